@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace keystride {
+
+// The only source of time. `Now` is monotonic seconds since the clock was made; `UtcMillis` is
+// the wall-clock date (milliseconds since 1970-01-01 UTC), which lives and daily rewards need.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() const = 0;
+  virtual int64_t UtcMillis() const = 0;
+  // Lets a real clock sleep to pace frames; a manual clock returns at once.
+  virtual void SleepUntil(double /*seconds*/) {}
+};
+
+class RealClock : public Clock {
+ public:
+  RealClock();
+  double Now() const override;
+  int64_t UtcMillis() const override;
+  void SleepUntil(double seconds) override;
+
+ private:
+  int64_t startNanos_;
+};
+
+// Time moves only when told; `Advance` moves the monotonic time and the date together.
+class ManualClock : public Clock {
+ public:
+  explicit ManualClock(int64_t utcMillis = 1767225600000);  // 2026-01-01 00:00 UTC
+  double Now() const override { return now_; }
+  int64_t UtcMillis() const override { return utcMillis_ + static_cast<int64_t>(now_ * 1000.0); }
+  void Advance(double seconds) { now_ += seconds; }
+  // Sets the date without moving the monotonic time (as a user changing the phone's date).
+  void SetUtcMillis(int64_t utcMillis) { utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0); }
+
+ private:
+  double now_ = 0;
+  int64_t utcMillis_;
+};
+
+}  // namespace keystride

@@ -1,0 +1,105 @@
+#pragma once
+
+// The JSON record form: a record is one JSON object whose keys are its field names in
+// declaration order. Absent texts and lists are written as "" and []; a null shared record as a
+// record of defaults. Reading starts from a default record and fills the keys present; unknown
+// keys are ignored; text that is not an object, or a value of the wrong type, yields no record.
+//
+//   struct NoteData { float timeAppear = 0; int nodeID = 0; };
+//   KEYSTRIDE_RECORD(NoteData, timeAppear, nodeID)   // at namespace scope, beside the record
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace keystride {
+
+using Json = nlohmann::ordered_json;
+
+namespace json_record {
+
+// Floats are written in their shortest form ("0.1", not "0.10000000149011612").
+inline double ShortestFloat(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof(text), value);
+  *result.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
+
+template <class T>
+void Put(Json& json, const char* key, const T& value) {
+  json[key] = value;
+}
+inline void Put(Json& json, const char* key, float value) { json[key] = ShortestFloat(value); }
+inline void Put(Json& json, const char* key, const std::vector<float>& values) {
+  Json array = Json::array();
+  for (float value : values) array.push_back(ShortestFloat(value));
+  json[key] = std::move(array);
+}
+template <class T>
+void Put(Json& json, const char* key, const std::shared_ptr<T>& value) {
+  json[key] = value ? Json(*value) : Json(T{});
+}
+
+template <class T>
+void Take(const Json& json, const char* key, T& field) {
+  auto it = json.find(key);
+  if (it != json.end()) it->get_to(field);
+}
+template <class T>
+void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {
+  auto it = json.find(key);
+  if (it == json.end()) return;
+  auto made = std::make_shared<T>();
+  it->get_to(*made);
+  field = std::move(made);
+}
+
+inline void RequireObject(const Json& json) {
+  if (!json.is_object()) {
+    throw nlohmann::json::type_error::create(302, "a record must be a JSON object", &json);
+  }
+}
+
+}  // namespace json_record
+
+// The compact JSON text of a record.
+template <class T>
+std::string ToJsonText(const T& record) {
+  return Json(record).dump();
+}
+
+// The record read from a JSON text, or nothing.
+template <class T>
+std::optional<T> FromJsonText(std::string_view text) {
+  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  try {
+    T record{};
+    json.get_to(record);
+    return record;
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace keystride
+
+#define KEYSTRIDE_JSON_PUT_FIELD(field) ::keystride::json_record::Put(json, #field, record.field);
+#define KEYSTRIDE_JSON_TAKE_FIELD(field) ::keystride::json_record::Take(json, #field, record.field);
+
+#define KEYSTRIDE_RECORD(Type, ...)                                                        \
+  inline void to_json(::keystride::Json& json, const Type& record) {                       \
+    json = ::keystride::Json::object();                                                    \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_PUT_FIELD, __VA_ARGS__))       \
+  }                                                                                        \
+  inline void from_json(const ::keystride::Json& json, Type& record) {                     \
+    ::keystride::json_record::RequireObject(json);                                         \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_TAKE_FIELD, __VA_ARGS__))      \
+  }

@@ -1,0 +1,141 @@
+#include "platform/scheduler.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace keystride {
+
+Scheduler::Scheduler(Engine& engine, double slowTickSeconds)
+    : engine_(engine), slowTickSeconds_(slowTickSeconds) {
+  nextSlowTick_ = RealTime() + slowTickSeconds_;
+  engine_.RegisterScheduler(this);
+}
+
+Scheduler::~Scheduler() {
+  engine_.UnregisterScheduler(this);
+  for (auto& state : tasks_) {
+    if (state->root) state->root.destroy();
+  }
+}
+
+uint64_t Scheduler::TickOf(Segment segment) const {
+  return segment == Segment::Slow ? slowTicks_ : engine_.time().frameCount;
+}
+
+double Scheduler::GameTime() const { return engine_.time().time; }
+double Scheduler::RealTime() const { return engine_.time().realtimeSinceStartup; }
+
+TaskHandle Scheduler::Start(Task task, const Component* owner, Segment segment) {
+  if (!task.valid()) return {};
+  auto state = std::make_unique<TaskState>();
+  state->id = nextId_++;
+  state->scheduler = this;
+  state->root = task.release();
+  state->root.promise().state = state.get();
+  state->leaf = state->root;
+  state->owner = owner;
+  state->segment = segment;
+  TaskState* raw = state.get();
+  tasks_.push_back(std::move(state));
+  Resume(*raw);
+  if (!ticking_) Sweep();
+  return TaskHandle{raw->id};
+}
+
+void Scheduler::Stop(TaskHandle handle) {
+  for (auto& state : tasks_) {
+    if (state->id != handle.id) continue;
+    state->stopped = true;
+    if (!state->running && state->root) {
+      state->root.destroy();
+      state->root = {};
+    }
+  }
+  if (!ticking_) Sweep();
+}
+
+void Scheduler::StopOwnedBy(const Component* owner) {
+  for (auto& state : tasks_) {
+    if (state->owner == owner && owner != nullptr) Stop(TaskHandle{state->id});
+  }
+}
+
+void Scheduler::StopAll() {
+  for (auto& state : tasks_) Stop(TaskHandle{state->id});
+}
+
+bool Scheduler::IsRunning(TaskHandle handle) const {
+  return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& state) {
+    return state->id == handle.id && !state->stopped && state->root && !state->root.done();
+  });
+}
+
+size_t Scheduler::Count() const {
+  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& state) {
+    return !state->stopped && state->root && !state->root.done();
+  }));
+}
+
+bool Scheduler::Ready(const TaskState& state) const {
+  const Wait& wait = state.wait;
+  if (TickOf(state.segment) <= wait.tick) return false;  // never in the tick that suspended it
+  switch (wait.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return GameTime() >= wait.until;
+    case WaitKind::RealSeconds: return RealTime() >= wait.until;
+    case WaitKind::Until: return !wait.predicate || wait.predicate();
+  }
+  return true;
+}
+
+void Scheduler::Resume(TaskState& state) {
+  state.wait = Wait{};
+  state.running = true;
+  state.leaf.resume();
+  state.running = false;
+  if (state.root.done() && state.root.promise().error) {
+    try {
+      std::rethrow_exception(state.root.promise().error);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Task failed: ") + e.what());
+    } catch (...) {
+      Log::Error("Task failed with an unknown error");
+    }
+  }
+  if (state.stopped && state.root) {
+    state.root.destroy();
+    state.root = {};
+  }
+}
+
+void Scheduler::Tick() {
+  bool slowDue = false;
+  if (slowTickSeconds_ > 0 && RealTime() >= nextSlowTick_) {
+    slowDue = true;
+    ++slowTicks_;
+    nextSlowTick_ = std::max(nextSlowTick_ + slowTickSeconds_, RealTime());
+  }
+  ticking_ = true;
+  for (size_t i = 0; i < tasks_.size(); ++i) {
+    TaskState& state = *tasks_[i];
+    if (state.stopped || !state.root || state.root.done()) continue;
+    if (state.segment == Segment::Slow && !slowDue) continue;
+    if (Ready(state)) Resume(state);
+  }
+  ticking_ = false;
+  Sweep();
+}
+
+void Scheduler::Sweep() {
+  std::erase_if(tasks_, [](const std::unique_ptr<TaskState>& state) {
+    if (state->running) return false;
+    if (state->root && !state->root.done() && !state->stopped) return false;
+    if (state->root) state->root.destroy();
+    return true;
+  });
+}
+
+}  // namespace keystride

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/json_record.h"
+
+namespace keystride {
+
+// The list a song is shown in.
+enum class SongItemType : int32_t { Normal = 0, Hot = 1, New = 2 };
+
+// One song of the catalogue. Stored whole inside the tile cache file, so the field names are a
+// file format.
+struct SongDataModel {
+  int32_t ID = 0;
+  std::string name;
+  std::string author;
+  std::string songURL;
+  std::string mp3URL;
+  std::string storeID;
+  int32_t version = 0;
+  int32_t pricePrimary = 0;
+  int32_t starsToUnlock = 0;  // negative: can only be bought
+  float maxBPM = 0;
+  int32_t tickPerTile = 0;
+  float speedModifier = 0;
+  std::vector<float> speedPerStar;  // empty when the catalogue gives none
+  SongItemType type = SongItemType::Normal;
+};
+KEYSTRIDE_RECORD(SongDataModel, ID, name, author, songURL, mp3URL, storeID, version, pricePrimary,
+                 starsToUnlock, maxBPM, tickPerTile, speedModifier, speedPerStar, type)
+
+}  // namespace keystride

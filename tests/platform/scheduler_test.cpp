@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/scheduler.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+Task Count(std::vector<int>& out, int id) {
+  out.push_back(id);
+  co_await NextFrame();
+  out.push_back(id);
+}
+
+TEST(SchedulerTest, FirstStepRunsAtOnceAndWaitsResumeInLaterFrames) {
+  testing::TestWorld world;
+  std::vector<int> steps;
+  world.engine().scheduler().Start(Count(steps, 1));
+  EXPECT_EQ(steps, std::vector<int>{1});
+  world.Step();
+  EXPECT_EQ(steps, (std::vector<int>{1, 1}));
+  EXPECT_EQ(world.engine().scheduler().Count(), 0u);
+}
+
+TEST(SchedulerTest, SecondsFollowGameTimeAndRealSecondsIgnoreTimeScale) {
+  testing::TestWorld world;
+  double gameDone = -1, realDone = -1;
+  auto game = [&]() -> Task {
+    co_await Seconds(0.5);
+    gameDone = world.clock().Now();
+  };
+  auto real = [&]() -> Task {
+    co_await RealSeconds(0.5);
+    realDone = world.clock().Now();
+  };
+  world.engine().SetTimeScale(0.5);
+  world.engine().scheduler().Start(game());
+  world.engine().scheduler().Start(real());
+  world.StepSeconds(2.0, 0.125);  // steps exact in binary
+  EXPECT_DOUBLE_EQ(realDone, 0.5);
+  EXPECT_DOUBLE_EQ(gameDone, 1.0);
+}
+
+TEST(SchedulerTest, NestedTasksUntilAndStop) {
+  testing::TestWorld world;
+  bool flag = false;
+  std::vector<int> steps;
+  auto inner = [&]() -> Task {
+    co_await Until([&] { return flag; });
+    steps.push_back(2);
+  };
+  auto outer = [&]() -> Task {
+    steps.push_back(1);
+    co_await inner();
+    steps.push_back(3);
+    co_await NextFrame();
+    steps.push_back(4);
+  };
+  Scheduler& scheduler = world.engine().scheduler();
+  TaskHandle handle = scheduler.Start(outer());
+  world.Step(3);
+  EXPECT_EQ(steps, std::vector<int>{1});
+  flag = true;
+  world.Step();
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+  scheduler.Stop(handle);
+  world.Step(2);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(scheduler.IsRunning(handle));
+}
+
+TEST(SchedulerTest, TasksOfAComponentEndWithIt) {
+  testing::TestWorld world;
+  int ticks = 0;
+  struct Holder : Component {};
+  GameObject& object = world.engine().CreateGameObject("holder");
+  Holder& holder = object.AddComponent<Holder>();
+  auto loop = [&]() -> Task {
+    while (true) {
+      ++ticks;
+      co_await NextFrame();
+    }
+  };
+  TaskHandle handle = holder.StartTask(loop());
+  world.Step(2);
+  world.engine().Destroy(object);
+  world.Step();
+  int atDestroy = ticks;
+  world.Step(3);
+  EXPECT_EQ(ticks, atDestroy);
+  EXPECT_FALSE(world.engine().scheduler().IsRunning(handle));
+}
+
+TEST(SchedulerTest, SlowSegmentTicksAtItsOwnPeriod) {
+  testing::TestWorld world;
+  Scheduler slow(world.engine(), 1.0);
+  int ticks = 0;
+  auto loop = [&]() -> Task {
+    while (true) {
+      co_await NextFrame();
+      ++ticks;
+    }
+  };
+  slow.Start(loop(), nullptr, Segment::Slow);
+  world.StepSeconds(3.05, 0.05);
+  EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
+}  // namespace keystride

@@ -1,0 +1,49 @@
+#include "support/test_world.h"
+
+#include <random>
+
+namespace keystride::testing {
+
+std::filesystem::path SourceDir() {
+#ifdef KEYSTRIDE_SOURCE_DIR
+  return KEYSTRIDE_SOURCE_DIR;
+#else
+  return std::filesystem::current_path();
+#endif
+}
+
+TestWorld::TestWorld(uint64_t seed) {
+  std::random_device device;
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("keystride-test-" + std::to_string(device()) + std::to_string(device()));
+  std::filesystem::create_directories(dataDir_);
+  auto clock = std::make_unique<ManualClock>();
+  clock_ = clock.get();
+  EngineOptions options;
+  options.clock = std::move(clock);
+  options.writableDir = dataDir_;
+  options.resourcesDir = SourceDir() / "resources";
+  options.seed = seed;
+  options.targetFrameRate = 0;
+  engine_ = std::make_unique<Engine>(std::move(options));
+}
+
+TestWorld::~TestWorld() {
+  engine_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
+}
+
+void TestWorld::Step(int count, double dt) {
+  for (int i = 0; i < count; ++i) {
+    clock_->Advance(dt);
+    engine_->Frame();
+  }
+}
+
+void TestWorld::StepSeconds(double seconds, double dt) {
+  int frames = static_cast<int>(seconds / dt + 0.5);
+  Step(frames, dt);
+}
+
+}  // namespace keystride::testing

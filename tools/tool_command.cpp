@@ -1,0 +1,57 @@
+#include "tool_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace keystride::tool {
+
+std::vector<ToolCommand>& Commands() {
+  static std::vector<ToolCommand> commands;
+  return commands;
+}
+
+std::string FlagValue(const std::vector<std::string>& args, const std::string& flag,
+                      const std::string& fallback) {
+  auto it = std::find(args.begin(), args.end(), flag);
+  if (it == args.end()) return fallback;
+  if (++it == args.end()) throw UsageError(flag + " needs a value");
+  return *it;
+}
+
+bool HasFlag(const std::vector<std::string>& args, const std::string& flag) {
+  return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+std::vector<std::string> Positionals(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& valueFlags) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].rfind("--", 0) == 0) {
+      if (std::find(valueFlags.begin(), valueFlags.end(), args[i]) != valueFlags.end()) ++i;
+      continue;
+    }
+    out.push_back(args[i]);
+  }
+  return out;
+}
+
+int ParseInt(const std::string& text, const std::string& what) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw UsageError(what + " must be a whole number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+float ParseFloat(const std::string& text, const std::string& what) {
+  char* end = nullptr;
+  float value = std::strtof(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) {
+    throw UsageError(what + " must be a number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace keystride::tool
