@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keystride {
+
+// The comma-separated dialect of the catalogue and the achievement tables. Carriage returns are
+// dropped everywhere; quoted sections may hold commas, line feeds and doubled quotes. A text
+// ending in a line feed delivers no empty last row; a last line ending in a comma has no
+// trailing empty cell; a last line ending in a carriage return alone is not delivered.
+class CSVReader {
+ public:
+  // Called once per row, in order; `content` is reused for the next row, so copy what you keep.
+  using LineReader = std::function<void(int lineIndex, const std::vector<std::string>& content)>;
+
+  static void LoadFromString(std::string_view file_contents, const LineReader& line_reader);
+};
+
+}  // namespace keystride

@@ -1,0 +1,45 @@
+#include "core/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace keystride {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Read(std::string_view text) {
+  Rows rows;
+  CSVReader::LoadFromString(text, [&](int index, const std::vector<std::string>& content) {
+    EXPECT_EQ(index, static_cast<int>(rows.size()));
+    rows.push_back(content);
+  });
+  return rows;
+}
+
+TEST(CSVReaderTest, DialectTable) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"empty text", "", {}},
+      {"plain rows", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+      {"final line feed adds no row", "a,b\n", {{"a", "b"}}},
+      {"trailing comma on last line", "a,b,", {{"a", "b"}}},
+      {"trailing comma mid text keeps empty cell", "a,\nb", {{"a", ""}, {"b"}}},
+      {"last line ending in CR alone is lost", "a\nb\r", {{"a"}}},
+      {"CRLF rows", "a,b\r\nc\r\n", {{"a", "b"}, {"c"}}},
+      {"empty line is one empty cell", "a\n\nb", {{"a"}, {""}, {"b"}}},
+      {"quoted comma, line feed and doubled quote",
+       "\"x,y\",\"l1\nl2\",\"say \"\"hi\"\"\"\nz",
+       {{"x,y", "l1\nl2", "say \"hi\""}, {"z"}}},
+      {"CR inside quotes dropped", "\"a\r\nb\"", {{"a\nb"}}},
+      {"quote closing the text ends the row", "a,\"b\"", {{"a", "b"}}},
+      {"quote mid cell opens a section", "ab\"c,d\"e", {{"abc,de"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.rows) << c.name;
+}
+
+}  // namespace
+}  // namespace keystride
