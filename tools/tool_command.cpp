@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 namespace keystride::tool {
 
@@ -46,9 +45,9 @@ int ParseInt(const std::string& text, const std::string& what) {
 }
 
 float ParseFloat(const std::string& text, const std::string& what) {
-  char* end = nullptr;
-  float value = std::strtof(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) {
+  float value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
     throw UsageError(what + " must be a number, not \"" + text + "\"");
   }
   return value;

@@ -45,8 +45,7 @@ KEYSTRIDE_RECORD(GameConfigModel, configVersion, maxLifeLinkedUser, maxLifeGuest
                  nativeAdsSlot2, flagOnline, videoAdsReward, lives_exchange_values,
                  lives_exchange_prices, showFullscreenAds, adsMessages, adsImages, adsURL,
                  storeDataURL, maxDiamondPerGame, diamondChance, maxContinuePerGame,
-                 startingPriceToContinue, scoreToDropDiamond, speedToDropDiamond,
-                 dailyrewardLives, dailyrewardDiamonds, defaultSpeedTable, enableTips, tipsKey,
-                 ratingCondition)
+                 startingPriceToContinue, scoreToDropDiamond, speedToDropDiamond, dailyrewardLives,
+                 dailyrewardDiamonds, defaultSpeedTable, enableTips, tipsKey, ratingCondition)
 
 }  // namespace keystride

@@ -48,6 +48,13 @@ void Put(Json& json, const char* key, const std::shared_ptr<T>& value) {
 }
 
 template <class T>
+void Put(Json& json, const char* key, const std::vector<std::shared_ptr<T>>& values) {
+  Json array = Json::array();
+  for (const auto& value : values) array.push_back(value ? Json(*value) : Json(T{}));
+  json[key] = std::move(array);
+}
+
+template <class T>
 void Take(const Json& json, const char* key, T& field) {
   auto it = json.find(key);
   if (it != json.end()) it->get_to(field);
@@ -58,6 +65,18 @@ void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {
   if (it == json.end()) return;
   auto made = std::make_shared<T>();
   it->get_to(*made);
+  field = std::move(made);
+}
+
+// Each element becomes a record of its own.
+template <class T>
+void Take(const Json& json, const char* key, std::vector<std::shared_ptr<T>>& field) {
+  auto it = json.find(key);
+  if (it == json.end()) return;
+  std::vector<std::shared_ptr<T>> made;
+  for (const Json& element : it->template get_ref<const Json::array_t&>()) {
+    made.push_back(std::make_shared<T>(element.template get<T>()));
+  }
   field = std::move(made);
 }
 

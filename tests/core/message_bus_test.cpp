@@ -19,7 +19,8 @@ class MessageBusTest : public ::testing::Test {
 
 TEST_F(MessageBusTest, QueuedMessagesArriveNextFrameInOrderWithDataAtDelivery) {
   std::vector<int> seen;
-  MessageBus::Handler handler([&](const Message& m) { seen.push_back(std::any_cast<int>(m.data)); });
+  MessageBus::Handler handler(
+      [&](const Message& m) { seen.push_back(std::any_cast<int>(m.data)); });
   bus().Subscribe(MessageBusType::TimeLifeCountDown, handler);
   auto message = Make(MessageBusType::TimeLifeCountDown, 1);
   MessageBus::Annouce(message);

@@ -1,0 +1,36 @@
+// Parsing a catalogue of 10,000 songs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+
+namespace {
+
+std::string Catalogue(int songs) {
+  std::string text =
+      "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+      "speedModifier,speedPerStar,type\n";
+  for (int i = 0; i < songs; ++i) {
+    std::string id = std::to_string(i);
+    text += id + ",\"Song " + id + ", the long title\",Some Author,https://content.example/songs/" +
+            id + ".mid,3,song" + id + ",120,45,160,480,1.25,1.5/2/2.5/3/3.5," +
+            std::to_string(i % 3) + "\n";
+  }
+  return text;
+}
+
+void BM_ParseCatalogue(benchmark::State& state) {
+  const std::string text = Catalogue(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    keystride::StoreDataModel store;
+    bool ok = keystride::GameManager::ParseStoreData(text, store);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseCatalogue)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#include "core/helpers.h"
+
+#include <charconv>
+
+namespace keystride {
+namespace {
+
+int WholeNumber(const std::string& cell, const std::string& column) {
+  int value = 0;
+  auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+  if (cell.empty() || error != std::errc() || end != cell.data() + cell.size()) {
+    throw CellError("column \"" + column + "\": \"" + cell + "\" is not a whole number");
+  }
+  return value;
+}
+
+bool TryDecimal(const std::string& text, float& value) {
+  // from_chars, unlike strtof, ignores the process locale.
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+float DecimalNumber(const std::string& cell, const std::string& column) {
+  float value = 0;
+  if (!TryDecimal(cell, value)) {
+    throw CellError("column \"" + column + "\": \"" + cell + "\" is not a number");
+  }
+  return value;
+}
+
+// Slash-separated speeds; fewer than four parts leaves the song without a table.
+std::vector<float> SpeedTable(const std::string& cell) {
+  std::vector<float> speeds;
+  if (cell.empty()) return speeds;
+  size_t start = 0;
+  while (true) {
+    size_t slash = cell.find('/', start);
+    float value = 0;
+    if (!TryDecimal(cell.substr(start, slash - start), value)) value = 0;
+    speeds.push_back(value);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (speeds.size() < 4) speeds.clear();
+  return speeds;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Helpers::CatalogueColumns() {
+  static const std::vector<std::string> columns = {
+      "ID",    "name",          "author", "songURL",     "fileVersion",   "storeID",
+      "price", "starsToUnlock", "maxBPM", "tickPerTile", "speedModifier", "speedPerStar",
+      "type"};
+  return columns;
+}
+
+SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& content,
+                                          const ColumnMap& columnName) {
+  auto cell = [&](const char* column) -> const std::string& {
+    return content.at(columnName.find(column)->second);
+  };
+  auto whole = [&](const char* column) { return WholeNumber(cell(column), column); };
+  SongDataModel song;
+  song.ID = whole("ID");
+  song.name = cell("name");
+  song.author = cell("author");
+  song.songURL = cell("songURL");
+  song.version = whole("fileVersion");
+  song.storeID = cell("storeID");
+  song.pricePrimary = whole("price");
+  song.starsToUnlock = whole("starsToUnlock");
+  song.maxBPM = static_cast<float>(whole("maxBPM"));
+  song.tickPerTile = whole("tickPerTile");
+  song.speedModifier = DecimalNumber(cell("speedModifier"), "speedModifier");
+  song.speedPerStar = SpeedTable(cell("speedPerStar"));
+  song.type = static_cast<SongItemType>(whole("type"));
+  return song;
+}
+
+}  // namespace keystride

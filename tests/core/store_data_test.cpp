@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "core/game_manager.h"
+
+namespace keystride {
+namespace {
+
+const char* kHeader =
+    "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+    "speedModifier,speedPerStar,type\n";
+
+std::string Row(const std::string& id, const std::string& speeds = "1.5/2/2.5/3",
+                const std::string& type = "0", const std::string& maxBpm = "120") {
+  return id + ",Song " + id + ",Author,http://x/" + id + ".mid,3,s" + id + ",10,-1," + maxBpm +
+         ",480,1.25," + speeds + "," + type + "\n";
+}
+
+TEST(StoreDataTest, RowsBecomeSongsAndTypesFillTheShortLists) {
+  StoreDataModel store;
+  ASSERT_TRUE(GameManager::ParseStoreData(std::string(kHeader) + Row("1", "1.5/2/2.5/3", "1") +
+                                              Row("2", "", "2") + Row("3", "1.5/2/2.5", "7") +
+                                              Row("4", "1.5/x/2/3") + "5,too,few\n",
+                                          store));
+  ASSERT_EQ(store.listAllSongs.size(), 4u);  // the short row is skipped
+  const SongDataModel& first = *store.listAllSongs[0];
+  EXPECT_EQ(first.ID, 1);
+  EXPECT_EQ(first.version, 3);
+  EXPECT_EQ(first.storeID, "s1");
+  EXPECT_EQ(first.pricePrimary, 10);
+  EXPECT_EQ(first.starsToUnlock, -1);
+  EXPECT_EQ(first.maxBPM, 120.f);
+  EXPECT_EQ(first.speedModifier, 1.25f);
+  EXPECT_EQ(first.speedPerStar, (std::vector<float>{1.5f, 2, 2.5f, 3}));
+  EXPECT_TRUE(first.mp3URL.empty());
+  ASSERT_EQ(store.listHotSongs.size(), 1u);
+  EXPECT_EQ(store.listHotSongs[0], store.listAllSongs[0]);  // the same record
+  ASSERT_EQ(store.listNewSongs.size(), 1u);
+  EXPECT_EQ(store.listNewSongs[0]->ID, 2);
+  EXPECT_TRUE(store.listAllSongs[1]->speedPerStar.empty());
+  EXPECT_TRUE(store.listAllSongs[2]->speedPerStar.empty());  // three parts: no table
+  EXPECT_EQ(store.listAllSongs[3]->speedPerStar, (std::vector<float>{1.5f, 0, 2, 3}));
+  EXPECT_EQ(store.GetSongDataModelById(3), store.listAllSongs[2]);
+  EXPECT_EQ(store.GetSongDataModelById(9), nullptr);
+}
+
+TEST(StoreDataTest, ColumnsAreFoundByNameAndExtraColumnsIgnored) {
+  StoreDataModel store;
+  ASSERT_TRUE(GameManager::ParseStoreData(
+      "type,mp3URL,speedPerStar,speedModifier,tickPerTile,maxBPM,starsToUnlock,price,storeID,"
+      "fileVersion,songURL,author,name,ID\n"
+      "1,http://m.mp3,,1,240,90,5,0,abc,2,http://s.mid,A,\"Name, with comma\",42\n",
+      store));
+  ASSERT_EQ(store.listAllSongs.size(), 1u);
+  EXPECT_EQ(store.listAllSongs[0]->ID, 42);
+  EXPECT_EQ(store.listAllSongs[0]->name, "Name, with comma");
+  EXPECT_TRUE(store.listAllSongs[0]->mp3URL.empty());
+}
+
+TEST(StoreDataTest, InvalidTextsLeaveTheRecordUnchanged) {
+  std::string header(kHeader);
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"missing type column", header.substr(0, header.rfind(",type")) + "\n"},
+      {"doubled column", header.substr(0, header.size() - 1) + ",ID\n"},
+      {"fractional maxBPM", header + Row("1", "", "0", "120.5")},
+      {"letter in ID", header + Row("x1")},
+      {"error page", "<html><body>502 Bad Gateway</body></html>"},
+  };
+  for (const Case& c : cases) {
+    StoreDataModel store;
+    store.version = 5;
+    store.listAllSongs.push_back(std::make_shared<SongDataModel>());
+    std::string reason;
+    EXPECT_FALSE(GameManager::ParseStoreData(c.text, store, &reason)) << c.name;
+    EXPECT_FALSE(reason.empty()) << c.name;
+    EXPECT_EQ(store.listAllSongs.size(), 1u) << c.name;
+    EXPECT_EQ(store.version, 5) << c.name;
+  }
+}
+
+TEST(StoreDataTest, JsonRoundTripGivesShortListsTheirOwnCopies) {
+  StoreDataModel store;
+  ASSERT_TRUE(GameManager::ParseStoreData(std::string(kHeader) + Row("1", "", "1"), store));
+  store.version = 7;
+  auto back = FromJsonText<StoreDataModel>(ToJsonText(store));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->version, 7);
+  ASSERT_EQ(back->listHotSongs.size(), 1u);
+  EXPECT_EQ(back->listHotSongs[0]->storeID, "s1");
+  EXPECT_NE(back->listHotSongs[0], back->listAllSongs[0]);
+}
+
+}  // namespace
+}  // namespace keystride

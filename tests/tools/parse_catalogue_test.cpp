@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/json_record.h"
+#include "support/run_tool.h"
+
+namespace keystride {
+namespace {
+
+using testing::RunTool;
+using testing::WriteTempFile;
+
+TEST(ParseCatalogueToolTest, PrintsTheRecordWithVersionZero) {
+  auto file = WriteTempFile(
+      "store.csv",
+      "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+      "speedModifier,speedPerStar,type\n"
+      "1,Ode,Beethoven,http://c/ode.mid,1,ode,0,0,140,480,1,,1\n");
+  auto result = RunTool({"parse-catalogue", file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  Json json = Json::parse(result.out);
+  EXPECT_EQ(json["version"], 0);
+  EXPECT_EQ(json["listAllSongs"][0]["storeID"], "ode");
+  EXPECT_EQ(json["listHotSongs"].size(), 1u);
+  EXPECT_EQ(json["listAllSongs"][0].begin().key(), "ID");  // declaration order
+}
+
+TEST(ParseCatalogueToolTest, RefusesWithOneLineAndNothingOnStdout) {
+  auto file = WriteTempFile("bad.csv", "ID,name\n1,x\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"parse-catalogue", file}, {"parse-catalogue", "/nonexistent/store.csv"}}) {
+    auto result = RunTool(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace keystride
