@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -9,7 +10,6 @@
 
 #include "achievements/achievement_manager.h"
 #include "log_capture.h"
-#include "support/test_world.h"
 
 namespace keystride {
 namespace {
@@ -160,7 +160,8 @@ TEST(AchievementTablesTest, DumpsRoundTrip) {
 }
 
 std::string ReadShipped(const char* name) {
-  std::ifstream file(testing::SourceDir() / "resources" / "Configs" / name);
+  std::ifstream file(std::filesystem::path(KEYSTRIDE_SOURCE_DIR) / "resources" / "Configs" / name);
+  EXPECT_TRUE(file.good()) << name;
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
