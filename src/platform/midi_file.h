@@ -8,34 +8,45 @@
 
 namespace keystride {
 
-// One event of a track. Channel events carry their two data bytes; meta and sysex events
-// carry their data bytes in `data`.
+// One event of a track. Channel events carry their data bytes (0..127) in `data1`/`data2`;
+// meta and sysex events carry their data bytes in `data`.
 struct MidiEvent {
-  uint32_t tick = 0;     // absolute, from the start of the track
-  uint8_t status = 0;    // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta
+  static constexpr uint8_t kMeta = 0xFF;
+  static constexpr uint8_t kNoteOff = 0x80;
+  static constexpr uint8_t kNoteOn = 0x90;
+  static constexpr uint8_t kEndOfTrack = 0x2F;
+  static constexpr uint8_t kSetTempo = 0x51;
+  static constexpr uint8_t kTimeSignature = 0x58;
+
+  uint32_t tick = 0;  // absolute, from the start of the track
+  uint8_t status =
+      0;  // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta
   uint8_t metaType = 0;  // meta events only
   uint8_t data1 = 0;
   uint8_t data2 = 0;
   std::vector<uint8_t> data;
 
   bool IsChannel() const { return status >= 0x80 && status < 0xF0; }
-  bool IsMeta() const { return status == 0xFF; }
+  bool IsMeta() const { return status == kMeta; }
   uint8_t Command() const { return status & 0xF0; }  // 0x90 note-on, 0x80 note-off, ...
   uint8_t Channel() const { return status & 0x0F; }
+  // A note-on of velocity 0 is a note-off, as the format allows.
+  bool IsNoteOn() const { return Command() == kNoteOn && data2 != 0; }
+  bool IsNoteOff() const { return Command() == kNoteOff || (Command() == kNoteOn && data2 == 0); }
 };
 
 struct MidiTrack {
-  std::vector<MidiEvent> events;
+  std::vector<MidiEvent> events;  // in file order, up to and including End of Track
 };
 
 // A Standard MIDI File read from memory. The reader never reads past its buffer and rejects a
 // damaged file with a reason.
 struct MidiFile {
   uint16_t format = 0;
-  uint16_t division = 0;  // ticks per quarter note (SMPTE divisions are rejected)
-  std::vector<MidiTrack> tracks;
+  uint16_t division = 0;          // ticks per quarter note (SMPTE divisions are rejected)
+  std::vector<MidiTrack> tracks;  // the MTrk chunks in file order; other chunks are skipped
 
-  // The file, or nothing with `error` set to a one-line reason.
+  // The file, or nothing with `error` (when given) set to a one-line reason.
   static std::optional<MidiFile> Parse(std::span<const uint8_t> bytes, std::string* error);
 };
 
