@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kChunkHeaderSize = 8;  // four-letter type, 32-bit big-endian length
 constexpr uint32_t kMidiHeaderLength = 6;
+constexpr const char* kEndsInsideEvent = "track ends inside an event";
 
 uint32_t ReadU32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -21,150 +22,158 @@ bool IsChunk(const uint8_t* p, const char* type) {
   return std::memcmp(p, type, 4) == 0;
 }
 
-// Reads the events of one MTrk chunk body. Offsets in reasons count from the start of the file.
-class TrackReader {
- public:
-  TrackReader(const uint8_t* file, const uint8_t* body, size_t length, size_t index)
-      : file_(file), pos_(body), end_(body + length), index_(index) {}
-
-  bool Read(MidiTrack& track, std::string* error) {
-    // Three bytes is a common event size; reserving avoids most regrowth on large tracks.
-    track.events.reserve(static_cast<size_t>(end_ - pos_) / 3);
-    uint32_t tick = 0;
-    uint8_t running = 0;
-    while (pos_ != end_) {
-      uint32_t delta = 0;
-      if (!ReadVarLen(delta)) return Fail(error);
-      tick += delta;
-      if (pos_ == end_) return Fail(error, kEndsInsideEvent);
-      uint8_t status = *pos_;
-      if (status & 0x80) {
-        ++pos_;
-      } else if (running == 0) {
-        return Fail(error, "data byte with no running status");
-      } else {
-        status = running;
-      }
-      MidiEvent& event = track.events.emplace_back();
-      event.tick = tick;
-      event.status = status;
-      if (event.IsChannel()) {
-        running = status;
-        if (!ReadChannelData(event)) return Fail(error);
-        continue;
-      }
-      // Sysex and meta events cancel running status.
-      running = 0;
-      if (!ReadSystemEvent(event)) return Fail(error);
-      if (event.IsMeta() && event.metaType == MidiEvent::kEndOfTrack) break;
-    }
-    return true;
-  }
-
- private:
-  static constexpr const char* kEndsInsideEvent = "track ends inside an event";
-
-  bool ReadVarLen(uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (pos_ == end_) return Problem(kEndsInsideEvent);
-      uint8_t byte = *pos_++;
-      value = value << 7 | (byte & 0x7F);
-      if (!(byte & 0x80)) return true;
-    }
-    return Problem("variable-length number of more than four bytes");
-  }
-
-  bool ReadChannelData(MidiEvent& event) {
-    // Program change and channel pressure carry one data byte, the other kinds two.
-    size_t count = (event.status & 0xE0) == 0xC0 ? 1 : 2;
-    if (static_cast<size_t>(end_ - pos_) < count) return Problem(kEndsInsideEvent);
-    event.data1 = pos_[0];
-    event.data2 = count == 2 ? pos_[1] : 0;
-    if ((event.data1 | event.data2) & 0x80) return Problem("channel data byte above 127");
-    pos_ += count;
-    return true;
-  }
-
-  bool ReadSystemEvent(MidiEvent& event) {
-    if (event.IsMeta()) {
-      if (pos_ == end_) return Problem(kEndsInsideEvent);
-      event.metaType = *pos_++;
-    } else if (event.status != 0xF0 && event.status != 0xF7) {
-      return Problem("system message that a file cannot hold");
-    }
-    uint32_t length = 0;
-    if (!ReadVarLen(length)) return false;
-    if (length > static_cast<size_t>(end_ - pos_)) return Problem(kEndsInsideEvent);
-    event.data.assign(pos_, pos_ + length);
-    pos_ += length;
-    return true;
-  }
-
-  bool Problem(const char* reason) {
-    reason_ = reason;
-    return false;
-  }
-
-  bool Fail(std::string* error, const char* reason = nullptr) {
-    if (reason) reason_ = reason;
-    if (error) {
-      *error = "track " + std::to_string(index_) + ": " + reason_ + " at byte " +
-               std::to_string(pos_ - file_);
-    }
-    return false;
-  }
-
-  const uint8_t* file_;
-  const uint8_t* pos_;
-  const uint8_t* end_;
-  size_t index_;
-  const char* reason_ = "";
-};
-
-std::optional<MidiFile> Refuse(std::string* error, std::string reason) {
+template <class T>
+std::optional<T> Refuse(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<MidiFile> MidiFile::Parse(std::span<const uint8_t> bytes, std::string* error) {
+MidiTrackReader::MidiTrackReader(std::span<const uint8_t> file, std::span<const uint8_t> body,
+                                 size_t index)
+    : file_(file.data()), pos_(body.data()), end_(body.data() + body.size()), index_(index) {}
+
+bool MidiTrackReader::Next(MidiEvent& event) {
+  if (pos_ == end_ || reason_) return false;
+  uint32_t delta = 0;
+  if (!ReadVarLen(delta)) return false;
+  tick_ += delta;
+  if (pos_ == end_) return Fail(kEndsInsideEvent);
+  uint8_t status = *pos_;
+  if (status & 0x80) {
+    ++pos_;
+  } else if (running_ == 0) {
+    return Fail("data byte with no running status");
+  } else {
+    status = running_;
+  }
+  event.tick = tick_;
+  event.status = status;
+  event.metaType = 0;
+  event.data1 = 0;
+  event.data2 = 0;
+  data_ = {};
+  if (event.IsChannel()) {
+    running_ = status;
+    return ReadChannelData(event);
+  }
+  // Sysex and meta events cancel running status.
+  running_ = 0;
+  if (!ReadSystemEvent(event)) return false;
+  if (event.IsMeta() && event.metaType == MidiEvent::kEndOfTrack) end_ = pos_;
+  return true;
+}
+
+std::string MidiTrackReader::Error() const {
+  if (!reason_) return "";
+  return "track " + std::to_string(index_) + ": " + reason_ + " at byte " +
+         std::to_string(pos_ - file_);
+}
+
+bool MidiTrackReader::ReadVarLen(uint32_t& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (pos_ == end_) return Fail(kEndsInsideEvent);
+    uint8_t byte = *pos_++;
+    value = value << 7 | (byte & 0x7F);
+    if (!(byte & 0x80)) return true;
+  }
+  return Fail("variable-length number of more than four bytes");
+}
+
+bool MidiTrackReader::ReadChannelData(MidiEvent& event) {
+  // Program change and channel pressure carry one data byte, the other kinds two.
+  size_t count = (event.status & 0xE0) == 0xC0 ? 1 : 2;
+  if (static_cast<size_t>(end_ - pos_) < count) return Fail(kEndsInsideEvent);
+  event.data1 = pos_[0];
+  event.data2 = count == 2 ? pos_[1] : 0;
+  if ((event.data1 | event.data2) & 0x80) return Fail("channel data byte above 127");
+  pos_ += count;
+  return true;
+}
+
+bool MidiTrackReader::ReadSystemEvent(MidiEvent& event) {
+  if (event.IsMeta()) {
+    if (pos_ == end_) return Fail(kEndsInsideEvent);
+    event.metaType = *pos_++;
+  } else if (event.status != 0xF0 && event.status != 0xF7) {
+    return Fail("system message that a file cannot hold");
+  }
+  uint32_t length = 0;
+  if (!ReadVarLen(length)) return false;
+  if (length > static_cast<size_t>(end_ - pos_)) return Fail(kEndsInsideEvent);
+  data_ = {pos_, length};
+  pos_ += length;
+  return true;
+}
+
+bool MidiTrackReader::Fail(const char* reason) {
+  reason_ = reason;
+  return false;
+}
+
+std::optional<MidiChunks> MidiChunks::Read(std::span<const uint8_t> bytes, std::string* error) {
   const uint8_t* data = bytes.data();
   const size_t size = bytes.size();
   if (size < kChunkHeaderSize || !IsChunk(data, "MThd")) {
-    return Refuse(error, "not a Standard MIDI File: no MThd header");
+    return Refuse<MidiChunks>(error, "not a Standard MIDI File: no MThd header");
   }
   uint32_t headerLength = ReadU32(data + 4);
-  if (headerLength < kMidiHeaderLength) return Refuse(error, "MIDI header is too short");
-  if (headerLength > size - kChunkHeaderSize) {
-    return Refuse(error, "MIDI header runs past the end of the file");
+  if (headerLength < kMidiHeaderLength) {
+    return Refuse<MidiChunks>(error, "MIDI header is too short");
   }
-  MidiFile file;
-  file.format = ReadU16(data + 8);
+  if (headerLength > size - kChunkHeaderSize) {
+    return Refuse<MidiChunks>(error, "MIDI header runs past the end of the file");
+  }
+  MidiChunks chunks;
+  chunks.file = bytes;
+  chunks.format = ReadU16(data + 8);
   uint16_t trackCount = ReadU16(data + 10);
-  file.division = ReadU16(data + 12);
-  if (file.division == 0) return Refuse(error, "time division is 0");
-  if (file.division & 0x8000) return Refuse(error, "SMPTE time division is not supported");
+  chunks.division = ReadU16(data + 12);
+  if (chunks.division == 0) return Refuse<MidiChunks>(error, "time division is 0");
+  if (chunks.division & 0x8000) {
+    return Refuse<MidiChunks>(error, "SMPTE time division is not supported");
+  }
 
   size_t offset = kChunkHeaderSize + headerLength;
-  file.tracks.reserve(std::min<size_t>(trackCount, (size - offset) / kChunkHeaderSize));
+  chunks.tracks.reserve(std::min<size_t>(trackCount, (size - offset) / kChunkHeaderSize));
   while (offset < size) {
     if (size - offset < kChunkHeaderSize) {
-      return Refuse(error, "chunk header at byte " + std::to_string(offset) +
-                               " runs past the end of the file");
+      return Refuse<MidiChunks>(error, "chunk header at byte " + std::to_string(offset) +
+                                           " runs past the end of the file");
     }
     const uint8_t* chunk = data + offset;
     uint32_t length = ReadU32(chunk + 4);
     if (length > size - offset - kChunkHeaderSize) {
-      return Refuse(error, "chunk at byte " + std::to_string(offset) + " of length " +
-                               std::to_string(length) + " runs past the end of the file");
+      return Refuse<MidiChunks>(error, "chunk at byte " + std::to_string(offset) + " of length " +
+                                           std::to_string(length) +
+                                           " runs past the end of the file");
     }
-    if (IsChunk(chunk, "MTrk")) {
-      TrackReader reader(data, chunk + kChunkHeaderSize, length, file.tracks.size());
-      if (!reader.Read(file.tracks.emplace_back(), error)) return std::nullopt;
-    }
+    if (IsChunk(chunk, "MTrk")) chunks.tracks.push_back({chunk + kChunkHeaderSize, length});
     offset += kChunkHeaderSize + length;
+  }
+  return chunks;
+}
+
+std::optional<MidiFile> MidiFile::Parse(std::span<const uint8_t> bytes, std::string* error) {
+  auto chunks = MidiChunks::Read(bytes, error);
+  if (!chunks) return std::nullopt;
+  MidiFile file;
+  file.format = chunks->format;
+  file.division = chunks->division;
+  file.tracks.resize(chunks->tracks.size());
+  for (size_t index = 0; index < file.tracks.size(); ++index) {
+    auto& events = file.tracks[index].events;
+    // Three bytes is a common event size; reserving avoids most regrowth on large tracks.
+    events.reserve(chunks->tracks[index].size() / 3);
+    MidiTrackReader reader = chunks->Track(index);
+    MidiEvent event;
+    while (reader.Next(event)) {
+      MidiEvent& stored = events.emplace_back(event);
+      stored.data.assign(reader.Data().begin(), reader.Data().end());
+    }
+    if (reader.Failed()) return Refuse<MidiFile>(error, reader.Error());
   }
   return file;
 }

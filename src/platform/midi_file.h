@@ -19,8 +19,8 @@ struct MidiEvent {
   static constexpr uint8_t kTimeSignature = 0x58;
 
   uint32_t tick = 0;  // absolute, from the start of the track
-  uint8_t status =
-      0;  // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta
+  // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta.
+  uint8_t status = 0;
   uint8_t metaType = 0;  // meta events only
   uint8_t data1 = 0;
   uint8_t data2 = 0;
@@ -37,6 +37,51 @@ struct MidiEvent {
 
 struct MidiTrack {
   std::vector<MidiEvent> events;  // in file order, up to and including End of Track
+};
+
+// Reads the events of one track chunk in file order, one at a time, without storing them; for
+// callers that only need a summary of a large file.
+class MidiTrackReader {
+ public:
+  // `body` is the chunk's data inside `file`; reasons give offsets in `file`.
+  MidiTrackReader(std::span<const uint8_t> file, std::span<const uint8_t> body, size_t index);
+
+  // Fills every field of `event` but `data` with the next event. False after End of Track, at
+  // the end of the chunk, or when the track is damaged.
+  bool Next(MidiEvent& event);
+  // The data bytes of the meta or sysex event just read, inside the file's buffer.
+  std::span<const uint8_t> Data() const { return data_; }
+  bool Failed() const { return reason_ != nullptr; }
+  // One line naming the damage, once `Failed()`.
+  std::string Error() const;
+
+ private:
+  bool ReadVarLen(uint32_t& value);
+  bool ReadChannelData(MidiEvent& event);
+  bool ReadSystemEvent(MidiEvent& event);
+  bool Fail(const char* reason);
+
+  const uint8_t* file_;
+  const uint8_t* pos_;
+  const uint8_t* end_;
+  size_t index_;
+  uint32_t tick_ = 0;
+  uint8_t running_ = 0;
+  std::span<const uint8_t> data_;
+  const char* reason_ = nullptr;
+};
+
+// The header and track chunks of a Standard MIDI File, checked, their events not yet read.
+struct MidiChunks {
+  std::span<const uint8_t> file;
+  uint16_t format = 0;
+  uint16_t division = 0;                         // ticks per quarter note
+  std::vector<std::span<const uint8_t>> tracks;  // bodies of the MTrk chunks in file order
+
+  MidiTrackReader Track(size_t index) const { return {file, tracks[index], index}; }
+
+  // The chunks, or nothing with `error` (when given) set to a one-line reason.
+  static std::optional<MidiChunks> Read(std::span<const uint8_t> bytes, std::string* error);
 };
 
 // A Standard MIDI File read from memory. The reader never reads past its buffer and rejects a

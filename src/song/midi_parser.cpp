@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/midi_file.h"
 
@@ -13,33 +14,8 @@ namespace {
 constexpr uint32_t kDefaultMicrosPerQuarter = 500000;
 constexpr float kDefaultBeatsPerMinute = 120;
 constexpr int32_t kDefaultDenominator = 2;
-
-// Open note-ons by key number, most recent last.
-using OpenNotes = std::array<std::vector<const MidiEvent*>, 128>;
-
-struct FirstMetas {
-  const MidiEvent* tempo = nullptr;
-  const MidiEvent* timeSignature = nullptr;
-};
-
-// The first Set Tempo and the first Time Signature, track by track in file order. Events too
-// short to hold their value do not count.
-FirstMetas FindFirstMetas(const MidiFile& file) {
-  FirstMetas found;
-  for (const MidiTrack& track : file.tracks) {
-    for (const MidiEvent& event : track.events) {
-      if (!event.IsMeta()) continue;
-      if (!found.tempo && event.metaType == MidiEvent::kSetTempo && event.data.size() >= 3) {
-        found.tempo = &event;
-      } else if (!found.timeSignature && event.metaType == MidiEvent::kTimeSignature &&
-                 event.data.size() >= 2) {
-        found.timeSignature = &event;
-      }
-      if (found.tempo && found.timeSignature) return found;
-    }
-  }
-  return found;
-}
+// A note takes at least two events of three bytes (delta time and two data bytes).
+constexpr size_t kMinBytesPerNote = 6;
 
 // The nearest integer, halves going to the even one.
 double RoundHalfToEven(double value) {
@@ -55,34 +31,99 @@ float BeatsPerMinute(uint32_t microsPerQuarter, int32_t denominator) {
   return static_cast<float>(std::min<double>(beats, std::numeric_limits<float>::max()));
 }
 
-NoteData MakeNote(const MidiEvent& on, uint32_t offTick, float secondsPerTick) {
-  NoteData note;
-  note.nodeID = on.data1;
-  note.tickAppear = static_cast<int32_t>(on.tick);
-  note.durationInTick = static_cast<int32_t>(offTick - on.tick);
+void SetTimes(NoteData& note, float secondsPerTick) {
+  note.timeAppear = secondsPerTick * static_cast<float>(note.tickAppear);
   note.duration =
       note.durationInTick > 0 ? secondsPerTick * static_cast<float>(note.durationInTick) : 0;
-  note.timeAppear = secondsPerTick * static_cast<float>(on.tick);
-  note.volume = on.data2 / 127.0f;
-  return note;
 }
 
-std::vector<NoteData> ExtractTrack(const MidiTrack& track, float secondsPerTick, OpenNotes& open) {
-  for (auto& stack : open) stack.clear();
-  std::vector<NoteData> notes;
-  notes.reserve(track.events.size() / 2);
-  for (const MidiEvent& event : track.events) {
-    if (event.IsNoteOn()) {
-      open[event.data1].push_back(&event);
-    } else if (event.IsNoteOff()) {
-      auto& stack = open[event.data1];
-      if (stack.empty()) continue;
-      notes.push_back(MakeNote(*stack.back(), event.tick, secondsPerTick));
-      stack.pop_back();
+// One pass over the tracks in file order. Only the first Set Tempo and the first Time
+// Signature count, so a note read once the tempo is known gets its times at once; the notes
+// read before it get them at the end.
+class NoteExtraction {
+ public:
+  explicit NoteExtraction(uint16_t division) : division_(division) {}
+
+  // Reads one track for its meta events and, when `notes` is given, appends its notes in
+  // note-off order. False when the track is damaged.
+  bool ReadTrack(MidiTrackReader& reader, std::vector<NoteData>* notes) {
+    for (auto& stack : open_) stack.clear();
+    size_t untimed = 0;
+    MidiEvent event;
+    while (reader.Next(event)) {
+      if (event.IsMeta()) {
+        TakeMeta(event, reader.Data());
+      } else if (!notes) {
+        continue;
+      } else if (event.IsNoteOn()) {
+        open_[event.data1].push_back({event.tick, event.data2});
+      } else if (event.IsNoteOff() && !open_[event.data1].empty()) {
+        NoteData& note = notes->emplace_back(CloseNote(event));
+        if (microsPerQuarter_) {
+          SetTimes(note, secondsPerTick_);
+        } else {
+          ++untimed;
+        }
+      }
+    }
+    if (untimed > 0) untimed_.push_back({notes, untimed});
+    return !reader.Failed();
+  }
+
+  void Finish(MidiData& levelData) {
+    uint32_t microsPerQuarter = microsPerQuarter_.value_or(kDefaultMicrosPerQuarter);
+    SetTempo(microsPerQuarter);
+    for (auto [notes, count] : untimed_) {
+      for (size_t i = 0; i < count; ++i) SetTimes((*notes)[i], secondsPerTick_);
+    }
+    levelData.denominator = denominator_.value_or(kDefaultDenominator);
+    levelData.beatsPerMinute = microsPerQuarter_
+                                   ? BeatsPerMinute(microsPerQuarter, levelData.denominator)
+                                   : kDefaultBeatsPerMinute;
+    levelData.deltaTickPerQuarterNote = division_;
+  }
+
+ private:
+  struct OpenNote {
+    uint32_t tick;
+    uint8_t velocity;
+  };
+
+  // Events too short to hold their value do not count.
+  void TakeMeta(const MidiEvent& event, std::span<const uint8_t> data) {
+    if (event.metaType == MidiEvent::kSetTempo && !microsPerQuarter_ && data.size() >= 3) {
+      microsPerQuarter_ = uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2];
+      SetTempo(*microsPerQuarter_);
+    } else if (event.metaType == MidiEvent::kTimeSignature && !denominator_ && data.size() >= 2) {
+      denominator_ = data[1];
     }
   }
-  return notes;
-}
+
+  void SetTempo(uint32_t microsPerQuarter) {
+    secondsPerTick_ =
+        static_cast<float>(microsPerQuarter) / 1000000.0f / static_cast<float>(division_);
+  }
+
+  // The note closed by `off`: the most recent open note-on of its key.
+  NoteData CloseNote(const MidiEvent& off) {
+    auto& stack = open_[off.data1];
+    OpenNote on = stack.back();
+    stack.pop_back();
+    NoteData note;
+    note.nodeID = off.data1;
+    note.tickAppear = static_cast<int32_t>(on.tick);
+    note.durationInTick = static_cast<int32_t>(off.tick - on.tick);
+    note.volume = on.velocity / 127.0f;
+    return note;
+  }
+
+  uint16_t division_;
+  std::optional<uint32_t> microsPerQuarter_;
+  std::optional<int32_t> denominator_;
+  float secondsPerTick_ = 0;
+  std::array<std::vector<OpenNote>, 128> open_;  // by key number, most recent last
+  std::vector<std::pair<std::vector<NoteData>*, size_t>> untimed_;  // leading notes of a list
+};
 
 bool Wanted(const std::vector<int32_t>* tracksToParse, int32_t track) {
   return !tracksToParse || tracksToParse->empty() ||
@@ -94,35 +135,30 @@ bool Wanted(const std::vector<int32_t>* tracksToParse, int32_t track) {
 int32_t MidiParser::ParseNotesData(std::span<const uint8_t> midiData, MidiData& levelData,
                                    const std::vector<int32_t>* tracksToParse, std::string* error) {
   std::string reason;
-  std::optional<MidiFile> file = MidiFile::Parse(midiData, &reason);
-  if (error) *error = reason;
-  if (!file) {
-    levelData.notesData.clear();
+  std::optional<MidiChunks> chunks = MidiChunks::Read(midiData, &reason);
+  levelData.notesData.clear();
+  if (!chunks) {
+    if (error) *error = reason;
     return 0;
   }
-
-  FirstMetas metas = FindFirstMetas(*file);
-  int32_t denominator = metas.timeSignature ? metas.timeSignature->data[1] : kDefaultDenominator;
-  uint32_t microsPerQuarter = kDefaultMicrosPerQuarter;
-  float beatsPerMinute = kDefaultBeatsPerMinute;
-  if (metas.tempo) {
-    const auto& value = metas.tempo->data;
-    microsPerQuarter = uint32_t{value[0]} << 16 | uint32_t{value[1]} << 8 | value[2];
-    beatsPerMinute = BeatsPerMinute(microsPerQuarter, denominator);
-  }
-  levelData.beatsPerMinute = beatsPerMinute;
-  levelData.denominator = denominator;
-  levelData.deltaTickPerQuarterNote = file->division;
-  levelData.notesData.clear();
-
-  float secondsPerTick =
-      static_cast<float>(microsPerQuarter) / 1000000.0f / static_cast<float>(file->division);
-  OpenNotes open;
-  for (size_t index = 0; index < file->tracks.size(); ++index) {
+  NoteExtraction extraction(chunks->division);
+  std::map<int32_t, std::vector<NoteData>> tracks;
+  for (size_t index = 0; index < chunks->tracks.size(); ++index) {
     auto track = static_cast<int32_t>(index);
-    if (!Wanted(tracksToParse, track)) continue;
-    levelData.notesData[track] = ExtractTrack(file->tracks[index], secondsPerTick, open);
+    std::vector<NoteData>* notes = nullptr;
+    if (Wanted(tracksToParse, track)) {
+      notes = &tracks[track];
+      notes->reserve(chunks->tracks[index].size() / kMinBytesPerNote);
+    }
+    MidiTrackReader reader = chunks->Track(index);
+    if (!extraction.ReadTrack(reader, notes)) {
+      if (error) *error = reader.Error();
+      return 0;
+    }
   }
+  extraction.Finish(levelData);
+  levelData.notesData = std::move(tracks);
+  if (error) error->clear();
   return 0;
 }
 
