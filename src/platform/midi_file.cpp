@@ -8,7 +8,6 @@ namespace {
 
 constexpr size_t kChunkHeaderSize = 8;  // four-letter type, 32-bit big-endian length
 constexpr uint32_t kMidiHeaderLength = 6;
-constexpr const char* kEndsInsideEvent = "track ends inside an event";
 
 uint32_t ReadU32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -34,66 +33,14 @@ MidiTrackReader::MidiTrackReader(std::span<const uint8_t> file, std::span<const 
                                  size_t index)
     : file_(file.data()), pos_(body.data()), end_(body.data() + body.size()), index_(index) {}
 
-bool MidiTrackReader::Next(MidiEvent& event) {
-  if (pos_ == end_ || reason_) return false;
-  uint32_t delta = 0;
-  if (!ReadVarLen(delta)) return false;
-  tick_ += delta;
-  if (pos_ == end_) return Fail(kEndsInsideEvent);
-  uint8_t status = *pos_;
-  if (status & 0x80) {
-    ++pos_;
-  } else if (running_ == 0) {
-    return Fail("data byte with no running status");
-  } else {
-    status = running_;
-  }
-  event.tick = tick_;
-  event.status = status;
-  event.metaType = 0;
-  event.data1 = 0;
-  event.data2 = 0;
-  data_ = {};
-  if (event.IsChannel()) {
-    running_ = status;
-    return ReadChannelData(event);
-  }
-  // Sysex and meta events cancel running status.
-  running_ = 0;
-  if (!ReadSystemEvent(event)) return false;
-  if (event.IsMeta() && event.metaType == MidiEvent::kEndOfTrack) end_ = pos_;
-  return true;
-}
-
 std::string MidiTrackReader::Error() const {
   if (!reason_) return "";
   return "track " + std::to_string(index_) + ": " + reason_ + " at byte " +
          std::to_string(pos_ - file_);
 }
 
-bool MidiTrackReader::ReadVarLen(uint32_t& value) {
-  value = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (pos_ == end_) return Fail(kEndsInsideEvent);
-    uint8_t byte = *pos_++;
-    value = value << 7 | (byte & 0x7F);
-    if (!(byte & 0x80)) return true;
-  }
-  return Fail("variable-length number of more than four bytes");
-}
-
-bool MidiTrackReader::ReadChannelData(MidiEvent& event) {
-  // Program change and channel pressure carry one data byte, the other kinds two.
-  size_t count = (event.status & 0xE0) == 0xC0 ? 1 : 2;
-  if (static_cast<size_t>(end_ - pos_) < count) return Fail(kEndsInsideEvent);
-  event.data1 = pos_[0];
-  event.data2 = count == 2 ? pos_[1] : 0;
-  if ((event.data1 | event.data2) & 0x80) return Fail("channel data byte above 127");
-  pos_ += count;
-  return true;
-}
-
 bool MidiTrackReader::ReadSystemEvent(MidiEvent& event) {
+  running_ = 0;
   if (event.IsMeta()) {
     if (pos_ == end_) return Fail(kEndsInsideEvent);
     event.metaType = *pos_++;
@@ -105,6 +52,7 @@ bool MidiTrackReader::ReadSystemEvent(MidiEvent& event) {
   if (length > static_cast<size_t>(end_ - pos_)) return Fail(kEndsInsideEvent);
   data_ = {pos_, length};
   pos_ += length;
+  if (event.IsMeta() && event.metaType == MidiEvent::kEndOfTrack) end_ = pos_;
   return true;
 }
 

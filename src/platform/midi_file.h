@@ -47,8 +47,32 @@ class MidiTrackReader {
   MidiTrackReader(std::span<const uint8_t> file, std::span<const uint8_t> body, size_t index);
 
   // Fills every field of `event` but `data` with the next event. False after End of Track, at
-  // the end of the chunk, or when the track is damaged.
-  bool Next(MidiEvent& event);
+  // the end of the chunk, or when the track is damaged. Defined here so that the per-event
+  // loop of a caller inlines it.
+  bool Next(MidiEvent& event) {
+    if (pos_ == end_ || reason_) return false;
+    uint32_t delta = 0;
+    if (!ReadVarLen(delta)) return false;
+    tick_ += delta;
+    if (pos_ == end_) return Fail(kEndsInsideEvent);
+    uint8_t status = *pos_;
+    if (status & 0x80) {
+      ++pos_;
+    } else if (running_ == 0) {
+      return Fail("data byte with no running status");
+    } else {
+      status = running_;
+    }
+    event.tick = tick_;
+    event.status = status;
+    event.metaType = 0;
+    event.data1 = 0;
+    event.data2 = 0;
+    data_ = {};
+    if (!event.IsChannel()) return ReadSystemEvent(event);
+    running_ = status;
+    return ReadChannelData(event);
+  }
   // The data bytes of the meta or sysex event just read, inside the file's buffer.
   std::span<const uint8_t> Data() const { return data_; }
   bool Failed() const { return reason_ != nullptr; }
@@ -56,8 +80,31 @@ class MidiTrackReader {
   std::string Error() const;
 
  private:
-  bool ReadVarLen(uint32_t& value);
-  bool ReadChannelData(MidiEvent& event);
+  static constexpr const char* kEndsInsideEvent = "track ends inside an event";
+
+  bool ReadVarLen(uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (pos_ == end_) return Fail(kEndsInsideEvent);
+      uint8_t byte = *pos_++;
+      value = value << 7 | (byte & 0x7F);
+      if (!(byte & 0x80)) return true;
+    }
+    return Fail("variable-length number of more than four bytes");
+  }
+
+  bool ReadChannelData(MidiEvent& event) {
+    // Program change and channel pressure carry one data byte, the other kinds two.
+    size_t count = (event.status & 0xE0) == 0xC0 ? 1 : 2;
+    if (static_cast<size_t>(end_ - pos_) < count) return Fail(kEndsInsideEvent);
+    event.data1 = pos_[0];
+    event.data2 = count == 2 ? pos_[1] : 0;
+    if ((event.data1 | event.data2) & 0x80) return Fail("channel data byte above 127");
+    pos_ += count;
+    return true;
+  }
+
+  // Meta and sysex events; they cancel running status.
   bool ReadSystemEvent(MidiEvent& event);
   bool Fail(const char* reason);
 

@@ -17,6 +17,15 @@ constexpr int32_t kDefaultDenominator = 2;
 // A note takes at least two events of three bytes (delta time and two data bytes).
 constexpr size_t kMinBytesPerNote = 6;
 
+// Velocity / 127 by velocity, computed once instead of a division per note.
+constexpr std::array<float, 128> kVolumes = [] {
+  std::array<float, 128> volumes{};
+  for (size_t velocity = 0; velocity < volumes.size(); ++velocity) {
+    volumes[velocity] = static_cast<float>(velocity) / 127.0f;
+  }
+  return volumes;
+}();
+
 // The nearest integer, halves going to the even one.
 double RoundHalfToEven(double value) {
   double whole = std::floor(value);
@@ -58,7 +67,7 @@ class NoteExtraction {
       } else if (event.IsNoteOn()) {
         open_[event.data1].push_back({event.tick, event.data2});
       } else if (event.IsNoteOff() && !open_[event.data1].empty()) {
-        NoteData& note = notes->emplace_back(CloseNote(event));
+        NoteData& note = CloseNote(event, *notes);
         if (microsPerQuarter_) {
           SetTimes(note, secondsPerTick_);
         } else {
@@ -104,16 +113,16 @@ class NoteExtraction {
         static_cast<float>(microsPerQuarter) / 1000000.0f / static_cast<float>(division_);
   }
 
-  // The note closed by `off`: the most recent open note-on of its key.
-  NoteData CloseNote(const MidiEvent& off) {
+  // Appends the note closed by `off`: the most recent open note-on of its key.
+  NoteData& CloseNote(const MidiEvent& off, std::vector<NoteData>& notes) {
     auto& stack = open_[off.data1];
     OpenNote on = stack.back();
     stack.pop_back();
-    NoteData note;
+    NoteData& note = notes.emplace_back();
     note.nodeID = off.data1;
     note.tickAppear = static_cast<int32_t>(on.tick);
     note.durationInTick = static_cast<int32_t>(off.tick - on.tick);
-    note.volume = on.velocity / 127.0f;
+    note.volume = kVolumes[on.velocity];
     return note;
   }
 
