@@ -114,12 +114,39 @@ TEST_F(WebRequestTest, AbortStopsAStalledTransfer) {
   EXPECT_TRUE(request.isDone());
   EXPECT_EQ(request.error(), "Request aborted");
   EXPECT_EQ(network().RunningCount(), 0u);
+  server.Serve("/silent", {.behaviour = testing::HttpBehaviour::StallBeforeHeaders});
   {
-    WebRequest dropped(server.Url("/stall"));
+    WebRequest dropped(server.Url("/silent"));
     dropped.Send();
     world.Step();
   }
   EXPECT_EQ(network().RunningCount(), 0u);
+}
+
+TEST_F(WebRequestTest, TrickledBodiesArriveWholeWithSteadyProgress) {
+  std::string body(400, 'n');
+  for (bool sendLength : {true, false}) {
+    SCOPED_TRACE(sendLength ? "announced length" : "unknown length");
+    server.Serve("/slow", {.body = body,
+                           .behaviour = testing::HttpBehaviour::Trickle,
+                           .trickleBytes = 40,
+                           .trickleMillis = 2,
+                           .sendLength = sendLength});
+    WebRequest request(server.Url("/slow"));
+    request.Send();
+    float last = 0;
+    ASSERT_TRUE(world.StepUntilReal([&] {
+      if (request.isDone()) return true;
+      EXPECT_GE(request.progress(), last);
+      if (!sendLength) {
+        EXPECT_EQ(request.progress(), 0.0f);
+      }
+      last = request.progress();
+      return false;
+    }));
+    EXPECT_TRUE(request.succeeded()) << request.error();
+    EXPECT_EQ(request.text(), body);
+  }
 }
 
 TEST(WebRequestFakeTest, ProgressIsAFractionOfTheAnnouncedLength) {

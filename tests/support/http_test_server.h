@@ -21,7 +21,7 @@ enum class HttpBehaviour {
 
 struct HttpRoute {
   int status = 200;
-  std::string body;
+  std::string body = "";
   HttpBehaviour behaviour = HttpBehaviour::Normal;
   size_t trickleBytes = 1;
   int trickleMillis = 10;
