@@ -66,6 +66,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
+bool IsSupportedUrl(std::string_view url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") ||
+         StartsWithNoCase(url, "file://");
+}
+
 }  // namespace
 
 WebRequest::WebRequest(std::string url) {
@@ -142,11 +147,6 @@ std::string WebRequest::FileUrl(const std::filesystem::path& path) {
     }
   }
   return url;
-}
-
-bool WebRequest::IsSupportedUrl(std::string_view url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") ||
-         StartsWithNoCase(url, "file://");
 }
 
 }  // namespace keystride

@@ -46,7 +46,6 @@ class WebRequest {
   // "file://" and the absolute path, with every byte outside the unreserved set and "/"
   // percent-encoded.
   static std::string FileUrl(const std::filesystem::path& path);
-  static bool IsSupportedUrl(std::string_view url);
 
  private:
   friend class Network;
