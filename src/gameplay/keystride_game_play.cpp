@@ -5,6 +5,7 @@
 
 #include "gameplay/tile_preparer.h"
 #include "platform/engine.h"
+#include "song/save_binary_song_data_system.h"
 
 namespace keystride {
 
@@ -36,6 +37,12 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
     if (onError) onError(problem);
     return;
   }
+  auto cached = SaveBinarySongDataSystem::LoadTileData(currentLevelData->songData->storeID);
+  if (cached && MadeForCurrentLevel(*cached)) {
+    listTilesData = std::move(cached->titledata);
+    if (onComplete) onComplete();
+    return;
+  }
   tilePreparation_ =
       StartTask(RunTilePreparation(currentLevelData, std::move(onProgress), std::move(onComplete)));
 }
@@ -48,7 +55,12 @@ Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level
     if (onProgress) onProgress(preparer.Progress());
     co_await NextFrame();
   }
-  listTilesData = preparer.TakeTiles();
+  // The record takes the tiles only for the write, so they are not copied.
+  SongTileData record;
+  record.songDataModel = level->songData;
+  record.titledata = preparer.TakeTiles();
+  SaveBinarySongDataSystem::SaveTileData(record, level->songData->storeID);
+  listTilesData = std::move(record.titledata);
   co_await NextFrame();
   tilePreparation_ = {};
   if (onComplete) onComplete();

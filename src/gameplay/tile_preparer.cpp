@@ -1,6 +1,7 @@
 #include "gameplay/tile_preparer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace keystride {
 
@@ -15,21 +16,21 @@ TilePreparer::TilePreparer(const std::vector<NoteData>& noteData,
 }
 
 bool TilePreparer::Run(const Clock& clock, double budget) {
-  bool resumed = started_;
   if (!started_) {
     started_ = true;
     lastPause_ = clock.Now();
   }
   while (next_ < noteData_.size()) {
-    if (!resumed) {
+    if (groupsSinceReading_ == GROUPS_PER_CLOCK_READING) {
+      groupsSinceReading_ = 0;
       double now = clock.Now();
       if (now - lastPause_ >= budget) {
         lastPause_ = now;
         return false;
       }
     }
-    resumed = false;
     PrepareGroup();
+    ++groupsSinceReading_;
   }
   return true;
 }
@@ -44,9 +45,9 @@ float TilePreparer::Progress() const {
 }
 
 // A group is the notes that start at the same time. Every tile of a group is built from its
-// first note; the others only count. The search for a tile's playback notes starts at the index
-// of that note, so both tiles of a two-note chord find every chord note the playback track
-// repeats.
+// first note; the others only count. The search for a tile's playback notes starts no later
+// than the index of that note, so both tiles of a two-note chord find every chord note that the
+// playback track repeats.
 void TilePreparer::PrepareGroup() {
   const size_t first = next_;
   const NoteData& note = noteData_[first];
@@ -55,11 +56,18 @@ void TilePreparer::PrepareGroup() {
   next_ = last + 1;
 
   const int32_t tick = note.tickAppear;
+  // Every playback note before the hint starts before this group, where no window of it
+  // reaches, so a search may begin there instead of at the note's index. Without this, a
+  // playback track denser than the note track would make preparation quadratic.
+  while (playbackHint_ < playbackData_.size() && playbackData_[playbackHint_].tickAppear < tick) {
+    ++playbackHint_;
+  }
+  const size_t search = std::max(first, playbackHint_);
   const int32_t groupEnd =
       next_ < noteData_.size() ? noteData_[next_].tickAppear : tick + note.durationInTick;
   switch (last - first + 1) {
     case 1:
-      AddTile(note, first, tick, groupEnd, TileType::Normal, 0);
+      AddTile(note, search, tick, groupEnd, TileType::Normal, 0);
       break;
     case 2: {
       // Two tiles share the chord's stretch of the song, split at half the note's length; the
@@ -68,9 +76,9 @@ void TilePreparer::PrepareGroup() {
       const int32_t half = tick + note.durationInTick / 2;
       auto addHalf = [&](bool firstHalf) {
         if (firstHalf) {
-          AddTile(note, first, tick, half, TileType::Dual, 0);
+          AddTile(note, search, tick, half, TileType::Dual, 0);
         } else {
-          AddTile(note, first, half, groupEnd, TileType::Dual, note.duration * 0.5f);
+          AddTile(note, search, half, groupEnd, TileType::Dual, note.duration * 0.5f);
         }
       };
       addHalf(first % 2 == 0);
@@ -79,18 +87,18 @@ void TilePreparer::PrepareGroup() {
     }
     case 3:
       // One tile, and none among the first two tiles of the song.
-      if (tiles_.size() >= 2) AddTile(note, first, tick, groupEnd, TileType::Big, 0);
+      if (tiles_.size() >= 2) AddTile(note, search, tick, groupEnd, TileType::Big, 0);
       break;
     default:
       break;  // four notes or more: no tile
   }
 }
 
-void TilePreparer::AddTile(const NoteData& note, size_t noteIndex, int32_t windowStart,
+void TilePreparer::AddTile(const NoteData& note, size_t searchIndex, int32_t windowStart,
                            int32_t windowEnd, TileType subType, float soundDelay) {
   if (windowStart < 0 || windowEnd < 0) return;
   if (note.durationInTick < minTickPerTile_) return;  // shorter than a tile: no tile
-  TileData tile;
+  TileData& tile = tiles_.emplace_back();
   tile.type = note.durationInTick > maxTickPerTile_ ? TileType::LongNote : TileType::Normal;
   tile.subType = subType;
   tile.soundDelay = soundDelay;
@@ -99,8 +107,7 @@ void TilePreparer::AddTile(const NoteData& note, size_t noteIndex, int32_t windo
   tile.durationInTicks = note.durationInTick;
   tile.duration = note.duration;
   AddConcurrentMidiDataByTick(tile, playbackData_, windowStart, windowEnd,
-                              static_cast<int32_t>(noteIndex));
-  tiles_.push_back(std::move(tile));
+                              static_cast<int32_t>(searchIndex));
 }
 
 int32_t TilePreparer::AddConcurrentMidiDataByTick(TileData& tile,
@@ -110,16 +117,14 @@ int32_t TilePreparer::AddConcurrentMidiDataByTick(TileData& tile,
   if (playbackData.empty()) return 0;
   const auto size = static_cast<int32_t>(playbackData.size());
   const auto from = playbackData.begin() + std::clamp(startSearchIndex, 0, size);
-  // Notes before the window are passed over. The list is sorted, so they are skipped by halving:
-  // one by one, a playback track denser than the note track would make preparation quadratic.
-  const auto first = std::partition_point(
-      from, playbackData.end(), [&](const NoteData& p) { return p.tickAppear < tickAppear; });
   // A window that ends at or before its start still takes the notes exactly at its start.
-  const auto last = std::find_if(first, playbackData.end(), [&](const NoteData& p) {
+  const auto end = std::find_if(from, playbackData.end(), [&](const NoteData& p) {
     return p.tickAppear > tickAppear && p.tickAppear >= tickEnd;
   });
-  tile.notes.insert(tile.notes.end(), first, last);
-  return last == playbackData.end() ? -1 : static_cast<int32_t>(last - playbackData.begin());
+  auto inWindow = [&](const NoteData& p) { return p.tickAppear >= tickAppear; };
+  tile.notes.reserve(tile.notes.size() + std::count_if(from, end, inWindow));
+  std::copy_if(from, end, std::back_inserter(tile.notes), inWindow);
+  return end == playbackData.end() ? -1 : static_cast<int32_t>(end - playbackData.begin());
 }
 
 }  // namespace keystride

@@ -19,10 +19,13 @@ class TilePreparer {
   TilePreparer(const std::vector<NoteData>& noteData, const std::vector<NoteData>& playbackData,
                int32_t minTickPerTile, int32_t maxTickPerTile);
 
+  // The clock is read once per this many groups: a reading costs about as much as a group.
+  static constexpr size_t GROUPS_PER_CLOCK_READING = 32;
+
   // Prepares groups until every note is done (true), or until `budget` seconds of `clock` have
   // passed since the last pause (false: let a frame through and call again). The first call
-  // starts the first slice; a call after a pause always prepares at least one group, so a
-  // frame that outlasts the budget cannot stall the work.
+  // starts the first slice. A call after a pause prepares at least GROUPS_PER_CLOCK_READING
+  // groups before it reads the clock, so a frame that outlasts the budget cannot stall the work.
   bool Run(const Clock& clock, double budget);
   // Prepares everything that is left in one go.
   void RunToEnd();
@@ -43,7 +46,7 @@ class TilePreparer {
 
  private:
   void PrepareGroup();
-  void AddTile(const NoteData& note, size_t noteIndex, int32_t windowStart, int32_t windowEnd,
+  void AddTile(const NoteData& note, size_t searchIndex, int32_t windowStart, int32_t windowEnd,
                TileType subType, float soundDelay);
 
   const std::vector<NoteData>& noteData_;
@@ -51,7 +54,9 @@ class TilePreparer {
   int32_t minTickPerTile_;
   int32_t maxTickPerTile_;
   std::vector<TileData> tiles_;
-  size_t next_ = 0;  // first note of the next group
+  size_t next_ = 0;          // first note of the next group
+  size_t playbackHint_ = 0;  // first playback note not before the current group
+  size_t groupsSinceReading_ = 0;
   bool started_ = false;
   double lastPause_ = 0;
 };

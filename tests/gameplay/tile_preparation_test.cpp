@@ -8,6 +8,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/tile_preparer.h"
 #include "platform/game_object.h"
+#include "song/save_binary_song_data_system.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -33,12 +34,14 @@ std::vector<NoteData> Singles(int count, int32_t ticks = 480) {
   return notes;
 }
 
+// Each level is a song of its own, with its own cache file, unless `storeID` is given.
 std::shared_ptr<LevelDataModel> MakeLevel(std::vector<NoteData> notes,
                                           std::vector<NoteData> playback, int32_t tickPerTile = 480,
-                                          int32_t version = 1) {
+                                          int32_t version = 1, std::string storeID = "") {
+  static int songs = 0;
   auto level = std::make_shared<LevelDataModel>();
   level->songData = std::make_shared<SongDataModel>();
-  level->songData->storeID = "song1";
+  level->songData->storeID = storeID.empty() ? "song" + std::to_string(++songs) : storeID;
   level->songData->tickPerTile = tickPerTile;
   level->songData->version = version;
   level->noteData = std::move(notes);
@@ -218,6 +221,7 @@ TEST_F(TilePreparationTest, CompletionComesAFrameAfterTheListIsReady) {
   int completions = 0;
   int reports = 0;
   gamePlay.PrepareTileData([&](float) { ++reports; }, [&] { ++completions; }, nullptr);
+  const std::string storeID = gamePlay.currentLevelData->songData->storeID;
   EXPECT_TRUE(gamePlay.listTilesData.empty());
   EXPECT_EQ(completions, 0);
   world.Step();
@@ -225,6 +229,37 @@ TEST_F(TilePreparationTest, CompletionComesAFrameAfterTheListIsReady) {
   world.Step(3);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(reports, 0);  // a short song needs no pause
+  auto stored = SaveBinarySongDataSystem::LoadTileData(storeID);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->titledata.empty());
+}
+
+TEST_F(TilePreparationTest, TheCacheIsReusedAtTheSongsVersionAndOtherwiseRewritten) {
+  auto cache = [](int32_t version) {
+    SongTileData record;
+    record.songDataModel = std::make_shared<SongDataModel>();
+    record.songDataModel->version = version;
+    record.titledata.resize(5);
+    EXPECT_TRUE(SaveBinarySongDataSystem::SaveTileData(record, "cached"));
+  };
+  bool done = false;
+  auto onComplete = [&] { done = true; };
+
+  cache(4);
+  gamePlay.SetLevelData(MakeLevel(Singles(2), Singles(2), 480, 4, "cached"));
+  gamePlay.PrepareTileData(nullptr, onComplete, nullptr);
+  EXPECT_TRUE(done);  // at once, without a frame
+  EXPECT_EQ(gamePlay.listTilesData.size(), 5u);
+
+  cache(3);
+  done = false;
+  gamePlay.PrepareTileData(nullptr, onComplete, nullptr);
+  EXPECT_TRUE(world.StepUntil([&] { return done; }, 2));
+  EXPECT_EQ(gamePlay.listTilesData.size(), 2u);
+  auto stored = SaveBinarySongDataSystem::LoadTileData("cached");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->songDataModel->version, 4);
+  EXPECT_EQ(stored->titledata.size(), 2u);
 }
 
 TEST_F(TilePreparationTest, WithoutALevelOrWithTickPerTileNotPositiveNothingIsPrepared) {
@@ -233,7 +268,8 @@ TEST_F(TilePreparationTest, WithoutALevelOrWithTickPerTileNotPositiveNothingIsPr
     SCOPED_TRACE(tickPerTile ? std::to_string(*tickPerTile) : "no level");
     testing::TestWorld world;
     auto& gamePlay = world.engine().CreateGameObject("GamePlay").AddComponent<KeystrideGamePlay>();
-    if (tickPerTile) gamePlay.SetLevelData(MakeLevel(Singles(4), Singles(4), *tickPerTile));
+    if (tickPerTile)
+      gamePlay.SetLevelData(MakeLevel(Singles(4), Singles(4), *tickPerTile, 1, "bad"));
     gamePlay.listTilesData.emplace_back();
     std::vector<std::string> errors;
     bool completed = false;
@@ -245,6 +281,7 @@ TEST_F(TilePreparationTest, WithoutALevelOrWithTickPerTileNotPositiveNothingIsPr
     EXPECT_NE(errors[0].find(tickPerTile ? "tickPerTile" : "no level"), std::string::npos);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(gamePlay.listTilesData.empty());
+    EXPECT_FALSE(SaveBinarySongDataSystem::IsTileDataExist("bad"));
   }
 }
 
@@ -306,7 +343,8 @@ TEST(AddConcurrentMidiDataByTickTest, CollectsTheWindowFromTheSearchIndex) {
   EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tile, {}, 0, 100, 0), 0);
 }
 
-// Every reading of this clock costs a quarter of a second, as if each group took that long.
+// Every reading of this clock costs a quarter of a second, as if the groups between two
+// readings took that long.
 class BusyClock : public Clock {
  public:
   double Now() const override { return now_ += 0.25; }
@@ -318,7 +356,8 @@ class BusyClock : public Clock {
 };
 
 TEST(TilePreparerTest, PausesWhenTheBudgetIsSpentAndAlwaysAdvancesAfterAPause) {
-  const std::vector<NoteData> notes = Singles(10);
+  constexpr int kReading = static_cast<int>(TilePreparer::GROUPS_PER_CLOCK_READING);
+  const std::vector<NoteData> notes = Singles(10 * kReading);
   BusyClock clock;
   TilePreparer sliced(notes, notes, 420, 540);
   std::vector<float> progress;
@@ -326,7 +365,7 @@ TEST(TilePreparerTest, PausesWhenTheBudgetIsSpentAndAlwaysAdvancesAfterAPause) {
     progress.push_back(sliced.Progress());
     if (progress.size() == 1) clock.Advance(5);  // one frame far longer than the budget
   }
-  EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.4f, 0.8f}));
+  EXPECT_EQ(progress, (std::vector<float>{0.4f, 0.5f, 0.9f}));
 
   TilePreparer whole(notes, notes, 420, 540);
   whole.RunToEnd();
