@@ -50,6 +50,7 @@ class KeystrideGamePlay : public Component {
   // Installs tiles made elsewhere (the song's ready-made tile resource) when the record is
   // present and made for the level's version of the song; otherwise nothing changes.
   void SetTilesData(std::optional<SongTileData> record);
+  // Collects the playback notes of one tile; see TilePreparer.
   static int32_t AddConcurrentMidiDataByTick(TileData& tile,
                                              const std::vector<NoteData>& playbackData,
                                              int32_t tickAppear, int32_t tickEnd,

@@ -56,9 +56,9 @@ void TilePreparer::PrepareGroup() {
   next_ = last + 1;
 
   const int32_t tick = note.tickAppear;
-  // Every playback note before the hint starts before this group, where no window of it
-  // reaches, so a search may begin there instead of at the note's index. Without this, a
-  // playback track denser than the note track would make preparation quadratic.
+  // Every playback note before the hint starts before this group, so before any of its windows:
+  // the search may begin there rather than at the note's index, from which a playback track
+  // denser than the note track would make preparation quadratic.
   while (playbackHint_ < playbackData_.size() && playbackData_[playbackHint_].tickAppear < tick) {
     ++playbackHint_;
   }
