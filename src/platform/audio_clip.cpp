@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/log.h"
-#include "platform/storage.h"
-
 namespace keystride {
 namespace {
 
@@ -85,19 +82,6 @@ std::shared_ptr<const AudioClip> AudioClip::DecodeVorbis(std::span<const uint8_t
   bool decoded = DecodeInto(file, *clip, error);
   ov_clear(&file);
   if (!decoded) return nullptr;
-  return clip;
-}
-
-std::shared_ptr<const AudioClip> AudioClip::LoadResource(const Storage& storage,
-                                                         std::string_view name) {
-  auto bytes = storage.ReadResource(name);
-  if (!bytes) {
-    Log::Warning("Audio: no sound resource \"" + std::string(name) + "\"");
-    return nullptr;
-  }
-  std::string error;
-  auto clip = DecodeVorbis(*bytes, std::string(name), &error);
-  if (!clip) Log::Warning("Audio: sound \"" + std::string(name) + "\" does not decode: " + error);
   return clip;
 }
 

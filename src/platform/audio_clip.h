@@ -5,12 +5,9 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace keystride {
-
-class Storage;
 
 // A sound decoded into memory once, at load, so that playing it never touches the disk or a
 // decoder. Immutable once made; shared by whoever holds it and by the mixer voices playing it.
@@ -28,10 +25,6 @@ struct AudioClip {
   static std::shared_ptr<const AudioClip> DecodeVorbis(std::span<const uint8_t> bytes,
                                                        std::string name,
                                                        std::string* error = nullptr);
-  // A packaged resource by name, with or without its extension ("Piano/21" or "Piano/21.ogg");
-  // null, with a warning in the log, when it is missing or does not decode.
-  static std::shared_ptr<const AudioClip> LoadResource(const Storage& storage,
-                                                       std::string_view name);
 };
 
 }  // namespace keystride

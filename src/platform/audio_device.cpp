@@ -6,7 +6,6 @@
 #include "platform/log.h"
 #include "platform/null_audio.h"
 #include "platform/sdl_audio.h"
-#include "platform/storage.h"
 
 namespace keystride {
 namespace {
@@ -32,13 +31,10 @@ AudioDevice::AudioDevice(Engine& engine, int bufferFrames)
     : engine_(engine),
       bufferFrames_(bufferFrames),
       mixer_(kSampleRate),
-      pool_(mixer_, engine.storage()) {}
+      loader_(engine.storage()),
+      pool_(mixer_, loader_) {}
 
 AudioDevice::~AudioDevice() = default;
-
-std::shared_ptr<const AudioClip> AudioDevice::LoadClip(std::string_view resourceName) const {
-  return AudioClip::LoadResource(engine_.storage(), resourceName);
-}
 
 void AudioDevice::OnFrame(FramePhase phase) {
   if (phase == FramePhase::Late) mixer_.Reclaim();

@@ -5,6 +5,7 @@
 
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
+#include "platform/clip_loader.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "platform/stream_pool.h"
@@ -26,7 +27,12 @@ class AudioDevice : public EngineService {
   ~AudioDevice() override;
 
   // A packaged sound, decoded now ("Piano/21" finds Piano/21.ogg); null when missing or damaged.
-  std::shared_ptr<const AudioClip> LoadClip(std::string_view resourceName) const;
+  std::shared_ptr<const AudioClip> LoadClip(std::string_view resourceName) {
+    return loader_.Load(resourceName);
+  }
+  // Loads of these sounds will follow (through LoadClip or the stream pool): decode them on
+  // worker threads meanwhile.
+  void Prefetch(const std::vector<std::string>& resourceNames) { loader_.Prefetch(resourceNames); }
   std::unique_ptr<AudioSource> CreateSource() { return std::make_unique<AudioSource>(mixer_); }
   StreamPool& streamPool() { return pool_; }
   Mixer& mixer() { return mixer_; }
@@ -44,6 +50,7 @@ class AudioDevice : public EngineService {
   Engine& engine_;
   int bufferFrames_;
   Mixer mixer_;
+  ClipLoader loader_;
   StreamPool pool_;
 };
 

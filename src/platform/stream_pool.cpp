@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/clip_loader.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 
 namespace keystride {
 
-StreamPool::StreamPool(Mixer& mixer, const Storage& storage) : mixer_(mixer), storage_(storage) {}
+StreamPool::StreamPool(Mixer& mixer, ClipLoader& loader) : mixer_(mixer), loader_(loader) {}
 
 StreamPool::~StreamPool() {
   Release();
@@ -29,7 +30,7 @@ bool StreamPool::Create(int maxStreams) {
 
 int StreamPool::Load(std::string_view packagedPath) {
   if (!exists()) return -1;
-  auto clip = AudioClip::LoadResource(storage_, packagedPath);
+  auto clip = loader_.Load(packagedPath);
   if (!clip) return -1;
   int id = nextSampleId_++;
   samples_[id] = std::move(clip);

@@ -10,15 +10,15 @@
 
 namespace keystride {
 
+class ClipLoader;
 class Mixer;
-class Storage;
 
 // The low-latency sound pool of the phone platforms: a bank of decoded samples played fire and
 // forget on a fixed number of streams. When every stream is busy, the oldest sound of the
 // lowest priority gives way to the new one.
 class StreamPool {
  public:
-  StreamPool(Mixer& mixer, const Storage& storage);
+  StreamPool(Mixer& mixer, ClipLoader& loader);
   ~StreamPool();
   StreamPool(const StreamPool&) = delete;
   StreamPool& operator=(const StreamPool&) = delete;
@@ -48,7 +48,7 @@ class StreamPool {
   Stream& ChooseStream();
 
   Mixer& mixer_;
-  const Storage& storage_;
+  ClipLoader& loader_;
   std::vector<Stream> streams_;
   std::unordered_map<int, std::shared_ptr<const AudioClip>> samples_;
   int nextSampleId_ = 1;
