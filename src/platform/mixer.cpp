@@ -1,7 +1,7 @@
 #include "platform/mixer.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace keystride {
 namespace {
@@ -157,29 +157,48 @@ void Mixer::Render(float* out, int frames) {
 bool Mixer::Mix(Sound& sound, float* out, int frames, float gain, float gainStep) {
   const AudioClip& clip = *sound.clip;
   const float* data = clip.samples.data();
-  const size_t count = clip.frames();
-  const double length = static_cast<double>(count);
+  const size_t last = clip.frames() - 1;
+  const double length = static_cast<double>(clip.frames());
   const bool stereo = clip.channels == 2;
-  for (int i = 0; i < frames; ++i) {
+  for (int done = 0; done < frames;) {
     if (sound.position >= length) {
       if (sound.loops == 0) return false;
       if (sound.loops > 0) --sound.loops;
       sound.position -= length;
     }
-    size_t index = static_cast<size_t>(sound.position);
-    size_t next = index + 1 < count ? index + 1 : index;
-    float t = static_cast<float>(sound.position - static_cast<double>(index));
-    float g = gain + gainStep * static_cast<float>(i);
-    float left, right;
-    if (stereo) {
-      left = Lerp(data[2 * index], data[2 * next], t);
-      right = Lerp(data[2 * index + 1], data[2 * next + 1], t);
+    // The frames before the clip's end need no end test.
+    int run = static_cast<int>(
+        std::min<double>(frames - done, std::ceil((length - sound.position) / sound.step)));
+    float* to = out + 2 * done;
+    float g = gain + gainStep * static_cast<float>(done);
+    const bool whole = sound.step == 1.0 && sound.position == std::floor(sound.position);
+    if (whole && gainStep == 0 && !stereo) {
+      // The common case: a mono sample at its own rate, a steady gain.
+      const float* from = data + static_cast<size_t>(sound.position);
+      const float left = sound.left * g, right = sound.right * g;
+      for (int i = 0; i < run; ++i) {
+        to[2 * i] += from[i] * left;
+        to[2 * i + 1] += from[i] * right;
+      }
+      sound.position += run;
     } else {
-      left = right = Lerp(data[index], data[next], t);
+      for (int i = 0; i < run; ++i, g += gainStep) {
+        size_t index = static_cast<size_t>(sound.position);
+        size_t next = std::min(index + 1, last);
+        float t = static_cast<float>(sound.position - static_cast<double>(index));
+        float left, right;
+        if (stereo) {
+          left = Lerp(data[2 * index], data[2 * next], t);
+          right = Lerp(data[2 * index + 1], data[2 * next + 1], t);
+        } else {
+          left = right = Lerp(data[index], data[next], t);
+        }
+        to[2 * i] += left * sound.left * g;
+        to[2 * i + 1] += right * sound.right * g;
+        sound.position += sound.step;
+      }
     }
-    out[2 * i] += left * sound.left * g;
-    out[2 * i + 1] += right * sound.right * g;
-    sound.position += sound.step;
+    done += run;
   }
   return true;
 }
