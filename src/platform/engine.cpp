@@ -54,7 +54,9 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 Scene& Engine::CreateScene(std::string name) {
   scenes_.push_back(std::make_unique<Scene>(*this, std::move(name)));
@@ -238,6 +240,7 @@ void Engine::DestroyNow(GameObject& object) {
   }
   for (GameObject* member : tree) {
     for (auto& component : member->components_) ForgetComponent(component.get());
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnObjectDestroyed(*member);
   }
   object.transform().SetParent(nullptr);
   for (GameObject* member : tree) {
