@@ -5,8 +5,12 @@
 
 namespace keystride {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->engine(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+Engine& Component::engine() const {
+  return gameObject_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -22,9 +26,13 @@ TaskHandle Component::StartTask(Task task) {
   return engine().scheduler().Start(std::move(task), this);
 }
 
-void Component::StopTask(TaskHandle handle) { engine().scheduler().Stop(handle); }
+void Component::StopTask(TaskHandle handle) {
+  engine().scheduler().Stop(handle);
+}
 
-void Component::StopAllTasks() { engine().scheduler().StopOwnedBy(this); }
+void Component::StopAllTasks() {
+  engine().scheduler().StopOwnedBy(this);
+}
 
 void Component::CallAwake() {
   if (awoken_) return;

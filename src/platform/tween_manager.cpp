@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/canvas_group.h"
 #include "platform/game_object.h"
+#include "platform/graphic.h"
 #include "platform/transform.h"
 
 namespace keystride {
@@ -31,6 +33,27 @@ Tween TweenManager::ScaleTo(Transform& transform, Vector3 to, double duration) {
   return To<Vector3>([target] { return target->localScale; },
                      [target](Vector3 v) { target->localScale = v; }, to, duration)
       .SetLink(transform.gameObject());
+}
+
+Tween TweenManager::Fade(Graphic& graphic, float alpha, double duration) {
+  Graphic* target = &graphic;
+  return To<float>([target] { return target->color.a; }, [target](float a) { target->color.a = a; },
+                   alpha, duration)
+      .SetLink(graphic.gameObject());
+}
+
+Tween TweenManager::Tint(Graphic& graphic, Color color, double duration) {
+  Graphic* target = &graphic;
+  return To<Color>([target] { return target->color; }, [target](Color c) { target->color = c; },
+                   color, duration)
+      .SetLink(graphic.gameObject());
+}
+
+Tween TweenManager::Fade(CanvasGroup& group, float alpha, double duration) {
+  CanvasGroup* target = &group;
+  return To<float>([target] { return target->alpha; }, [target](float a) { target->alpha = a; },
+                   alpha, duration)
+      .SetLink(group.gameObject());
 }
 
 void TweenManager::Kill(const GameObject& link, bool complete) {
