@@ -5,12 +5,8 @@
 
 namespace keystride {
 
-Transform& Component::transform() const {
-  return gameObject_->transform();
-}
-Engine& Component::engine() const {
-  return gameObject_->engine();
-}
+Transform& Component::transform() const { return gameObject_->transform(); }
+Engine& Component::engine() const { return gameObject_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -26,13 +22,9 @@ TaskHandle Component::StartTask(Task task) {
   return engine().scheduler().Start(std::move(task), this);
 }
 
-void Component::StopTask(TaskHandle handle) {
-  engine().scheduler().Stop(handle);
-}
+void Component::StopTask(TaskHandle handle) { engine().scheduler().Stop(handle); }
 
-void Component::StopAllTasks() {
-  engine().scheduler().StopOwnedBy(this);
-}
+void Component::StopAllTasks() { engine().scheduler().StopOwnedBy(this); }
 
 void Component::CallAwake() {
   if (awoken_) return;

@@ -11,9 +11,8 @@ namespace keystride {
 // One event of a track. Channel events carry their two data bytes; meta and sysex events
 // carry their data bytes in `data`.
 struct MidiEvent {
-  uint32_t tick = 0;  // absolute, from the start of the track
-  uint8_t status =
-      0;  // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta
+  uint32_t tick = 0;     // absolute, from the start of the track
+  uint8_t status = 0;    // 0x80..0xEF channel event (running status resolved), 0xF0/0xF7 sysex, 0xFF meta
   uint8_t metaType = 0;  // meta events only
   uint8_t data1 = 0;
   uint8_t data2 = 0;

@@ -24,12 +24,8 @@ uint64_t Scheduler::TickOf(Segment segment) const {
   return segment == Segment::Slow ? slowTicks_ : engine_.time().frameCount;
 }
 
-double Scheduler::GameTime() const {
-  return engine_.time().time;
-}
-double Scheduler::RealTime() const {
-  return engine_.time().realtimeSinceStartup;
-}
+double Scheduler::GameTime() const { return engine_.time().time; }
+double Scheduler::RealTime() const { return engine_.time().realtimeSinceStartup; }
 
 TaskHandle Scheduler::Start(Task task, const Component* owner, Segment segment) {
   if (!task.valid()) return {};
@@ -87,14 +83,10 @@ bool Scheduler::Ready(const TaskState& state) const {
   if (TickOf(state.segment) <= wait.tick) return false;  // never in the tick that suspended it
   switch (wait.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame:
-      return true;
-    case WaitKind::Seconds:
-      return GameTime() >= wait.until;
-    case WaitKind::RealSeconds:
-      return RealTime() >= wait.until;
-    case WaitKind::Until:
-      return !wait.predicate || wait.predicate();
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return GameTime() >= wait.until;
+    case WaitKind::RealSeconds: return RealTime() >= wait.until;
+    case WaitKind::Until: return !wait.predicate || wait.predicate();
   }
   return true;
 }
