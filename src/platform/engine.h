@@ -38,8 +38,8 @@ struct FrameTime {
 enum class FramePhase { Input, Tasks, Tweens, Late, Render };
 
 // A piece of the engine (input, tweens, network, renderer, audio, ...) reached through
-// `Engine::Service<T>()`. A service type may give `static std::unique_ptr<T>
-// CreateDefault(Engine&)` to pick its backend; otherwise it is built from the engine.
+// `Engine::Service<T>()`. A service type may give `static std::unique_ptr<T> CreateDefault(Engine&)`
+// to pick its backend; otherwise it is built from the engine.
 class EngineService {
  public:
   virtual ~EngineService() = default;
@@ -51,11 +51,11 @@ class EngineService {
 };
 
 struct EngineOptions {
-  std::unique_ptr<Clock> clock;        // a RealClock when absent
-  std::filesystem::path writableDir;   // $XDG_DATA_HOME/keystride when empty
-  std::filesystem::path resourcesDir;  // found next to the executable when empty
-  uint64_t seed = 0;                   // 0 seeds from the clock
-  int targetFrameRate = 60;            // Run() paces frames to this; 0 runs flat out
+  std::unique_ptr<Clock> clock;            // a RealClock when absent
+  std::filesystem::path writableDir;       // $XDG_DATA_HOME/keystride when empty
+  std::filesystem::path resourcesDir;      // found next to the executable when empty
+  uint64_t seed = 0;                       // 0 seeds from the clock
+  int targetFrameRate = 60;                // Run() paces frames to this; 0 runs flat out
 };
 
 // Owns the world of one process or one test. `Current()` is the most recently made engine that
@@ -110,7 +110,7 @@ class Engine {
   T& Service() {
     if (T* found = FindService<T>()) return *found;
     std::unique_ptr<T> made;
-    if constexpr (requires(Engine & e) { T::CreateDefault(e); }) {
+    if constexpr (requires(Engine& e) { T::CreateDefault(e); }) {
       made = T::CreateDefault(*this);
     } else {
       made = std::make_unique<T>(*this);
