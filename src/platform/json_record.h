@@ -88,10 +88,11 @@ inline void RequireObject(const Json& json) {
 
 }  // namespace json_record
 
-// The compact JSON text of a record.
+// The compact JSON text of a record. Text fields that are not valid UTF-8 (a stray byte from a
+// table or the network) get U+FFFD rather than failing the whole write.
 template <class T>
 std::string ToJsonText(const T& record) {
-  return Json(record).dump();
+  return Json(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The record read from a JSON text, or nothing.

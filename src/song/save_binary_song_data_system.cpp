@@ -1,0 +1,91 @@
+#include "song/save_binary_song_data_system.h"
+
+#include <span>
+
+#include "core/file_utilities.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace keystride {
+namespace {
+
+// A name as a JSON string, so that control characters reach the log escaped.
+std::string Quoted(std::string_view name) {
+  return Json(std::string(name)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Every byte outside 7-bit ASCII reads as "?".
+std::string DecodeAscii(const Bytes& bytes) {
+  std::string text(bytes.size(), '?');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] < 0x80) text[i] = static_cast<char>(bytes[i]);
+  }
+  return text;
+}
+
+std::optional<SongTileData> Parse(std::string_view text, const std::string& source) {
+  auto data = FromJsonText<SongTileData>(text);
+  if (!data) Log::Warning("Cannot parse the tile data of " + source);
+  return data;
+}
+
+}  // namespace
+
+std::string SaveBinarySongDataSystem::GetSavePath(std::string_view name) {
+  return FileUtilities::GetWritablePath(std::string(name) + ".bytes");
+}
+
+std::string SaveBinarySongDataSystem::ToFileText(const SongTileData& data) {
+  // Invalid UTF-8 becomes U+FFFD first, so that every character maps to one ASCII byte.
+  std::string utf8 = Json(data).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string ascii;
+  ascii.reserve(utf8.size());
+  for (unsigned char c : utf8) {
+    if (c < 0x80) {
+      ascii += static_cast<char>(c);
+    } else if (c >= 0xC0) {  // the lead byte of a multi-byte character
+      ascii += '?';
+    }
+  }
+  return ascii;
+}
+
+bool SaveBinarySongDataSystem::SaveTileData(const SongTileData& data, std::string_view name) {
+  if (!Storage::IsSafeName(name)) {
+    Log::Warning("Tile data not saved: " + Quoted(name) + " is not a safe file name");
+    return false;
+  }
+  std::string text = ToFileText(data);
+  auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return FileUtilities::SaveFile(bytes, GetSavePath(name), true).has_value();
+}
+
+bool SaveBinarySongDataSystem::IsTileDataExist(std::string_view name) {
+  return Storage::IsSafeName(name) && FileUtilities::IsFileExist(GetSavePath(name), true);
+}
+
+std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(std::string_view name) {
+  if (!IsTileDataExist(name)) return std::nullopt;
+  std::string path = GetSavePath(name);
+  auto bytes = Storage::ReadFile(path);
+  if (!bytes) {
+    Log::Warning("Cannot read the tile data " + path);
+    return std::nullopt;
+  }
+  return Parse(DecodeAscii(*bytes), path);
+}
+
+std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
+    std::string_view name) {
+  if (!Storage::IsSafeName(name)) return std::nullopt;
+  std::string resource = "songs/" + std::string(name);
+  auto text = Engine::Current().storage().ReadResourceText(resource);
+  if (!text) {
+    Log::Info("NULLLL: " + std::string(name));
+    return std::nullopt;
+  }
+  return Parse(*text, resource);
+}
+
+}  // namespace keystride

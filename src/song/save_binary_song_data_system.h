@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "song/song_tile_data.h"
+
+namespace keystride {
+
+// The per-song tile cache: "<storeID>.bytes" in the writable folder, and the read-only
+// "songs/<storeID>" among the resources. Both hold a SongTileData as ASCII JSON text; callers
+// compare its songDataModel.version with the catalogue's themselves.
+//
+// A storeID comes from the downloaded catalogue, so one that is not a plain file name (see
+// Storage::IsSafeName) is never used as a name: saving refuses with a warning, loading answers
+// none.
+class SaveBinarySongDataSystem {
+ public:
+  // Replaces the cache file atomically; false (and a warning) on any failure.
+  static bool SaveTileData(const SongTileData& data, std::string_view name);
+  // None when the file is missing (silently) or cannot be read or parsed (logged).
+  static std::optional<SongTileData> LoadTileData(std::string_view name);
+  static bool IsTileDataExist(std::string_view name);
+  // None, logging "NULLLL: <name>", when there is no such resource.
+  static std::optional<SongTileData> LoadTileDataFromResource(std::string_view name);
+  // The cache file's full path. Does not check the name.
+  static std::string GetSavePath(std::string_view name);
+
+  // The exact content of a cache file: the record's JSON text with each character outside
+  // ASCII written as "?".
+  static std::string ToFileText(const SongTileData& data);
+};
+
+}  // namespace keystride
