@@ -152,8 +152,8 @@ void ShowcaseController::BuildLanguageToggles(Transform& root) {
 }
 
 void ShowcaseController::BuildList(Transform& root) {
-  Image& viewport = UIBuilder::AddImage(root, "List", {0, -340}, {960, 1000}, Sprite::Rounded(32),
-                                        S::kPanel.WithAlpha(0.6f));
+  Image& viewport =
+      UIBuilder::AddImage(root, "List", {0, -340}, {960, 1000}, Sprite::Rounded(32), S::kListBack);
   viewport.gameObject().AddComponent<RectMask>();
   list_ = &viewport.gameObject().AddComponent<ScrollList>();
   list_->itemSize = kRowSize;

@@ -10,6 +10,7 @@ struct ShowcaseStyle {
   static constexpr Color kSkyBottom = Color::Rgb(0x0b1020);
   static constexpr Color kPanel = Color::Rgb(0x1c2541);
   static constexpr Color kField = Color::Rgb(0x0f1730);
+  static constexpr Color kListBack = Color::Rgb(0x141c36);
   static constexpr Color kRowEven = Color::Rgb(0x24325a);
   static constexpr Color kRowOdd = Color::Rgb(0x1d294c);
   static constexpr Color kAccent = Color::Rgb(0x5bc0be);
