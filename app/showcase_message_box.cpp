@@ -13,8 +13,7 @@ namespace keystride::showcase {
 
 SceneController& ShowcaseMessageBox::Build(GameObject& root) {
   using S = ShowcaseStyle;
-  root.AddComponent<UIRect>(Vector2{840, 520});
-  root.AddComponent<Image>(Sprite::Rounded(48), S::kPanel);
+  S::MakePanel(root, {840, 520});
   auto& box = root.AddComponent<ShowcaseMessageBox>();
   box.text_ = &UIBuilder::AddLabel(root.transform(), "Message", {0, 80}, {720, 260}, "", 52);
   GameObject& row = UIBuilder::Node(root.transform(), "Buttons", {0, -160}, {720, 120});

@@ -15,8 +15,7 @@ namespace keystride::showcase {
 
 SceneController& ShowcasePopup::Build(GameObject& root) {
   using S = ShowcaseStyle;
-  root.AddComponent<UIRect>(Vector2{840, 760});
-  root.AddComponent<Image>(Sprite::Rounded(48), S::kPanel);
+  S::MakePanel(root, {840, 760});
   auto& popup = root.AddComponent<ShowcasePopup>();
 
   GameObject& sparks = UIBuilder::Node(root.transform(), "Sparks", {0, 250}, {10, 10});

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/vector.h"
+
+namespace keystride {
+class GameObject;
+}  // namespace keystride
 
 namespace keystride::showcase {
 
@@ -16,6 +21,9 @@ struct ShowcaseStyle {
   static constexpr Color kAccent = Color::Rgb(0x5bc0be);
   static constexpr Color kWarm = Color::Rgb(0xf2a541);
   static constexpr Color kMuted = Color::Rgb(0xaab4d0);
+
+  // Gives a popup's root its size and rounded panel.
+  static void MakePanel(GameObject& root, Vector2 size);
 };
 
 }  // namespace keystride::showcase

@@ -2,10 +2,9 @@
 // tweens and a point query, on a manual clock with the null renderer. Goal: under 0.2 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "bench_world.h"
 #include "platform/box_collider_2d.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -19,42 +18,31 @@ namespace {
 using namespace keystride;
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  auto dir = std::filesystem::temp_directory_path() / "keystride-bench-headless";
-  auto clock = std::make_unique<ManualClock>();
-  ManualClock& time = *clock;
-  {
-    EngineOptions options;
-    options.clock = std::move(clock);
-    options.writableDir = dir;
-    options.seed = 1;
-    options.targetFrameRate = 0;
-    Engine engine(std::move(options));
-    TweenManager& tweens = engine.Service<TweenManager>();
-    GameObject& root = engine.CreateGameObject("line root");
-    for (int i = 0; i < 500; ++i) {
-      GameObject& tile = engine.CreateGameObject("simple_" + std::to_string(i), &root.transform());
-      tile.layer = 11;
-      tile.transform().localPosition = {272.0f * (i % 4), 480.0f * (i / 4), 0};
-      tile.AddComponent<UIRect>(Vector2{272, 480}, Vector2{0, 0});
-      tile.AddComponent<Image>();
-      tile.AddComponent<BoxCollider2D>(Vector2{322, 680}, Vector2{136, 240});
-      if (i % 10 == 0) {
-        tweens.MoveLocal(tile.transform(), {272.0f * (i % 4), 480.0f * (i / 4) + 100, 0}, 1.0)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetEase(Ease::OutQuad);
-      }
+  bench::BenchWorld world("headless");
+  Engine& engine = world.engine();
+  TweenManager& tweens = engine.Service<TweenManager>();
+  GameObject& root = engine.CreateGameObject("line root");
+  for (int i = 0; i < 500; ++i) {
+    GameObject& tile = engine.CreateGameObject("simple_" + std::to_string(i), &root.transform());
+    tile.layer = 11;
+    tile.transform().localPosition = {272.0f * (i % 4), 480.0f * (i / 4), 0};
+    tile.AddComponent<UIRect>(Vector2{272, 480}, Vector2{0, 0});
+    tile.AddComponent<Image>();
+    tile.AddComponent<BoxCollider2D>(Vector2{322, 680}, Vector2{136, 240});
+    if (i % 10 == 0) {
+      tweens.MoveLocal(tile.transform(), {272.0f * (i % 4), 480.0f * (i / 4) + 100, 0}, 1.0)
+          .SetLoops(-1, LoopType::Yoyo)
+          .SetEase(Ease::OutQuad);
     }
-    Physics2D& physics = engine.Service<Physics2D>();
-    int hits = 0;
-    for (auto _ : state) {
-      time.Advance(1.0 / 60.0);
-      engine.Frame();
-      hits += physics.OverlapPoint({400, 2000}, Physics2D::LayerMask({11})) != nullptr;
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["tweens"] = static_cast<double>(tweens.Count());
   }
-  std::filesystem::remove_all(dir);
+  Physics2D& physics = engine.Service<Physics2D>();
+  int hits = 0;
+  for (auto _ : state) {
+    world.Frame();
+    hits += physics.OverlapPoint({400, 2000}, Physics2D::LayerMask({11})) != nullptr;
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["tweens"] = static_cast<double>(tweens.Count());
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
