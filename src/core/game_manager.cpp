@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/csv_reader.h"
+#include "platform/csv_reader.h"
 #include "core/helpers.h"
 
 namespace keystride {
