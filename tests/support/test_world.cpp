@@ -12,11 +12,29 @@ std::filesystem::path SourceDir() {
 #endif
 }
 
-TestWorld::TestWorld(uint64_t seed) {
+namespace {
+std::filesystem::path MakeTempDir() {
   std::random_device device;
-  dataDir_ = std::filesystem::temp_directory_path() /
+  auto dir = std::filesystem::temp_directory_path() /
              ("keystride-test-" + std::to_string(device()) + std::to_string(device()));
-  std::filesystem::create_directories(dataDir_);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+TempDir::TempDir() : path_(MakeTempDir()) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+TestWorld::TestWorld(uint64_t seed) : TestWorld(MakeTempDir(), seed) {
+  ownsDataDir_ = true;
+}
+
+TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed)
+    : dataDir_(std::move(dataDir)), ownsDataDir_(false) {
   auto clock = std::make_unique<ManualClock>();
   clock_ = clock.get();
   EngineOptions options;
@@ -31,7 +49,7 @@ TestWorld::TestWorld(uint64_t seed) {
 TestWorld::~TestWorld() {
   engine_.reset();
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void TestWorld::Step(int count, double dt) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -13,6 +15,9 @@ namespace keystride::testing {
 class TestWorld {
  public:
   explicit TestWorld(uint64_t seed = 7);
+  // A world on an existing writable folder, left in place afterwards: a later start of the
+  // application on the same data.
+  explicit TestWorld(std::filesystem::path dataDir, uint64_t seed = 7);
   ~TestWorld();
 
   Engine& engine() { return *engine_; }
@@ -32,11 +37,38 @@ class TestWorld {
     }
     return done();
   }
+  // Steps frames, a millisecond of real time apart, until `done` holds or `maxRealSeconds` of
+  // real time pass: for waits on real sockets. Returns whether it held.
+  template <class Predicate>
+  bool StepUntilReal(Predicate done, double maxRealSeconds = 10, double dt = 1.0 / 60.0) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Step(1, dt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
 
  private:
   std::filesystem::path dataDir_;
+  bool ownsDataDir_;
   ManualClock* clock_;
   std::unique_ptr<Engine> engine_;
+};
+
+// A fresh folder under the system's temporary folder, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 std::filesystem::path SourceDir();

@@ -1,0 +1,163 @@
+#include "song/asset_downloader.h"
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace keystride {
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t Fnv1a(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+std::string HiddenName(const std::string& url, const std::string& name) {
+  return std::to_string(Fnv1a(url)) + std::to_string(Fnv1a(name));
+}
+
+}  // namespace
+
+TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& url, int32_t version,
+                                                  ProgressCallback progress, FailCallback fail,
+                                                  FinishedCallback finished, bool hideRealFileName,
+                                                  double timeout) {
+  bool fromCache = false;
+  Fetch fetch{.source = ChooseSource(url, version, fromCache),
+              .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
+              .timeout = timeout};
+  if (!fromCache) fetch.keep = CopyTarget{url, version, hideRealFileName};
+  return StartTask(Run(std::move(fetch)));
+}
+
+TaskHandle AssetDownloader::DownloadAsset(const std::string& url, ProgressCallback progress,
+                                          FailCallback fail, FinishedCallback finished,
+                                          double timeout) {
+  return StartTask(
+      Run(Fetch{.source = url,
+                .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
+                .timeout = timeout,
+                .logErrors = false}));
+}
+
+Task AssetDownloader::Run(Fetch fetch) {
+  const Callbacks& callbacks = fetch.callbacks;
+  WebRequest request(fetch.source);
+  request.Send();
+  bool stalled = false;
+  co_await AwaitTransfer(request, callbacks.progress, fetch.timeout, stalled);
+  if (stalled) {
+    if (callbacks.fail) callbacks.fail("Request timed out");
+    co_return;  // the request is abandoned with its frame
+  }
+  co_await NextFrame();
+  if (!request.succeeded()) {
+    if (fetch.logErrors) Log::Error("Download error: " + request.error());
+    if (callbacks.fail) callbacks.fail(request.error());
+    co_return;
+  }
+  if (fetch.keep && callbacks.finished) KeepCopy(*fetch.keep, request);
+  if (callbacks.finished) callbacks.finished(request);
+}
+
+Task AssetDownloader::AwaitTransfer(WebRequest& request, const ProgressCallback& progress,
+                                    double timeout, bool& stalled) {
+  Scheduler& scheduler = engine().scheduler();
+  double lastAdvance = scheduler.RealTime();
+  float lastProgress = 0;
+  size_t lastBytes = 0;
+  while (!request.isDone()) {
+    float fraction = request.progress();
+    if (progress) progress(fraction);
+    // Bytes count as progress too: a response of unknown length reports 0 until it is done.
+    if (fraction > lastProgress || request.downloadedBytes() > lastBytes) {
+      lastProgress = fraction;
+      lastBytes = request.downloadedBytes();
+      lastAdvance = scheduler.RealTime();
+    } else if (scheduler.RealTime() - lastAdvance >= timeout) {
+      stalled = true;
+      co_return;
+    }
+    co_await RealSeconds(POLL_SECONDS);
+  }
+}
+
+std::string AssetDownloader::ChooseSource(const std::string& url, int32_t version,
+                                          bool& fromCache) {
+  auto& assets = Index().assets;
+  auto it = assets.find(url);
+  if (it == assets.end()) return url;
+  const DownloadedAssetItem& item = it->second;
+  bool own = IsOwnCopy(item.localPath);
+  std::error_code ec;
+  if (own && item.version == version && fs::is_regular_file(item.localPath, ec)) {
+    fromCache = true;
+    return WebRequest::FileUrl(item.localPath);
+  }
+  if (own && item.version != version) fs::remove(item.localPath, ec);
+  assets.erase(it);
+  return url;
+}
+
+void AssetDownloader::KeepCopy(const CopyTarget& target, const WebRequest& response) {
+  std::string path = engine().storage().WritablePath(CopyName(target.url, target.hideRealFileName));
+  std::string error;
+  if (!Storage::WriteFileAtomic(path, response.data(), &error)) {
+    Log::Warning("Could not keep a copy of " + target.url + ": " + error);
+    return;
+  }
+  auto& assets = Index().assets;
+  // Plain names of two addresses can meet; the copy now belongs to this address only.
+  std::erase_if(assets, [&](const auto& entry) {
+    return entry.second.localPath == path && entry.first != target.url;
+  });
+  assets[target.url] = {target.url, path, target.version, engine().clock().UtcMillis()};
+  SaveIndex();
+}
+
+std::string AssetDownloader::CopyName(const std::string& url, bool hideRealFileName) const {
+  size_t slash = url.rfind('/');
+  std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+  if (hideRealFileName) name = HiddenName(url, name);
+  std::erase(name, '%');
+  if (!Storage::IsSafeName(name) || name == INDEX_FILE_NAME) name = HiddenName(url, name);
+  return name;
+}
+
+bool AssetDownloader::IsOwnCopy(const std::string& localPath) const {
+  std::string folder = engine().storage().WritablePath("");
+  if (localPath.rfind(folder, 0) != 0) return false;
+  std::string_view name = std::string_view(localPath).substr(folder.size());
+  return Storage::IsSafeName(name) && name != INDEX_FILE_NAME;
+}
+
+DownloadedAssetDatabase& AssetDownloader::Index() {
+  if (!database_) {
+    auto bytes = Storage::ReadFile(engine().storage().WritablePath(INDEX_FILE_NAME));
+    std::optional<DownloadedAssetDatabase> read;
+    if (bytes)
+      read = FromJsonText<DownloadedAssetDatabase>(std::string(bytes->begin(), bytes->end()));
+    database_ = read ? std::move(*read) : DownloadedAssetDatabase{};
+  }
+  return *database_;
+}
+
+void AssetDownloader::SaveIndex() {
+  std::string error;
+  if (!Storage::WriteFileAtomic(engine().storage().WritablePath(INDEX_FILE_NAME),
+                                ToJsonText(*database_), &error)) {
+    Log::Warning("Could not save the download index: " + error);
+  }
+}
+
+}  // namespace keystride

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/single_instance.h"
+#include "platform/task.h"
+#include "platform/web_request.h"
+#include "song/downloaded_asset_database.h"
+
+namespace keystride {
+
+// Fetches files and keeps a copy of each in the writable folder, so that a file whose version
+// has not changed is read from disk next time. Its index lives in the writable folder and is
+// loaded on first use. Every call runs as its own task on this component; several may run at
+// once, and any callback may be empty.
+class AssetDownloader : public SingleInstance<AssetDownloader> {
+ public:
+  static constexpr const char* kObjectName = "AssetDownloader";
+  static constexpr const char* INDEX_FILE_NAME = "0334016780026916313592";
+  static constexpr double POLL_SECONDS = 0.1;
+  static constexpr double DEFAULT_TIMEOUT = 15;
+
+  using ProgressCallback = std::function<void(float fraction)>;
+  using FailCallback = std::function<void(const std::string& error)>;
+  using FinishedCallback = std::function<void(const WebRequest& response)>;
+
+  // Reads the copy kept for `url` at `version`, or downloads it (deleting a copy of another
+  // version first) and, when `finished` is given, keeps the new copy. A hidden file name is
+  // made of hashes of the address. `timeout` is the real time without progress after which
+  // the call fails with "Request timed out".
+  TaskHandle DownloadAndCacheAsset(const std::string& url, int32_t version,
+                                   ProgressCallback progress, FailCallback fail,
+                                   FinishedCallback finished, bool hideRealFileName = true,
+                                   double timeout = DEFAULT_TIMEOUT);
+  // The same fetch, with no cache at all.
+  TaskHandle DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
+                           FinishedCallback finished, double timeout = DEFAULT_TIMEOUT);
+
+ private:
+  struct Callbacks {
+    ProgressCallback progress;
+    FailCallback fail;
+    FinishedCallback finished;
+  };
+  struct CopyTarget {
+    std::string url;
+    int32_t version = 0;
+    bool hideRealFileName = true;
+  };
+  struct Fetch {
+    std::string source;
+    Callbacks callbacks;
+    double timeout = DEFAULT_TIMEOUT;
+    bool logErrors = true;
+    std::optional<CopyTarget> keep = std::nullopt;  // where a fresh download is cached
+  };
+
+  Task Run(Fetch fetch);
+  // Reports progress every POLL_SECONDS until the request is done; sets `stalled` and returns
+  // early when nothing arrived for `timeout`.
+  Task AwaitTransfer(WebRequest& request, const ProgressCallback& progress, double timeout,
+                     bool& stalled);
+  // The address to fetch for `url` at `version`: its copy's file:// address when one is kept,
+  // else `url` after dropping an entry that cannot be used.
+  std::string ChooseSource(const std::string& url, int32_t version, bool& fromCache);
+  void KeepCopy(const CopyTarget& target, const WebRequest& response);
+  std::string CopyName(const std::string& url, bool hideRealFileName) const;
+  // Whether an index entry's path is a file directly in the writable folder that is not the
+  // index itself; anything else in a stored index is never read or deleted.
+  bool IsOwnCopy(const std::string& localPath) const;
+  DownloadedAssetDatabase& Index();
+  void SaveIndex();
+
+  std::optional<DownloadedAssetDatabase> database_;
+};
+
+}  // namespace keystride
