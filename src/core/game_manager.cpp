@@ -1,9 +1,17 @@
 #include "core/game_manager.h"
 
-#include <map>
+#include <filesystem>
+#include <system_error>
 
 #include "core/csv_reader.h"
+#include "core/epoch_time_extensions.h"
+#include "core/file_utilities.h"
 #include "core/helpers.h"
+#include "core/profile_helper.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/storage.h"
 
 namespace keystride {
 namespace {
@@ -23,7 +31,75 @@ ColumnMap Columns(const std::vector<std::string>& header) {
   return columns;
 }
 
+// 32 hexadecimal digits from the engine's random source.
+std::string NewDeviceID(Random& random) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += kDigits[random.Range(0, 16)];
+  return id;
+}
+
 }  // namespace
+
+void GameManager::Awake() {
+  userDataPath = FileUtilities::GetWritablePath(USER_DATA_FILE);
+}
+
+void GameManager::Print(std::string_view message) const {
+  if (printDebug) Log::Info(message);
+}
+
+void GameManager::LoadGameConfigDataFromLocal() {
+  auto text = engine().storage().ReadResourceText("config");
+  std::optional<GameConfigModel> read;
+  if (text) read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(*text);
+  configs = std::make_shared<GameConfigModel>(read.value_or(GameConfigModel{}));
+}
+
+void GameManager::LoadLocalUserData() {
+  auto text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
+  bool fromText = ProfileHelper::Instance().DeserializeUserData(text.value_or(""));
+  bool emptyFile = text && text->empty();
+  if (!fromText && !emptyFile && FileUtilities::IsFileExist(userDataPath, true)) {
+    KeepUnreadableUserData();
+  }
+}
+
+void GameManager::KeepUnreadableUserData() {
+  namespace fs = std::filesystem;
+  std::string base = userDataPath + ".unreadable-" +
+                     std::to_string(EpochTimeExtensions::ToEpochTime(TimeHelper::UtcNow()));
+  std::string kept = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(kept, ec); ++n) kept = base + "-" + std::to_string(n);
+  fs::rename(userDataPath, kept, ec);
+  if (ec) {
+    Log::Error("Could not keep the unreadable profile " + userDataPath + ": " + ec.message());
+    return;
+  }
+  Log::Warning("The unreadable profile was kept as " + kept);
+}
+
+void GameManager::SaveUserData(bool /*alsoSaveToParse*/) {
+  ProfileHelper& profile = ProfileHelper::Instance();
+  if (!profile.RawUserData()) return;
+  profile.IncreaseDataVersion();
+  FileUtilities::SaveFileWithPassword(profile.SerializedUserData(), userDataPath, ENCRYPTION_KEY,
+                                      true);
+}
+
+const std::string& GameManager::DeviceID() {
+  if (deviceIDFetched) return deviceID;
+  Settings& settings = engine().settings();
+  deviceID = settings.GetString(DEVICE_ID_KEY);
+  if (deviceID.empty()) {
+    deviceID = NewDeviceID(engine().random());
+    settings.SetString(DEVICE_ID_KEY, deviceID);
+    settings.Save();
+  }
+  deviceIDFetched = true;
+  return deviceID;
+}
 
 bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                                  std::string* reason) {
