@@ -27,6 +27,19 @@ struct FakeSceneHost : SceneHost {
   std::vector<std::string> popups;
 };
 
+// A catalogue table with songs 1 to `songs`.
+inline std::string CatalogueText(int songs) {
+  std::string text =
+      "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+      "speedModifier,speedPerStar,type\n";
+  for (int id = 1; id <= songs; ++id) {
+    std::string n = std::to_string(id);
+    text += n + ",Song " + n + ",Author,http://songs/" + n + ".mid,1,s" + n + ",10,0,120,480,1,," +
+            std::to_string(id % 3) + "\n";
+  }
+  return text;
+}
+
 // A world with the message bus running, a configuration of capacity 5 (10 when linked) and 300
 // seconds per life, and a scene host; helpers to write, load and read back the profile file.
 class PlayerDataTest : public ::testing::Test {
