@@ -56,14 +56,20 @@ void Scheduler::Stop(TaskHandle handle) {
   if (!ticking_) Sweep();
 }
 
+// Stop() may sweep the task list, so the handles are collected before any is stopped.
 void Scheduler::StopOwnedBy(const Component* owner) {
+  if (owner == nullptr) return;
+  std::vector<TaskHandle> owned;
   for (auto& state : tasks_) {
-    if (state->owner == owner && owner != nullptr) Stop(TaskHandle{state->id});
+    if (state->owner == owner) owned.push_back(TaskHandle{state->id});
   }
+  for (TaskHandle handle : owned) Stop(handle);
 }
 
 void Scheduler::StopAll() {
-  for (auto& state : tasks_) Stop(TaskHandle{state->id});
+  std::vector<TaskHandle> all;
+  for (auto& state : tasks_) all.push_back(TaskHandle{state->id});
+  for (TaskHandle handle : all) Stop(handle);
 }
 
 bool Scheduler::IsRunning(TaskHandle handle) const {

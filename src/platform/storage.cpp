@@ -97,6 +97,8 @@ std::optional<std::string> Storage::ReadResourceText(std::string_view name) cons
 }
 
 std::optional<Bytes> Storage::ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;  // a folder "opens" but has no size
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);

@@ -85,6 +85,7 @@ TEST(SchedulerTest, TasksOfAComponentEndWithIt) {
     }
   };
   TaskHandle handle = holder.StartTask(loop());
+  TaskHandle second = holder.StartTask(loop());
   world.Step(2);
   world.engine().Destroy(object);
   world.Step();
@@ -92,6 +93,7 @@ TEST(SchedulerTest, TasksOfAComponentEndWithIt) {
   world.Step(3);
   EXPECT_EQ(ticks, atDestroy);
   EXPECT_FALSE(world.engine().scheduler().IsRunning(handle));
+  EXPECT_FALSE(world.engine().scheduler().IsRunning(second));
 }
 
 TEST(SchedulerTest, SlowSegmentTicksAtItsOwnPeriod) {

@@ -1,0 +1,66 @@
+#include "song/level_loader.h"
+
+#include <algorithm>
+
+#include "song/asset_downloader.h"
+#include "song/midi_parser.h"
+
+namespace keystride {
+
+void LevelLoader::DownLoadAndCacheSongData(std::shared_ptr<SongDataModel> songData) {
+  StopDownload();
+  level_ = std::make_shared<LevelDataModel>();
+  level_->songData = songData;
+  if (!songData) return;
+  download_ = AssetDownloader::Instance().DownloadAndCacheAsset(
+      songData->songURL, songData->version,
+      [this](float fraction) { OnDownloadSongProgress.Raise(fraction); },
+      [this](const std::string& error) { OnDownloadSongError.Raise(error); },
+      [this](const WebRequest& response) { OnLevelDownloadCompleted(response.data()); },
+      /*hideRealFileName=*/true, DOWNLOAD_TIMEOUT);
+}
+
+void LevelLoader::StopDownload() {
+  if (download_ && AssetDownloader::HasInstance()) AssetDownloader::Instance().StopTask(download_);
+  download_ = {};
+}
+
+void LevelLoader::OnLevelDownloadCompleted(std::span<const uint8_t> body) {
+  auto parsed = ParseLevel(body, level_ ? level_->songData : nullptr);
+  if (!parsed) {
+    OnSongParsed.Raise(false, nullptr);
+    return;
+  }
+  level_ = parsed;
+  OnSongParsed.Raise(true, level_);
+}
+
+std::shared_ptr<LevelDataModel> LevelLoader::ParseLevel(std::span<const uint8_t> midiData,
+                                                        std::shared_ptr<SongDataModel> songData,
+                                                        std::string* error) {
+  MidiData midi;
+  std::string reason;
+  MidiParser::ParseNotesData(midiData, midi, nullptr, &reason);
+  auto notes = midi.notesData.find(NoteTrack);
+  auto playback = midi.notesData.find(PlaybackTrack);
+  if (notes == midi.notesData.end() || playback == midi.notesData.end()) {
+    if (error) *error = reason.empty() ? "the file has no note track and playback track" : reason;
+    return nullptr;
+  }
+  auto level = std::make_shared<LevelDataModel>();
+  level->songData = std::move(songData);
+  level->BPM = midi.beatsPerMinute;
+  level->denominator = midi.denominator;
+  level->tickPerQuarterNote = static_cast<int32_t>(midi.deltaTickPerQuarterNote);
+  level->noteData = std::move(notes->second);
+  level->playbackData = std::move(playback->second);
+  return level;
+}
+
+void LevelLoader::SortNotes(LevelDataModel& level) {
+  auto byStart = [](const NoteData& a, const NoteData& b) { return a.timeAppear < b.timeAppear; };
+  std::stable_sort(level.noteData.begin(), level.noteData.end(), byStart);
+  std::stable_sort(level.playbackData.begin(), level.playbackData.end(), byStart);
+}
+
+}  // namespace keystride
