@@ -34,7 +34,10 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');  // built by appends: g++ 12 misreads `"\"" + string` at -O3
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
 }
 
 bool IsBlank(const Cells& cells) {
@@ -85,7 +88,7 @@ std::optional<std::shared_ptr<OperatorModel>> ParseCondition(std::string_view en
   const std::optional<int32_t> target = ParseInt(entry.substr(op + 1));
   if (name.empty() || HasSpace(name) || !target) return std::nullopt;
   condition->propertyID = name;
-  condition->expressionString = entry.substr(op, 1);
+  condition->expressionString = std::string(1, entry[op]);
   condition->targetValue = *target;
   return condition;
 }

@@ -1,5 +1,7 @@
 #include "core/csv_reader.h"
 
+#include <array>
+
 namespace keystride {
 namespace {
 

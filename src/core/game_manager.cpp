@@ -515,15 +515,17 @@ bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData
   }
   StoreDataModel parsed;
   ColumnMap columns;
+  CatalogueLayout layout{};
   try {
     CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string>& row) {
       if (line == 0) {
         columns = Columns(row);
+        layout = Helpers::Layout(columns);
         return;
       }
       if (row.size() != columns.size()) return;  // a malformed row is skipped
       try {
-        auto song = std::make_shared<SongDataModel>(Helpers::ParseSongDataModel(row, columns));
+        auto song = std::make_shared<SongDataModel>(Helpers::ParseSongDataModel(row, layout));
         if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
         if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
         parsed.listAllSongs.push_back(std::move(song));

@@ -55,26 +55,50 @@ const std::vector<std::string>& Helpers::CatalogueColumns() {
   return columns;
 }
 
+CatalogueLayout Helpers::Layout(const ColumnMap& columnName) {
+  CatalogueLayout layout{};
+  for (size_t i = 0; i < layout.size(); ++i) layout[i] = columnName.at(CatalogueColumns()[i]);
+  return layout;
+}
+
 SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& content,
                                           const ColumnMap& columnName) {
-  auto cell = [&](const char* column) -> const std::string& {
-    return content.at(columnName.find(column)->second);
+  return ParseSongDataModel(content, Layout(columnName));
+}
+
+SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& content,
+                                          const CatalogueLayout& layout) {
+  enum Column {
+    ID,
+    Name,
+    Author,
+    SongURL,
+    FileVersion,
+    StoreID,
+    Price,
+    StarsToUnlock,
+    MaxBPM,
+    TickPerTile,
+    SpeedModifier,
+    SpeedPerStar,
+    Type
   };
-  auto whole = [&](const char* column) { return WholeNumber(cell(column), column); };
+  auto cell = [&](Column column) -> const std::string& { return content.at(layout[column]); };
+  auto whole = [&](Column column) { return WholeNumber(cell(column), CatalogueColumns()[column]); };
   SongDataModel song;
-  song.ID = whole("ID");
-  song.name = cell("name");
-  song.author = cell("author");
-  song.songURL = cell("songURL");
-  song.version = whole("fileVersion");
-  song.storeID = cell("storeID");
-  song.pricePrimary = whole("price");
-  song.starsToUnlock = whole("starsToUnlock");
-  song.maxBPM = static_cast<float>(whole("maxBPM"));
-  song.tickPerTile = whole("tickPerTile");
-  song.speedModifier = DecimalNumber(cell("speedModifier"), "speedModifier");
-  song.speedPerStar = SpeedTable(cell("speedPerStar"));
-  song.type = static_cast<SongItemType>(whole("type"));
+  song.ID = whole(ID);
+  song.name = cell(Name);
+  song.author = cell(Author);
+  song.songURL = cell(SongURL);
+  song.version = whole(FileVersion);
+  song.storeID = cell(StoreID);
+  song.pricePrimary = whole(Price);
+  song.starsToUnlock = whole(StarsToUnlock);
+  song.maxBPM = static_cast<float>(whole(MaxBPM));
+  song.tickPerTile = whole(TickPerTile);
+  song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
+  song.speedPerStar = SpeedTable(cell(SpeedPerStar));
+  song.type = static_cast<SongItemType>(whole(Type));
   return song;
 }
 

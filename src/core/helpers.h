@@ -1,10 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "song/song_data_model.h"
@@ -16,12 +17,10 @@ struct CellError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct ColumnNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-// Column name → cell index; looked up with plain text, without building strings.
-using ColumnMap = std::unordered_map<std::string, size_t, ColumnNameHash, std::equal_to<>>;
+// Column name → cell index.
+using ColumnMap = std::map<std::string, size_t, std::less<>>;
+// The cell index of each catalogue column, in the order of `Helpers::CatalogueColumns()`.
+using CatalogueLayout = std::array<size_t, 13>;
 
 class Helpers {
  public:
@@ -29,6 +28,10 @@ class Helpers {
   // hold every catalogue column. Throws CellError for a cell that does not convert.
   static SongDataModel ParseSongDataModel(const std::vector<std::string>& content,
                                           const ColumnMap& columnName);
+  // The same with the columns looked up once, for a whole table.
+  static SongDataModel ParseSongDataModel(const std::vector<std::string>& content,
+                                          const CatalogueLayout& layout);
+  static CatalogueLayout Layout(const ColumnMap& columnName);
 
   // The thirteen columns a catalogue must have.
   static const std::vector<std::string>& CatalogueColumns();

@@ -1,39 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "platform/json_record.h"
 #include "platform/storage.h"
 #include "support/midi_writer.h"
+#include "support/run_tool.h"
 #include "support/test_world.h"
 
 namespace keystride {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Text(const std::filesystem::path& path) {
-  auto bytes = Storage::ReadFile(path);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : "";
-}
-
-// Runs keystride-tool with `args` (already quoted for the shell), capturing both streams.
-ToolRun RunTool(const std::filesystem::path& dir, const std::string& args) {
-  auto out = dir / "stdout", err = dir / "stderr";
-  std::string command = std::string("'") + KEYSTRIDE_TOOL + "' " + args + " >'" + out.string() +
-                        "' 2>'" + err.string() + "'";
-  int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(out), Text(err)};
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
-}
+using testing::RunTool;
+using testing::ToolResult;
 
 TEST(InspectMidiTest, PrintsTheExtractionOfEveryTrackAsOneJsonObject) {
   testing::TestWorld world;
@@ -43,8 +20,8 @@ TEST(InspectMidiTest, PrintsTheExtractionOfEveryTrackAsOneJsonObject) {
   auto song = world.dataDir() / "song.mid";
   ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
 
-  ToolRun run = RunTool(world.dataDir(), "inspect-midi " + Quoted(song));
-  ASSERT_EQ(run.status, 0) << run.err;
+  ToolResult run = RunTool({"inspect-midi", song.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Json json = Json::parse(run.out);
   EXPECT_EQ(json["songName"], "");
@@ -69,17 +46,18 @@ TEST(InspectMidiTest, AFileItCannotUseGivesOneLineOnStderrAndNothingOnStdout) {
   testing::MidiBytes bytes = testing::MidiHeader(1, 1, 0);
   ASSERT_TRUE(Storage::WriteFileAtomic(damaged, bytes));
   struct Case {
-    std::string args, reason;
+    std::vector<std::string> args;
+    std::string reason;
   };
   const Case cases[] = {
-      {Quoted(damaged), "time division is 0"},
-      {Quoted(world.dataDir() / "missing.mid"), "cannot read"},
-      {"", "needs exactly one FILE"},
+      {{"inspect-midi", damaged.string()}, "time division is 0"},
+      {{"inspect-midi", (world.dataDir() / "missing.mid").string()}, "cannot read"},
+      {{"inspect-midi"}, "needs exactly one FILE"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    ToolRun run = RunTool(world.dataDir(), "inspect-midi " + c.args);
-    EXPECT_EQ(run.status, 1);
+    SCOPED_TRACE(c.reason);
+    ToolResult run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
@@ -87,9 +65,8 @@ TEST(InspectMidiTest, AFileItCannotUseGivesOneLineOnStderrAndNothingOnStdout) {
 }
 
 TEST(InspectMidiTest, HelpDescribesTheCommand) {
-  testing::TestWorld world;
-  ToolRun run = RunTool(world.dataDir(), "inspect-midi --help");
-  EXPECT_EQ(run.status, 0);
+  ToolResult run = RunTool({"inspect-midi", "--help"});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("inspect-midi FILE"), std::string::npos) << run.out;
 }
 
