@@ -11,6 +11,7 @@
 #include "core/profile_helper.h"
 #include "core/time_helper.h"
 #include "platform/engine.h"
+#include "platform/font_library.h"
 #include "platform/log.h"
 #include "platform/network.h"
 #include "platform/settings.h"
@@ -218,32 +219,31 @@ void GameManager::StoreLastPlayLevel() {
   MessageBus::Annouce(msgGameDataChanged);
 }
 
-bool GameManager::LoadFont(std::string& cache, const char* resourceName, const char* error) {
-  if (cache.empty()) {
-    bool loaded = fontHost_ ? fontHost_->LoadFont(resourceName)
-                            : engine().storage().FindResource(resourceName).has_value();
-    if (!loaded) {
-      Log::Error(error);
-      return false;
-    }
-    cache = resourceName;
+const std::shared_ptr<Font>& GameManager::referenceFontAtlas() const {
+  return engine().Service<FontLibrary>().referenceFont();
+}
+
+void GameManager::UseFont(std::shared_ptr<Font>& cache, const char* resourceName,
+                          const char* error) {
+  if (!cache) cache = engine().Service<FontLibrary>().Load(resourceName);
+  if (!cache) {
+    Log::Error(error);
+    return;
   }
-  referenceFontAtlas_ = cache;
-  if (fontHost_) fontHost_->SetReferenceFontReplacement(cache);
-  return true;
+  referenceFontAtlas()->SetReplacement(cache);
 }
 
 void GameManager::SetupGameFont(std::string_view language) {
   auto has = [&](std::string_view name) { return language.find(name) != std::string_view::npos; };
   if (has("Vietnamese") || has("English") || has("Russian")) {
-    LoadFont(defaultFont, FONT_RESOURCE_DEFAULT,
-             "Can't load default font from resource. No text will be shown");
+    UseFont(defaultFont, FONT_RESOURCE_DEFAULT,
+            "Can't load default font from resource. No text will be shown");
   } else if (has("Japanese")) {
-    LoadFont(japaneseFont, FONT_RESOURCE_JAPANESE,
-             "Can't load Japanese font from resource. No text will be shown");
+    UseFont(japaneseFont, FONT_RESOURCE_JAPANESE,
+            "Can't load Japanese font from resource. No text will be shown");
   } else if (has("Korean")) {
-    LoadFont(koreanFont, FONT_RESOURCE_KOREAN,
-             "Can't load Korean font from resource. No text will be shown");
+    UseFont(koreanFont, FONT_RESOURCE_KOREAN,
+            "Can't load Korean font from resource. No text will be shown");
   }
 }
 

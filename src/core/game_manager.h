@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/font_host.h"
 #include "core/game_config_model.h"
 #include "core/game_data_model.h"
 #include "core/game_version_model.h"
@@ -15,6 +14,7 @@
 #include "core/scene_host.h"
 #include "core/session_data_model.h"
 #include "core/store_data_model.h"
+#include "platform/font.h"
 #include "platform/single_instance.h"
 #include "platform/storage.h"
 #include "platform/task.h"
@@ -123,12 +123,11 @@ class GameManager : public SingleInstance<GameManager> {
   // The content server; the remote configuration and versions records are read from it.
   void SetContentURL(std::string url);
   const std::string& contentURL() const { return contentURL_; }
-  // The resource name of the font that replaces the reference font; empty until one is chosen.
-  const std::string& referenceFontAtlas() const { return referenceFontAtlas_; }
+  // The font every label uses unless it names its own; SetupGameFont sets its replacement.
+  const std::shared_ptr<Font>& referenceFontAtlas() const;
 
   SceneHost* sceneHost() const { return sceneHost_.get(); }
   void SetSceneHost(std::unique_ptr<SceneHost> host) { sceneHost_ = std::move(host); }
-  void SetFontHost(std::unique_ptr<FontHost> host) { fontHost_ = std::move(host); }
 
   bool printDebug = true;
   std::string configURL;
@@ -148,8 +147,9 @@ class GameManager : public SingleInstance<GameManager> {
   bool IsNetworkReachable();
   void RunRefresh(std::shared_ptr<Refresh> refresh);
   void FinishRefresh(const Refresh& refresh, const WebRequest& response);
-  // Loads the font into `cache` on first use; false (after logging `error`) when it cannot.
-  bool LoadFont(std::string& cache, const char* resourceName, const char* error);
+  // Loads the font into `cache` on first use and makes it the reference font's replacement;
+  // logs `error` when it cannot be loaded.
+  void UseFont(std::shared_ptr<Font>& cache, const char* resourceName, const char* error);
   void SaveText(const std::string& text, const std::string& path);
   // A downloaded catalogue with at least one song becomes StoreData and is saved.
   bool InstallDownloadedStore(std::string_view csv);
@@ -179,13 +179,11 @@ class GameManager : public SingleInstance<GameManager> {
   std::string rawAchievementDump_;
 
   std::string contentURL_;
-  std::string defaultFont;
-  std::string japaneseFont;
-  std::string koreanFont;
-  std::string referenceFontAtlas_;
+  std::shared_ptr<Font> defaultFont;
+  std::shared_ptr<Font> japaneseFont;
+  std::shared_ptr<Font> koreanFont;
 
   std::unique_ptr<SceneHost> sceneHost_;
-  std::unique_ptr<FontHost> fontHost_;
   bool subscribed_ = false;
   MessageBus::Handler onUserDataChanged_;
   MessageBus::Handler onUserDataConflictSolved_;

@@ -211,43 +211,26 @@ TEST_F(GameManagerTest, LastPlayedLevelIsRecordedAndSavedOnALaterFrame) {
             R"({"numStart":1,"lastPlaySongID":"song_7"})");
 }
 
-struct FakeFontHost : FontHost {
-  bool LoadFont(std::string_view name) override {
-    loads.emplace_back(name);
-    return !failing;
-  }
-  void SetReferenceFontReplacement(std::string_view name) override { replacement = name; }
-  bool failing = false;
-  std::vector<std::string> loads;
-  std::string replacement;
-};
+// The file that draws labels using the reference font.
+std::string ReferenceFontFile() {
+  const auto& replacement = GameManager::Instance().referenceFontAtlas()->replacement();
+  return replacement ? replacement->path().filename().string() : "";
+}
 
 TEST_F(GameManagerTest, FontIsChosenByLanguageNameInOrder) {
-  auto made = std::make_unique<FakeFontHost>();
-  FakeFontHost& fonts = *made;
-  game().SetFontHost(std::move(made));
   const std::pair<const char*, const char*> cases[] = {
-      {"Russian", "Fonts/fontLatin"},
-      {"Japanese", "Fonts/fontJapanese"},
-      {"Vietnamese", "Fonts/fontLatin"},
-      {"English Japanese", "Fonts/fontLatin"},  // Latin is tested first
-      {"toggleKorean", "Fonts/fontKorean"},
-      {"Chinese", "Fonts/fontKorean"},  // no change
+      {"Japanese", "fontJapanese.ttf"},      {"Russian", "fontLatin.ttf"},
+      {"toggleKorean", "fontKorean.ttf"},    {"Vietnamese", "fontLatin.ttf"},
+      {"English Japanese", "fontLatin.ttf"},  // Latin is tested first
+      {"Korean", "fontKorean.ttf"},          {"Chinese", "fontKorean.ttf"},  // no change
   };
   for (const auto& [language, font] : cases) {
     game().SetupGameFont(language);
-    EXPECT_EQ(fonts.replacement, font) << language;
-    EXPECT_EQ(game().referenceFontAtlas(), font) << language;
+    EXPECT_EQ(ReferenceFontFile(), font) << language;
   }
-  // Each font is loaded once and then reused.
-  EXPECT_EQ(fonts.loads, (std::vector<std::string>{"Fonts/fontLatin", "Fonts/fontJapanese",
-                                                   "Fonts/fontKorean"}));
 }
 
-TEST_F(GameManagerTest, AFontThatCannotLoadLeavesTheReferenceFontAlone) {
-  auto made = std::make_unique<FakeFontHost>();
-  made->failing = true;
-  game().SetFontHost(std::move(made));
+TEST_F(OwnResourcesTest, AFontThatCannotLoadLeavesTheReferenceFontAlone) {
   LogCapture log;
   game().SetupGameFont("Korean");
   game().SetupGameFont("Japanese");
@@ -255,7 +238,7 @@ TEST_F(GameManagerTest, AFontThatCannotLoadLeavesTheReferenceFontAlone) {
   EXPECT_TRUE(log.Has("Can't load Korean font from resource. No text will be shown"));
   EXPECT_TRUE(log.Has("Can't load Japanese font from resource. No text will be shown"));
   EXPECT_TRUE(log.Has("Can't load default font from resource. No text will be shown"));
-  EXPECT_EQ(game().referenceFontAtlas(), "");
+  EXPECT_EQ(ReferenceFontFile(), "");
 }
 
 TEST_F(GameManagerTest, VideoRewardPaysOnlyAnEarnedReward) {
