@@ -45,6 +45,9 @@ class EngineService {
   virtual ~EngineService() = default;
   virtual void OnFrame(FramePhase /*phase*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Called for each object of a destroyed tree after its components' OnDestroy, while the object
+  // still exists, so a service can drop what it holds for it (tweens linked to it, ...).
+  virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 };
 
 struct EngineOptions {
