@@ -160,6 +160,19 @@ class RunTest : public ::testing::Test {
     world.StepSeconds(seconds);
   }
 
+  // Plays `tiles` short tiles a frame apart; returns the number of the tile (from 1) during
+  // whose press each star and crown was awarded.
+  std::vector<int> AwardTiles(int tiles) {
+    std::vector<int> awards;
+    for (int tile = 1; tile <= tiles; ++tile) {
+      const int32_t before = run->currentNumStar;
+      world.Step();
+      Play();
+      if (run->currentNumStar != before) awards.push_back(tile);
+    }
+    return awards;
+  }
+
   float Speed() const { return run->speed.currentRunSpeed; }
 
   TestWorld world;
