@@ -503,6 +503,61 @@ bool GameManager::InstallDownloadedStore(std::string_view csv) {
   return true;
 }
 
+Task GameManager::DownloadStoreData() {
+  // Shared with the download's callbacks, which may outlive this task if it is stopped.
+  auto answer = std::make_shared<StoreAnswer>();
+  if (IsNetworkReachable()) {
+    AssetDownloader::Instance().DownloadAsset(
+        contentURL_ + STORE_DATA_PATH, {},
+        [answer](const std::string&) { answer->done = answer->failed = true; },
+        [answer](const WebRequest& response) {
+          answer->body = response.text();
+          answer->done = true;
+        },
+        DOWNLOAD_TIMEOUT);
+    while (!answer->done) co_await NextFrame();
+  } else {
+    Print("Can not connect to the Internet, using local game store data");
+    answer->failed = true;
+  }
+  if (answer->done && InstallStoreAnswer(*answer)) co_return;
+  LoadStoreDataFromLocal();
+  co_await Seconds(STORE_FALLBACK_WAIT);
+}
+
+bool GameManager::InstallStoreAnswer(const StoreAnswer& answer) {
+  if (answer.failed) {
+    Log::Warning("Failed to download game data from the Internet, using local game store data");
+    return false;
+  }
+  Log::Info("Successfully download store data");
+  try {
+    if (InstallDownloadedStore(answer.body)) return true;
+    Log::Warning("Could not de-serialize game data downloaded from server");
+  } catch (const std::exception&) {
+    Log::Warning("Failed to parse data");
+  }
+  return false;
+}
+
+void GameManager::LoadStoreDataFromLocal() {
+  auto saved =
+      FileUtilities::DeserializeObjectFromFile<StoreDataModel>(storeDataPath, ENCRYPTION_KEY, true);
+  if (saved) {
+    storeData = std::make_shared<StoreDataModel>(std::move(*saved));
+    return;
+  }
+  auto loaded = std::make_shared<StoreDataModel>();
+  if (auto text = engine().storage().ReadResourceText("store")) {
+    if (ParseStoreData(*text, *loaded)) {
+      loaded->version = Versions().store;
+    } else {
+      Log::Error("Could not de-serialize store data");
+    }
+  }
+  storeData = std::move(loaded);
+}
+
 void GameManager::SaveStoreData() {
   FileUtilities::SerializeObjectToFile(storeData.get(), storeDataPath, ENCRYPTION_KEY, true);
 }

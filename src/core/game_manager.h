@@ -52,6 +52,9 @@ class GameManager : public SingleInstance<GameManager> {
   static constexpr std::string_view ENCRYPTION_KEY = "";
   static constexpr const char* DEVICE_ID_KEY = "deviceID";
   static constexpr double DOWNLOAD_TIMEOUT = 15;
+  // Where the catalogue is on the content server.
+  static constexpr const char* STORE_DATA_PATH = "/newversion/store.csv";
+  static constexpr double STORE_FALLBACK_WAIT = 0.25;
 
   using CompleteCallback = std::function<void()>;
   using ResultCallback = std::function<void(bool changed)>;
@@ -97,6 +100,13 @@ class GameManager : public SingleInstance<GameManager> {
   void RefreshGameConfigData(const ResultCallback& onComplete, const ErrorCallback& onError);
   void RefreshStoreData(const ResultCallback& onComplete, const ErrorCallback& onError);
 
+  // The startup's catalogue download, falling back to the saved copy, then the packaged table,
+  // then an empty catalogue. A server that sends nothing for DOWNLOAD_TIMEOUT counts as a failed
+  // download.
+  Task DownloadStoreData();
+  // StoreData from the saved copy, else from the packaged table.
+  void LoadStoreDataFromLocal();
+  // Writes StoreData to the saved copy; nothing while it is absent.
   void SaveStoreData();
 
   // Message handlers.
@@ -141,6 +151,13 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   struct Refresh;
+  struct StoreAnswer {
+    bool done = false;
+    bool failed = false;
+    std::string body;
+  };
+  // Installs a downloaded catalogue; false when the local one must be used instead.
+  bool InstallStoreAnswer(const StoreAnswer& answer);
   void Print(std::string_view message) const;
   void KeepUnreadableUserData();
   GameVersionModel Versions() const;

@@ -47,25 +47,7 @@ TEST_F(GameManagerTest, EachStartIsCountedAndSavedAtOnce) {
   EXPECT_FALSE(quiet.HasContaining("No local game data"));
 }
 
-// A world whose packaged resources are only what a test writes there.
-class OwnResourcesTest : public ::testing::Test {
- protected:
-  OwnResourcesTest() {
-    EngineOptions options;
-    options.clock = std::make_unique<ManualClock>();
-    options.writableDir = data.path();
-    options.resourcesDir = resources.path();
-    options.targetFrameRate = 0;
-    engine = std::make_unique<Engine>(std::move(options));
-  }
-  void Resource(const std::string& name, std::string_view text) {
-    ASSERT_TRUE(Storage::WriteFileAtomic(resources.path() / name, text));
-  }
-  GameManager& game() { return GameManager::Instance(); }
-  testing::TempDir data;
-  testing::TempDir resources;
-  std::unique_ptr<Engine> engine;
-};
+using testing::OwnResourcesTest;
 
 TEST_F(OwnResourcesTest, WithoutPackagedTablesEveryLoaderFallsBack) {
   LogCapture log;
