@@ -7,6 +7,7 @@
 #include "core/csv_reader.h"
 #include "core/epoch_time_extensions.h"
 #include "core/file_utilities.h"
+#include "core/game_achievement_host.h"
 #include "core/helpers.h"
 #include "core/profile_helper.h"
 #include "core/time_helper.h"
@@ -78,6 +79,7 @@ void GameManager::Initialize() {
             &GameManager::OnUserDataConflictSolved);
   subscribe(MessageBusType::GameDataChanged, onGameDataChanged_, &GameManager::OnGameDataChanged);
   subscribe(MessageBusType::RewardVideoDiamond, onVideoReward_, &GameManager::OnVideoRewardEvent);
+  AchievementHelper::Instance().SetHost(std::make_unique<GameAchievementHost>());
 }
 
 void GameManager::LoadLocalGameData() {

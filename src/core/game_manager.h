@@ -65,7 +65,8 @@ class GameManager : public SingleInstance<GameManager> {
   static bool ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                              std::string* reason = nullptr);
 
-  // Subscribes the message handlers.
+  // Subscribes the message handlers and connects the achievement glue to the profile, the run
+  // record and analytics.
   void Initialize();
 
   // Reads the game-state record (a new one when there is none) and counts this start.
