@@ -11,8 +11,10 @@
 #include "core/helpers.h"
 #include "core/profile_helper.h"
 #include "core/time_helper.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/font_library.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/network.h"
 #include "platform/settings.h"
@@ -65,6 +67,11 @@ void GameManager::Print(std::string_view message) const {
 }
 
 void GameManager::Initialize() {
+  for (const auto& scene : engine().scenes()) {
+    GameObject* object = scene->Find(SOLID_CAMERA);
+    Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
+    if (camera) camera->clearFlags = CameraClear::Nothing;
+  }
   if (subscribed_) return;
   subscribed_ = true;
   MessageBus& bus = MessageBus::Instance();

@@ -51,6 +51,7 @@ class GameManager : public SingleInstance<GameManager> {
   // Every file is plain text: no password is given to the persistence utility.
   static constexpr std::string_view ENCRYPTION_KEY = "";
   static constexpr const char* DEVICE_ID_KEY = "deviceID";
+  static constexpr const char* SOLID_CAMERA = "SolidCamera";
   static constexpr double DOWNLOAD_TIMEOUT = 15;
   // Where the catalogue is on the content server.
   static constexpr const char* STORE_DATA_PATH = "/newversion/store.csv";
@@ -65,8 +66,8 @@ class GameManager : public SingleInstance<GameManager> {
   static bool ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                              std::string* reason = nullptr);
 
-  // Subscribes the message handlers and connects the achievement glue to the profile, the run
-  // record and analytics.
+  // Makes the scene's "SolidCamera", if any, clear nothing; subscribes the message handlers and
+  // connects the achievement glue to the profile, the run record and analytics.
   void Initialize();
 
   // Reads the game-state record (a new one when there is none) and counts this start.

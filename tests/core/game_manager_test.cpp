@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "achievements/achievement_helper.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
 #include "player_data_fixture.h"
 #include "support/log_capture.h"
 
@@ -165,6 +167,14 @@ TEST_F(GameManagerTest, PausingAndResumingEachSaveTheProfileTwice) {
   EXPECT_EQ(SavedProfile()->dataVersion, 2);
   world.engine().SetApplicationPaused(false);
   EXPECT_EQ(SavedProfile()->dataVersion, 4);
+}
+
+TEST_F(GameManagerTest, InitializeMakesTheSolidCameraClearNothing) {
+  Camera& solid = world.engine().CreateGameObject(GameManager::SOLID_CAMERA).AddComponent<Camera>();
+  Camera& other = world.engine().CreateGameObject("MainCamera").AddComponent<Camera>();
+  game().Initialize();
+  EXPECT_EQ(solid.clearFlags, CameraClear::Nothing);
+  EXPECT_EQ(other.clearFlags, CameraClear::SolidColor);
 }
 
 TEST_F(GameManagerTest, UserDataChangedSavesTheProfileOnALaterFrame) {
