@@ -48,6 +48,25 @@ std::string NewDeviceID(Random& random) {
   return id;
 }
 
+// The record of a packaged JSON table; a record of defaults when the table is missing or is
+// not one.
+template <class T>
+std::shared_ptr<T> PackagedRecord(const Storage& storage, std::string_view name) {
+  auto text = storage.ReadResourceText(name);
+  std::optional<T> read;
+  if (text) read = FileUtilities::DeserializeObjectFromText<T>(*text);
+  return std::make_shared<T>(read.value_or(T{}));
+}
+
+// Replaces `slot` with the record a downloaded text holds; false when it holds none.
+template <class T>
+bool ReadDownloaded(std::string_view body, std::shared_ptr<T>& slot) {
+  auto read = FileUtilities::DeserializeObjectFromText<T>(body);
+  if (!read) return false;
+  slot = std::make_shared<T>(std::move(*read));
+  return true;
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -102,17 +121,11 @@ void GameManager::SaveGameData() {
 }
 
 void GameManager::LoadLocalGameVersions() {
-  auto text = engine().storage().ReadResourceText("version");
-  std::optional<GameVersionModel> read;
-  if (text) read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(*text);
-  versionsData = std::make_shared<GameVersionModel>(read.value_or(GameVersionModel{}));
+  versionsData = PackagedRecord<GameVersionModel>(engine().storage(), "version");
 }
 
 void GameManager::LoadGameConfigDataFromLocal() {
-  auto text = engine().storage().ReadResourceText("config");
-  std::optional<GameConfigModel> read;
-  if (text) read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(*text);
-  configs = std::make_shared<GameConfigModel>(read.value_or(GameConfigModel{}));
+  configs = PackagedRecord<GameConfigModel>(engine().storage(), "config");
 }
 
 void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
@@ -422,9 +435,7 @@ void GameManager::RefreshGameVersionsData(const CompleteCallback& onComplete,
           "Failed to download game version data from the Internet, using local game version",
       .install =
           [this](const std::string& body) {
-            auto read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(body);
-            if (!read) return false;
-            versionsData = std::make_shared<GameVersionModel>(*read);
+            if (!ReadDownloaded(body, versionsData)) return false;
             FileUtilities::SerializeObjectToFile(versionsData.get(), gameVersionPath,
                                                  ENCRYPTION_KEY, true);
             return true;
@@ -458,9 +469,7 @@ void GameManager::RefreshGameConfigData(const ResultCallback& onComplete,
                   "Failed to download game data from the Internet, using local game config",
               .install =
                   [this](const std::string& body) {
-                    auto read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(body);
-                    if (!read) return false;
-                    configs = std::make_shared<GameConfigModel>(*read);
+                    if (!ReadDownloaded(body, configs)) return false;
                     configs->configVersion = Versions().config;
                     FileUtilities::SerializeObjectToFile(configs.get(), gameConfigPath,
                                                          ENCRYPTION_KEY, true);
