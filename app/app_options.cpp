@@ -48,18 +48,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       (arg == "--screenshot"  ? options.screenshot
        : arg == "--resources" ? options.resources
                               : options.dataDir) = *v;
-    } else if (arg == "--at") {
+    } else if (arg == "--at" || arg == "--frames") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      if (!ParseNumber(*v, options.screenshotAt) || options.screenshotAt < 0) {
-        error = "--at takes a number of seconds, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--frames") {
-      const std::string* v = value();
-      if (!v) return std::nullopt;
-      if (!ParseNumber(*v, options.frames) || options.frames < 1) {
-        error = "--frames takes a positive number, not \"" + *v + "\"";
+      const bool at = arg == "--at";
+      const bool ok = at ? ParseNumber(*v, options.screenshotAt) && options.screenshotAt >= 0
+                         : ParseNumber(*v, options.frames) && options.frames >= 1;
+      if (!ok) {
+        error = arg + (at ? " takes a number of seconds" : " takes a positive number") +
+                ", not \"" + *v + "\"";
         return std::nullopt;
       }
     } else {

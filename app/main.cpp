@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
-  ShowcaseScene::Build(engine);
+  showcase::ShowcaseScene::Install(engine);
   engine.Run();
   return control.exitCode();
 }

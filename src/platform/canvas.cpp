@@ -5,8 +5,13 @@
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/transform.h"
+#include "platform/ui_event_system.h"
 
 namespace keystride {
+
+void Canvas::Awake() {
+  engine().Service<UIEventSystem>();
+}
 
 float Canvas::ScaleFor(Vector2 screenSize) {
   return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);

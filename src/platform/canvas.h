@@ -25,6 +25,10 @@ class Canvas : public Component {
 
   int sortingOrder = 0;
   Camera* camera = nullptr;
+
+ protected:
+  // A canvas takes presses: make sure the UI event system runs.
+  void Awake() override;
 };
 
 }  // namespace keystride

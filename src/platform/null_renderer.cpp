@@ -16,7 +16,7 @@ void NullRenderer::Resize(int width, int height) {
 
 bool NullRenderer::SaveScreenshot(const std::filesystem::path& path) {
   const int w = static_cast<int>(outputSize().x), h = static_cast<int>(outputSize().y);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   bool saved = false;
   if (software) {

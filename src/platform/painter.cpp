@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/font.h"
 #include "platform/log.h"
@@ -17,7 +16,7 @@ namespace {
 
 // Textures not drawn for this many frames are freed.
 constexpr uint64_t kCacheFrames = 120;
-constexpr int kCornerSegments = 8;
+constexpr int kGradientSteps = 256;
 
 Uint8 Channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -29,10 +28,6 @@ SDL_Color ToSdl(Color c) {
 
 SDL_FRect ToSdl(const Rect& r) {
   return {r.x, r.y, r.width, r.height};
-}
-
-SDL_Vertex Vertex(float x, float y, Color c) {
-  return {{x, y}, ToSdl(c), {0, 0}};
 }
 
 // An SDL stream that appends what is written to a byte vector.
@@ -68,6 +63,7 @@ Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
 Painter::~Painter() {
   for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : gradients_) SDL_DestroyTexture(entry.texture);
 }
 
 Vector2 Painter::outputSize() const {
@@ -83,6 +79,7 @@ void Painter::BeginFrame() {
   if (frame_ % kCacheFrames == 0) {
     Sweep(text_);
     Sweep(pictures_);
+    Sweep(gradients_);
   }
 }
 
@@ -94,7 +91,8 @@ void Painter::Clear(Color color) {
 }
 
 void Painter::SetDrawColor(Color color) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Opaque fills skip blending, which costs several times more on the software renderer.
+  SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
 }
@@ -108,41 +106,53 @@ void Painter::FillRect(const Rect& px, Color color) {
 
 void Painter::FillGradient(const Rect& px, Color top, Color bottom) {
   if (top.a <= 0 && bottom.a <= 0) return;
-  const SDL_Vertex v[4] = {Vertex(px.x, px.y, top), Vertex(px.xMax(), px.y, top),
-                           Vertex(px.xMax(), px.yMax(), bottom), Vertex(px.x, px.yMax(), bottom)};
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+  // A one-pixel-wide picture of the gradient, stretched: much cheaper than shaded triangles on
+  // the software renderer.
+  const SDL_Color t = ToSdl(top), b = ToSdl(bottom);
+  const uint64_t key =
+      (uint64_t{t.r} << 56 | uint64_t{t.g} << 48 | uint64_t{t.b} << 40 | uint64_t{t.a} << 32 |
+       uint64_t{b.r} << 24 | uint64_t{b.g} << 16 | uint64_t{b.b} << 8 | uint64_t{b.a});
+  Cached& entry = gradients_[key];
+  if (!entry.texture) {
+    SDL_Surface* strip =
+        SDL_CreateRGBSurfaceWithFormat(0, 1, kGradientSteps, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!strip) return;
+    for (int y = 0; y < kGradientSteps; ++y) {
+      const float f = static_cast<float>(y) / (kGradientSteps - 1);
+      auto mix = [f](Uint8 a, Uint8 z) { return static_cast<Uint8>(std::lround(a + (z - a) * f)); };
+      static_cast<Uint32*>(strip->pixels)[y * strip->pitch / 4] =
+          SDL_MapRGBA(strip->format, mix(t.r, b.r), mix(t.g, b.g), mix(t.b, b.b), mix(t.a, b.a));
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, strip);
+    SDL_FreeSurface(strip);
+    if (!entry.texture) return;
+  }
+  entry.lastUsed = frame_;
+  const bool opaque = t.a == 255 && b.a == 255;
+  SDL_SetTextureBlendMode(entry.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FRect dst = ToSdl(px);
+  SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
 }
 
 void Painter::FillRounded(const Rect& px, float radius, Color color) {
   radius = std::clamp(radius, 0.0f, std::min(px.width, px.height) / 2);
-  if (radius < 0.5f) return FillRect(px, color);
+  if (radius < 1) return FillRect(px, color);
   if (color.a <= 0) return;
-  // A fan from the centre over the four corner arcs.
-  std::vector<SDL_Vertex> v;
-  v.reserve(4 * (kCornerSegments + 1) + 1);
-  v.push_back(Vertex(px.center().x, px.center().y, color));
-  const Vector2 centres[4] = {{px.xMax() - radius, px.yMax() - radius},
-                              {px.x + radius, px.yMax() - radius},
-                              {px.x + radius, px.y + radius},
-                              {px.xMax() - radius, px.y + radius}};
-  constexpr float quarter = std::numbers::pi_v<float> / 2;
-  for (int corner = 0; corner < 4; ++corner) {
-    for (int i = 0; i <= kCornerSegments; ++i) {
-      float angle = quarter * (corner + static_cast<float>(i) / kCornerSegments);
-      v.push_back(Vertex(centres[corner].x + radius * std::cos(angle),
-                         centres[corner].y + radius * std::sin(angle), color));
-    }
+  // One span per pixel row of the corner bands and one block between them.
+  const int band = static_cast<int>(std::ceil(radius));
+  std::vector<SDL_FRect> spans;
+  spans.reserve(2 * band + 1);
+  for (int row = 0; row < band; ++row) {
+    const float dy = radius - (static_cast<float>(row) + 0.5f);
+    const float inset = dy > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy)) : 0;
+    const float left = std::round(px.x + inset), right = std::round(px.xMax() - inset);
+    spans.push_back({left, px.y + static_cast<float>(row), right - left, 1});
+    spans.push_back({left, px.yMax() - static_cast<float>(row + 1), right - left, 1});
   }
-  std::vector<int> indices;
-  const int rim = static_cast<int>(v.size()) - 1;
-  for (int i = 0; i < rim; ++i) {
-    indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % rim});
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  spans.push_back(
+      {px.x, px.y + static_cast<float>(band), px.width, px.height - 2 * static_cast<float>(band)});
+  SetDrawColor(color);
+  SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
 }
 
 void Painter::DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint) {

@@ -77,6 +77,7 @@ class Painter {
   std::vector<Rect> clips_;
   std::unordered_map<std::string, Cached> text_;
   std::unordered_map<uint64_t, Cached> pictures_;
+  std::unordered_map<uint64_t, Cached> gradients_;
 };
 
 }  // namespace keystride

@@ -38,10 +38,11 @@ TaskHandle Scheduler::Start(Task task, const Component* owner, Segment segment) 
   state->owner = owner;
   state->segment = segment;
   TaskState* raw = state.get();
+  const TaskHandle handle{raw->id};  // a task that ends in its first step is swept at once
   tasks_.push_back(std::move(state));
   Resume(*raw);
   if (!ticking_) Sweep();
-  return TaskHandle{raw->id};
+  return handle;
 }
 
 void Scheduler::Stop(TaskHandle handle) {

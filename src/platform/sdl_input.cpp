@@ -121,9 +121,14 @@ void SdlInput::Handle(const SDL_Event& event) {
 void SdlInput::HandleFinger(const SDL_Event& event) {
   const SDL_TouchFingerEvent& f = event.tfinger;
   auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
-  int w = 0, h = 0;
-  if (SDL_Window* window = SDL_GetWindowFromID(f.windowID)) SDL_GetWindowSize(window, &w, &h);
-  Vector2 at = ToScreen(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+  // Finger positions are fractions of the window; without one, of the renderer's output.
+  Vector2 size = engine().Service<Renderer>().outputSize();
+  if (SDL_Window* window = SDL_GetWindowFromID(f.windowID)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    size = {static_cast<float>(w), static_cast<float>(h)};
+  }
+  Vector2 at = ToScreen(f.x * size.x, f.y * size.y);
   auto known = fingerIds_.find(key);
   if (event.type == SDL_FINGERDOWN) {
     int id = known != fingerIds_.end() ? known->second : FreeFingerId();

@@ -32,7 +32,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(Engine& engine, const Windo
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(Engine& engine, int width, int height) {
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
     Log::Error(std::string("Cannot make an off-screen renderer: ") + SDL_GetError());

@@ -1,8 +1,10 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/scripted_input.h"
+#include "platform/sdl_input.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -106,6 +108,89 @@ TEST_F(InputTest, EscapeIsTheBackKeyForOneFrameAndTextArrivesPerFrame) {
   world.Step();
   EXPECT_FALSE(input.backKeyDown());
   EXPECT_EQ(input.text(), "");
+}
+
+}  // namespace
+}  // namespace keystride
+
+namespace keystride {
+namespace {
+
+// SDL's events as the window would deliver them, on a 1080 × 1920 output without a window.
+class SdlInputTest : public ::testing::Test {
+ protected:
+  SdlInputTest()
+      : input(world.engine().SetService<Input>(std::make_unique<SdlInput>(world.engine()))) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion = {type, 0, 0, which, SDL_BUTTON_LMASK, x, y, 0, 0};
+    } else {
+      event.button = {type, 0, 0, which, SDL_BUTTON_LEFT, 0, 1, 0, x, y};
+    }
+    SDL_PushEvent(&event);
+  }
+  static void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 7;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+  }
+  static void KeyStroke(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.keysym.sym = key;
+      SDL_PushEvent(&event);
+    }
+  }
+
+  testing::TestWorld world;
+  Input& input;
+};
+
+TEST_F(SdlInputTest, TheMouseIsFingerZeroAndFingersAreNumberedFromOne) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // a touch's copy as a mouse: ignored
+  Finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f);
+  world.Step();
+  ASSERT_EQ(input.touchCount(), 2);
+  EXPECT_EQ(input.touches()[0].fingerId, 0);
+  EXPECT_EQ(input.touches()[0].position, (Vector2{100, 1720}));  // screen y grows upward
+  EXPECT_EQ(input.touches()[1].fingerId, 1);
+  EXPECT_EQ(input.touches()[1].position, (Vector2{540, 1440}));
+
+  Mouse(SDL_MOUSEMOTION, 150, 200);
+  Finger(SDL_FINGERUP, 9001, 0.5f, 0.25f);
+  world.Step();
+  EXPECT_EQ(input.FindTouch(0)->phase, TouchPhase::Moved);
+  EXPECT_EQ(input.FindTouch(1)->phase, TouchPhase::Ended);
+  Mouse(SDL_MOUSEBUTTONUP, 150, 200);
+  Mouse(SDL_MOUSEMOTION, 300, 300);  // moving without the button is no touch
+  world.Step();
+  EXPECT_EQ(input.FindTouch(0)->phase, TouchPhase::Ended);
+  world.Step();
+  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_EQ(input.pointerPosition(), (Vector2{300, 1620}));
+}
+
+TEST_F(SdlInputTest, KeysTheAndroidBackKeyAndClosingTheWindow) {
+  KeyStroke(SDLK_d);
+  KeyStroke(SDLK_AC_BACK);
+  world.Step();
+  EXPECT_TRUE(input.GetKeyDown(Key::D));
+  EXPECT_TRUE(input.backKeyDown());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  world.Step();
+  EXPECT_TRUE(world.engine().quitRequested());
 }
 
 }  // namespace

@@ -111,5 +111,22 @@ TEST(SchedulerTest, SlowSegmentTicksAtItsOwnPeriod) {
   EXPECT_EQ(ticks, 3);
 }
 
+// The task is gone before Start returns; its handle must still be the right one (a sanitizer
+// build catches a read of the freed task).
+TEST(SchedulerTest, ATaskThatEndsInItsFirstStepStillGetsItsHandle) {
+  testing::TestWorld world;
+  Scheduler& scheduler = world.engine().scheduler();
+  std::vector<int> steps;
+  TaskHandle waiting = scheduler.Start(Count(steps, 1));
+  bool ran = false;
+  TaskHandle done = scheduler.Start([&]() -> Task {
+    ran = true;
+    co_return;
+  }());
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(done.id, waiting.id + 1);
+  EXPECT_FALSE(scheduler.IsRunning(done));
+}
+
 }  // namespace
 }  // namespace keystride

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/game_object.h"
 #include "platform/tween_manager.h"
 #include "support/test_world.h"
@@ -179,6 +180,36 @@ TEST_F(TweenTest, DestroyingALinkedObjectKillsItsTweensAndSequences) {
   world.Step(120);  // would write to the freed transform if still running
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(tweens().Count(), 0u);
+}
+
+TEST_F(TweenTest, AnimatorPlaysOneStateAtATimeFromTriggersAndBooleans) {
+  GameObject& object = world.engine().CreateGameObject("glow");
+  Animator& animator = object.AddComponent<Animator>();
+  std::vector<std::string> events;
+  animator.onStateStarted.Subscribe([&](const std::string& s) { events.push_back(s + ">"); });
+  animator.onStateFinished.Subscribe([&](const std::string& s) { events.push_back(s + "."); });
+  Transform* t = &object.transform();
+  auto scaleTo = [this, t](float to) {
+    return [this, t, to] { return tweens().ScaleTo(*t, {to, to, 1}, 0.5); };
+  };
+  animator.AddState("Show", scaleTo(2));
+  animator.AddState("Hide", scaleTo(0));
+  animator.AddBool("show", "Show", "Hide");
+
+  animator.SetBool("show", true);
+  world.Step(15);
+  animator.SetBool("show", true);  // no change: keeps playing
+  world.Step(15);
+  EXPECT_FLOAT_EQ(t->localScale.x, 2);
+  animator.SetTrigger("Hide");
+  world.Step(10);
+  animator.SetBool("show", false);  // was still true: starts Hide again, the first is cut short
+  world.Step(40);
+  EXPECT_FLOAT_EQ(t->localScale.x, 0);
+  EXPECT_FALSE(animator.GetBool("show"));
+  EXPECT_EQ(events, (std::vector<std::string>{"Show>", "Show.", "Hide>", "Hide>", "Hide."}));
+  animator.SetTrigger("Missing");  // logged and ignored
+  EXPECT_EQ(animator.currentState(), "Hide");
 }
 
 }  // namespace

@@ -3,21 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
+
+#include "platform/storage.h"
+#include "support/test_world.h"
 
 namespace keystride::testing {
 namespace {
-
-std::filesystem::path FreshDir() {
-  std::random_device device;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("keystride-tool-" + std::to_string(device()) + std::to_string(device()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 std::string Quote(const std::string& arg) {
   std::string quoted = "'";
@@ -26,16 +17,15 @@ std::string Quote(const std::string& arg) {
 }
 
 std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto bytes = Storage::ReadFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 }  // namespace
 
 ToolResult RunTool(const std::vector<std::string>& args) {
-  auto dir = FreshDir();
+  TempDir scratch;
+  const auto& dir = scratch.path();
   std::string command = Quote(KEYSTRIDE_TOOL);
   for (const auto& arg : args) command += " " + Quote(arg);
   command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
@@ -44,14 +34,7 @@ ToolResult RunTool(const std::vector<std::string>& args) {
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = Slurp(dir / "out");
   result.err = Slurp(dir / "err");
-  std::filesystem::remove_all(dir);
   return result;
-}
-
-std::string WriteTempFile(const std::string& name, const std::string& content) {
-  auto path = FreshDir() / name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path.string();
 }
 
 }  // namespace keystride::testing

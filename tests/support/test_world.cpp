@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/null_audio.h"
+
 namespace keystride::testing {
 
 std::filesystem::path SourceDir() {
@@ -45,6 +47,7 @@ TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed,
   options.seed = seed;
   options.targetFrameRate = 0;
   engine_ = std::make_unique<Engine>(std::move(options));
+  NullAudio::Install(*engine_);  // tests never open a sound device
 }
 
 TestWorld::~TestWorld() {

@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "platform/json_record.h"
+#include "platform/storage.h"
 #include "support/run_tool.h"
+#include "support/test_world.h"
 
 namespace keystride {
 namespace {
 
 using testing::RunTool;
-using testing::WriteTempFile;
+
+// A file of its own in `dir`.
+std::string WriteFile(const testing::TempDir& dir, const std::string& content) {
+  auto path = dir.path() / "store.csv";
+  Storage::WriteFileAtomic(path, content);
+  return path.string();
+}
 
 TEST(ParseCatalogueToolTest, PrintsTheRecordWithVersionZero) {
-  auto file = WriteTempFile(
-      "store.csv",
-      "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
-      "speedModifier,speedPerStar,type\n"
-      "1,Ode,Beethoven,http://c/ode.mid,1,ode,0,0,140,480,1,,1\n");
+  testing::TempDir dir;
+  auto file =
+      WriteFile(dir,
+                "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+                "speedModifier,speedPerStar,type\n"
+                "1,Ode,Beethoven,http://c/ode.mid,1,ode,0,0,140,480,1,,1\n");
   auto result = RunTool({"parse-catalogue", file});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   Json json = Json::parse(result.out);
@@ -25,7 +34,8 @@ TEST(ParseCatalogueToolTest, PrintsTheRecordWithVersionZero) {
 }
 
 TEST(ParseCatalogueToolTest, RefusesWithOneLineAndNothingOnStdout) {
-  auto file = WriteTempFile("bad.csv", "ID,name\n1,x\n");
+  testing::TempDir dir;
+  auto file = WriteFile(dir, "ID,name\n1,x\n");
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"parse-catalogue", file}, {"parse-catalogue", "/nonexistent/store.csv"}}) {
     auto result = RunTool(args);

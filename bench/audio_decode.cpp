@@ -1,0 +1,54 @@
+// Decoding the 88 packaged piano samples, as the note player does at start-up: one after the
+// other on one thread, and through the clip loader's worker threads.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/audio_clip.h"
+#include "platform/clip_loader.h"
+#include "platform/storage.h"
+
+namespace {
+
+// The packaged resources are found next to the executable, as the game finds them.
+keystride::Storage& PackagedStorage() {
+  static keystride::Storage storage(std::filesystem::temp_directory_path() / "keystride-bench", {});
+  return storage;
+}
+
+std::vector<std::string> SampleNames() {
+  std::vector<std::string> names;
+  for (int key = 21; key <= 108; ++key) names.push_back("Piano/" + std::to_string(key) + ".ogg");
+  return names;
+}
+
+void BM_DecodeAllPianoSamplesOneThread(benchmark::State& state) {
+  std::vector<keystride::Bytes> files;
+  for (const auto& name : SampleNames()) {
+    if (auto bytes = PackagedStorage().ReadResource(name)) files.push_back(std::move(*bytes));
+  }
+  if (files.size() != 88) state.SkipWithError("the piano samples are missing");
+  for (auto _ : state) {
+    for (const auto& bytes : files) {
+      benchmark::DoNotOptimize(keystride::AudioClip::DecodeVorbis(bytes, "sample"));
+    }
+  }
+}
+BENCHMARK(BM_DecodeAllPianoSamplesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadAllPianoSamplesPrefetched(benchmark::State& state) {
+  auto names = SampleNames();
+  for (auto _ : state) {
+    keystride::ClipLoader loader(PackagedStorage());
+    loader.Prefetch(names);
+    for (const auto& name : names) {
+      if (!loader.Load(name)) state.SkipWithError("a piano sample is missing");
+    }
+  }
+}
+BENCHMARK(BM_LoadAllPianoSamplesPrefetched)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+// From AudioManager::PlaySound to the first buffer with a non-zero sample handed to the SDL
+// device, on the default output, or on SDL's dummy driver (which calls back in real time) when
+// there is no sound card. Each iteration's time is that latency.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sdl_audio.h"
+#include "song/audio_manager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Probe {
+  std::atomic<bool> waiting{false};
+  std::atomic<Clock::rep> seenAt{0};
+
+  void Look(const float* samples, int frames) {
+    if (!waiting.load()) return;
+    if (std::any_of(samples, samples + frames * 2, [](float s) { return s != 0.0f; })) {
+      seenAt.store(Clock::now().time_since_epoch().count());
+      waiting.store(false);
+    }
+  }
+};
+
+std::unique_ptr<keystride::SdlAudio> OpenDevice(keystride::Engine& engine, Probe& probe) {
+  auto tap = [&probe](const float* samples, int frames) { probe.Look(samples, frames); };
+  if (auto device = keystride::SdlAudio::Open(engine, tap)) return device;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  return keystride::SdlAudio::Open(engine, tap);
+}
+
+void BM_PlaySoundToDevice(benchmark::State& state) {
+  keystride::EngineOptions options;
+  options.writableDir = std::filesystem::temp_directory_path() / "keystride-bench-latency";
+  keystride::Engine engine(std::move(options));
+  Probe probe;
+  auto device = OpenDevice(engine, probe);
+  if (!device) {
+    state.SkipWithError("no audio device opens");
+    return;
+  }
+  const int bufferFrames = device->bufferFrames();
+  engine.SetService<keystride::AudioDevice>(std::move(device));
+  keystride::AudioManager& audio = keystride::AudioManager::Instance();
+  audio.Initialize();
+
+  double worst = 0;
+  for (auto _ : state) {
+    // A fresh pool silences the last sound; its fade is over well within two buffers.
+    audio.UnLoadSoundForAndroidNative();
+    audio.InitAudioControllWithDevice();
+    int32_t id = audio.LoadSoundForAndroid("Piano/60.ogg");
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+
+    probe.waiting.store(true);
+    auto start = Clock::now();
+    audio.PlaySound(id, 1);
+    while (probe.waiting.load()) std::this_thread::yield();
+    double seconds = std::chrono::duration<double>(Clock::duration(probe.seenAt.load()) -
+                                                   start.time_since_epoch())
+                         .count();
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+  state.counters["buffer_ms"] = bufferFrames * 1000.0 / keystride::AudioDevice::kSampleRate;
+}
+BENCHMARK(BM_PlaySoundToDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

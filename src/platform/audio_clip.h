@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace keystride {
+
+// A sound decoded into memory once, at load, so that playing it never touches the disk or a
+// decoder. Immutable once made; shared by whoever holds it and by the mixer voices playing it.
+struct AudioClip {
+  std::string name;
+  int sampleRate = 0;
+  int channels = 0;            // 1 or 2
+  std::vector<float> samples;  // interleaved frames
+
+  size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+  double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
+
+  // An Ogg Vorbis stream, or null with `error` set when it is damaged or has more than two
+  // channels.
+  static std::shared_ptr<const AudioClip> DecodeVorbis(std::span<const uint8_t> bytes,
+                                                       std::string name,
+                                                       std::string* error = nullptr);
+};
+
+}  // namespace keystride

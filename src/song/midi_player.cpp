@@ -1,0 +1,144 @@
+#include "song/midi_player.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/audio_device.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "song/audio_manager.h"
+#include "song/midi_parser.h"
+
+namespace keystride {
+namespace {
+
+std::string SamplePath(int32_t key) {
+  return std::string(MidiPlayer::SAMPLE_FOLDER) + std::filesystem::path::preferred_separator +
+         std::to_string(key);
+}
+
+// Native mode loads packaged files, engine mode audio resources named without the extension.
+std::string SampleName(int32_t key, bool engineMode) {
+  return engineMode ? SamplePath(key) : SamplePath(key) + ".ogg";
+}
+
+}  // namespace
+
+void MidiPlayer::Initialize() {
+  if (isInitialized || engine().scheduler().IsRunning(loading_)) return;
+  pianoSoundIndexByID.reserve(100);
+  pianoSoundIndexByName.reserve(100);
+  StartLoading(nullptr);
+  AudioManager::Instance().SetVolume(INITIAL_VOLUME);
+}
+
+void MidiPlayer::StartLoading(std::function<void()> onComplete) {
+  StopTask(loading_);  // a load for the mode that was left must not go on
+  loading_ = StartTask(LoadSamples(std::move(onComplete)));
+}
+
+Task MidiPlayer::LoadSamples(std::function<void()> onComplete) {
+  AudioManager& audio = AudioManager::Instance();
+  audio.Initialize();  // the mode comes from the settings
+  std::vector<std::string> names;
+  for (int32_t key = FIRST_KEY; key <= LAST_KEY; ++key) {
+    names.push_back(SampleName(key, audio.bestPerformance));
+  }
+  engine().Service<AudioDevice>().Prefetch(names);
+
+  Clock& clock = engine().clock();
+  double lastPause = clock.Now();
+  for (int32_t key = FIRST_KEY; key <= LAST_KEY; ++key) {
+    const std::string& name = names[key - FIRST_KEY];
+    int32_t id = audio.bestPerformance ? audio.LoadSound(name) : audio.LoadSoundForAndroid(name);
+    pianoSoundIndexByName[std::to_string(key)] = id;
+    pianoSoundIndexByID[key] = id;
+    if (clock.Now() - lastPause >= LOAD_SLICE_SECONDS) {
+      lastPause = clock.Now();
+      co_await NextFrame();
+    }
+  }
+  if (onComplete) onComplete();
+  shouldPlay = true;
+  isInitialized = true;
+}
+
+std::optional<int32_t> MidiPlayer::SampleOf(int32_t key) const {
+  auto it = pianoSoundIndexByID.find(key);
+  if (it == pianoSoundIndexByID.end()) return std::nullopt;
+  return it->second;
+}
+
+void MidiPlayer::PlayPianoNote(int32_t key, float volume) {
+  if (auto sample = SampleOf(key)) AudioManager::Instance().PlaySound(*sample, volume);
+}
+
+void MidiPlayer::PlayPianoNotes(std::span<const NoteData> notes, float timeRatio,
+                                bool respectTimeStampDifferent, float delay) {
+  if (notes.empty()) return;
+  const float first = notes.front().timeAppear;
+  for (const NoteData& note : notes) {
+    if (!SampleOf(note.nodeID)) continue;
+    float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
+    StartTask(PlayAfter((offset + delay) / timeRatio, note.nodeID, note.volume));
+  }
+}
+
+Task MidiPlayer::PlayAfter(double seconds, int32_t key, float volume) {
+  co_await Seconds(seconds);
+  PlayPianoNote(key, volume);
+}
+
+void MidiPlayer::LoadSong(std::span<const uint8_t> bytes) {
+  MidiData parsed;
+  std::string error;
+  MidiParser::ParseNotesData(bytes, parsed, nullptr, &error);
+  if (!error.empty()) {
+    Log::Warning("MidiPlayer: the background song is unreadable: " + error);
+    return;
+  }
+  data = std::move(parsed);
+  auto track = data.notesData.find(0);
+  notesData = track != data.notesData.end() ? track->second : std::vector<NoteData>{};
+  BuildChordQueue();
+}
+
+void MidiPlayer::LoadSong(const std::string& path, bool isAbsolute) {
+  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().storage().WritablePath(path));
+  if (!bytes) {
+    Log::Warning("MidiPlayer: no background song at " + path);
+    return;
+  }
+  LoadSong(*bytes);
+}
+
+void MidiPlayer::BuildChordQueue() {
+  std::map<float, std::vector<int32_t>> chords;
+  for (const NoteData& note : notesData) chords[note.timeAppear].push_back(note.nodeID);
+  queueNoteData.clear();
+  for (auto& [time, keys] : chords) queueNoteData.push_back(std::move(keys));
+}
+
+void MidiPlayer::PlayNextNote() {
+  AudioManager& audio = AudioManager::Instance();
+  if (audio.MuteSFX || !isInitialized || !shouldPlay || queueNoteData.empty()) return;
+  queueNoteData.push_back(std::move(queueNoteData.front()));
+  queueNoteData.pop_front();
+  for (int32_t key : queueNoteData.back()) PlayPianoNote(key);
+}
+
+void MidiPlayer::SwitchAllSoundAndroidWithType(bool bestPerformance,
+                                               std::function<void()> onComplete) {
+  AudioManager& audio = AudioManager::Instance();
+  if (bestPerformance) {
+    audio.UnLoadSoundForAndroidNative();
+  } else {
+    audio.UnLoadSoundForAudioClip();
+  }
+  pianoSoundIndexByID.clear();
+  pianoSoundIndexByName.clear();
+  audio.InitAudioControllWithDevice();
+  StartLoading(std::move(onComplete));
+}
+
+}  // namespace keystride

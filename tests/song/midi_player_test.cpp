@@ -1,0 +1,195 @@
+#include "song/midi_player.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/null_audio.h"
+#include "platform/storage.h"
+#include "song/audio_manager.h"
+#include "support/midi_writer.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+constexpr double kFrame = 1.0 / 1024;  // exact in binary, so that scheduled times land on frames
+
+NullAudio& Audio() {
+  return static_cast<NullAudio&>(Engine::Current().Service<AudioDevice>());
+}
+
+std::vector<std::string> PlayedClips() {
+  std::vector<std::string> clips;
+  for (const auto& sound : Audio().played()) clips.push_back(sound.clip);
+  return clips;
+}
+
+std::string Key(int key) {
+  return "Piano/" + std::to_string(key) + ".ogg";
+}
+
+MidiPlayer& LoadedPiano(testing::TestWorld& world) {
+  MidiPlayer& piano = MidiPlayer::Instance();
+  piano.Initialize();
+  EXPECT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
+  Audio().ClearPlayed();
+  return piano;
+}
+
+NoteData Note(float time, int32_t key, float volume = 1) {
+  NoteData note;
+  note.timeAppear = time;
+  note.nodeID = key;
+  note.volume = volume;
+  return note;
+}
+
+// Track 0 holds the chords {60, 64} at 0 s, {67} at 0.5 s and {72} at 1 s; the notes of the
+// first chord end in the order 60, 64 although they start as 64, 60.
+testing::MidiBytes ThreeChordSong() {
+  testing::MidiWriter writer(480);
+  writer.AddTrack()
+      .NoteOn(0, 64, 100)
+      .NoteOn(0, 60, 100)
+      .NoteOn(480, 67, 100)
+      .NoteOff(480, 60)
+      .NoteOff(480, 64)
+      .NoteOn(960, 72, 100)
+      .NoteOff(960, 67)
+      .NoteOff(1200, 72);
+  writer.AddTrack().NoteOn(0, 40, 100).NoteOff(240, 40);
+  return writer.Build();
+}
+
+TEST(MidiPlayerTest, ATilesNotesKeepTheirGapsScaledByTheTimeRatio) {
+  struct Case {
+    float timeRatio;
+    float delay;
+    double first;  // seconds after the call
+    double gap;
+  };
+  for (Case c : {Case{2, 0, 0, 0.125}, Case{1, 0, 0, 0.25}, Case{2, 0.5f, 0.25, 0.125}}) {
+    testing::TestWorld world;
+    MidiPlayer& piano = LoadedPiano(world);
+    double start = world.clock().Now();
+    piano.PlayPianoNotes(std::vector{Note(1.0f, 60, 1.0f), Note(1.25f, 64, 0.5f)}, c.timeRatio,
+                         true, c.delay);
+    world.StepSeconds(0.6, kFrame);
+    const auto& played = Audio().played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].clip, Key(60));
+    EXPECT_NEAR(played[0].time - start, c.first, kFrame) << "ratio " << c.timeRatio;
+    EXPECT_NEAR(played[1].time - played[0].time, c.gap, kFrame) << "ratio " << c.timeRatio;
+    EXPECT_NEAR(played[0].left, 0.8f, 1e-6);  // the note's volume times the master volume
+    EXPECT_NEAR(played[1].left, 0.4f, 1e-6);
+  }
+}
+
+TEST(MidiPlayerTest, KeysOutsideThePianoAreSilentAndDoNotStopTheOthers) {
+  testing::TestWorld world;
+  MidiPlayer& piano = LoadedPiano(world);
+  piano.PlayPianoNotes(std::vector{Note(0, 20), Note(0.1f, 60), Note(0.2f, 109)}, 1, true, 0);
+  piano.PlayPianoNotes({}, 1, true, 0);
+  world.StepSeconds(0.5, kFrame);
+  piano.PlayPianoNote(20);
+  piano.PlayPianoNote(109);
+  piano.PlayPianoNote(21);
+  piano.PlayPianoNote(108, 0.5f);
+  EXPECT_EQ(PlayedClips(), (std::vector{Key(60), Key(21), Key(108)}));
+  EXPECT_NEAR(Audio().played().back().left, 0.4f, 1e-6);
+}
+
+TEST(MidiPlayerTest, TheBackgroundSongStepsChordByChordAndStartsAgainAfterTheLast) {
+  testing::TestWorld world;
+  MidiPlayer& piano = LoadedPiano(world);
+  piano.LoadSong(ThreeChordSong());
+  ASSERT_EQ(piano.queueNoteData.size(), 3u);
+  EXPECT_EQ(piano.notesData.size(), 4u);
+  EXPECT_EQ(piano.data.notesData.size(), 2u);
+  for (int i = 0; i < 4; ++i) piano.PlayNextNote();
+  EXPECT_EQ(PlayedClips(), (std::vector{Key(60), Key(64), Key(67), Key(72), Key(60), Key(64)}));
+  EXPECT_NEAR(Audio().played().back().left, 0.8f, 1e-6);
+
+  // Muted, paused or stopped: the ring does not move.
+  Audio().ClearPlayed();
+  AudioManager::Instance().MuteSFX = true;
+  piano.PlayNextNote();
+  AudioManager::Instance().MuteSFX = false;
+  piano.Pause();
+  piano.PlayNextNote();
+  piano.Play();
+  piano.PlayNextNote();
+  EXPECT_EQ(PlayedClips(), std::vector{Key(67)});
+}
+
+TEST(MidiPlayerTest, ABackgroundSongThatCannotBeReadLeavesTheOneBefore) {
+  testing::TestWorld world;
+  MidiPlayer& piano = LoadedPiano(world);
+  piano.LoadSong(ThreeChordSong());
+  std::vector<uint8_t> junk{'M', 'T', 'h', 'x', 0, 0};
+  piano.LoadSong(junk);
+  piano.LoadSong("missing.mid", false);
+  EXPECT_EQ(piano.queueNoteData.size(), 3u);
+  EXPECT_EQ(piano.notesData.size(), 4u);
+
+  testing::MidiWriter writer;
+  writer.AddTrack().NoteOn(0, 50, 64).NoteOff(480, 50);
+  ASSERT_TRUE(Storage::WriteFileAtomic(world.dataDir() / "song.mid", writer.Build()));
+  piano.LoadSong("song.mid", false);
+  EXPECT_EQ(piano.queueNoteData, (std::deque<std::vector<int32_t>>{{50}}));
+  piano.LoadSong(ThreeChordSong());
+  piano.LoadSong((world.dataDir() / "song.mid").string(), true);
+  EXPECT_EQ(piano.queueNoteData.size(), 1u);
+}
+
+// A clock that moves on every read, as if each step of work took time.
+class BusyClock : public Clock {
+ public:
+  explicit BusyClock(double perRead) : perRead_(perRead) {}
+  double Now() const override { return now_ += perRead_; }
+  int64_t UtcMillis() const override { return 0; }
+
+ private:
+  double perRead_;
+  mutable double now_ = 0;
+};
+
+TEST(MidiPlayerTest, SamplesLoadInSlicesAndNothingPlaysBeforeItsSampleIsLoaded) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("keystride-midi-player-" + std::to_string(std::random_device()()));
+  {
+    EngineOptions options;
+    options.clock = std::make_unique<BusyClock>(0.004);
+    options.writableDir = dir;
+    options.resourcesDir = testing::SourceDir() / "resources";
+    options.seed = 1;
+    options.targetFrameRate = 0;
+    Engine engine(std::move(options));
+    NullAudio::Install(engine);
+    MidiPlayer& piano = MidiPlayer::Instance();
+    piano.LoadSong(ThreeChordSong());
+    piano.Initialize();
+    piano.Initialize();  // while loading: no second load
+    EXPECT_FALSE(piano.IsInitialized());
+
+    piano.SetShouldPlay(true);
+    piano.PlayNextNote();
+    piano.PlayPianoNote(108);
+    piano.PlayPianoNote(21);  // loaded in the first slice
+    EXPECT_EQ(PlayedClips(), std::vector{Key(21)});
+
+    int frames = 0;
+    for (; !piano.IsInitialized() && frames < 1000; ++frames) engine.Frame();
+    EXPECT_GT(frames, 10);
+    EXPECT_TRUE(piano.ShouldPlay());
+    EXPECT_EQ(piano.pianoSoundIndexByID.at(108), 88);  // the pool's ids of a single load
+    piano.PlayNextNote();
+    EXPECT_EQ(PlayedClips(), (std::vector{Key(21), Key(60), Key(64)}));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace keystride
