@@ -4,6 +4,7 @@
 
 #include "core/csv_reader.h"
 #include "core/game_manager.h"
+#include "platform/localization.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -97,6 +98,16 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
     needed.push_back(achievements[i][2]);  // description
   }
   for (const std::string& key : needed) EXPECT_TRUE(keys.contains(key)) << key;
+
+  // The interface's table reads it as it is.
+  Localization& texts = world.engine().Service<Localization>();
+  ASSERT_TRUE(texts.LoadCSV(Resource("Localization")));
+  ASSERT_TRUE(texts.SetLanguage("Japanese"));
+  EXPECT_EQ(texts.Get("pu_exit_btn_yes"), "終了");
+  EXPECT_EQ(texts.Get("ach_notes_5000_desc"), "タイルを5,000回タップする。");
+  ASSERT_TRUE(texts.SetLanguage("Korean"));
+  EXPECT_EQ(texts.Get("182") + "2" + texts.Get("183"),
+            "온라인 플레이에는 다이아몬드 2개가 필요합니다.");
 }
 
 }  // namespace
