@@ -6,12 +6,15 @@
 #include "achievements/achievement_helper.h"
 #include "core/epoch_time_extensions.h"
 #include "core/file_utilities.h"
+#include "core/game_achievement_host.h"
 #include "core/helpers.h"
 #include "core/profile_helper.h"
 #include "core/time_helper.h"
+#include "platform/camera.h"
 #include "platform/csv_reader.h"
 #include "platform/engine.h"
 #include "platform/font_library.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/network.h"
 #include "platform/settings.h"
@@ -45,6 +48,25 @@ std::string NewDeviceID(Random& random) {
   return id;
 }
 
+// The record of a packaged JSON table; a record of defaults when the table is missing or is
+// not one.
+template <class T>
+std::shared_ptr<T> PackagedRecord(const Storage& storage, std::string_view name) {
+  auto text = storage.ReadResourceText(name);
+  std::optional<T> read;
+  if (text) read = FileUtilities::DeserializeObjectFromText<T>(*text);
+  return std::make_shared<T>(read.value_or(T{}));
+}
+
+// Replaces `slot` with the record a downloaded text holds; false when it holds none.
+template <class T>
+bool ReadDownloaded(std::string_view body, std::shared_ptr<T>& slot) {
+  auto read = FileUtilities::DeserializeObjectFromText<T>(body);
+  if (!read) return false;
+  slot = std::make_shared<T>(std::move(*read));
+  return true;
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -64,6 +86,11 @@ void GameManager::Print(std::string_view message) const {
 }
 
 void GameManager::Initialize() {
+  for (const auto& scene : engine().scenes()) {
+    GameObject* object = scene->Find(SOLID_CAMERA);
+    Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
+    if (camera) camera->clearFlags = CameraClear::Nothing;
+  }
   if (subscribed_) return;
   subscribed_ = true;
   MessageBus& bus = MessageBus::Instance();
@@ -78,6 +105,7 @@ void GameManager::Initialize() {
             &GameManager::OnUserDataConflictSolved);
   subscribe(MessageBusType::GameDataChanged, onGameDataChanged_, &GameManager::OnGameDataChanged);
   subscribe(MessageBusType::RewardVideoDiamond, onVideoReward_, &GameManager::OnVideoRewardEvent);
+  AchievementHelper::Instance().SetHost(std::make_unique<GameAchievementHost>());
 }
 
 void GameManager::LoadLocalGameData() {
@@ -93,17 +121,11 @@ void GameManager::SaveGameData() {
 }
 
 void GameManager::LoadLocalGameVersions() {
-  auto text = engine().storage().ReadResourceText("version");
-  std::optional<GameVersionModel> read;
-  if (text) read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(*text);
-  versionsData = std::make_shared<GameVersionModel>(read.value_or(GameVersionModel{}));
+  versionsData = PackagedRecord<GameVersionModel>(engine().storage(), "version");
 }
 
 void GameManager::LoadGameConfigDataFromLocal() {
-  auto text = engine().storage().ReadResourceText("config");
-  std::optional<GameConfigModel> read;
-  if (text) read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(*text);
-  configs = std::make_shared<GameConfigModel>(read.value_or(GameConfigModel{}));
+  configs = PackagedRecord<GameConfigModel>(engine().storage(), "config");
 }
 
 void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
@@ -413,9 +435,7 @@ void GameManager::RefreshGameVersionsData(const CompleteCallback& onComplete,
           "Failed to download game version data from the Internet, using local game version",
       .install =
           [this](const std::string& body) {
-            auto read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(body);
-            if (!read) return false;
-            versionsData = std::make_shared<GameVersionModel>(*read);
+            if (!ReadDownloaded(body, versionsData)) return false;
             FileUtilities::SerializeObjectToFile(versionsData.get(), gameVersionPath,
                                                  ENCRYPTION_KEY, true);
             return true;
@@ -449,9 +469,7 @@ void GameManager::RefreshGameConfigData(const ResultCallback& onComplete,
                   "Failed to download game data from the Internet, using local game config",
               .install =
                   [this](const std::string& body) {
-                    auto read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(body);
-                    if (!read) return false;
-                    configs = std::make_shared<GameConfigModel>(*read);
+                    if (!ReadDownloaded(body, configs)) return false;
                     configs->configVersion = Versions().config;
                     FileUtilities::SerializeObjectToFile(configs.get(), gameConfigPath,
                                                          ENCRYPTION_KEY, true);
@@ -501,6 +519,61 @@ bool GameManager::InstallDownloadedStore(std::string_view csv) {
   SaveStoreData();
   Log::Info("New game store data loaded, version: " + std::to_string(storeData->version));
   return true;
+}
+
+Task GameManager::DownloadStoreData() {
+  // Shared with the download's callbacks, which may outlive this task if it is stopped.
+  auto answer = std::make_shared<StoreAnswer>();
+  if (IsNetworkReachable()) {
+    AssetDownloader::Instance().DownloadAsset(
+        contentURL_ + STORE_DATA_PATH, {},
+        [answer](const std::string&) { answer->done = answer->failed = true; },
+        [answer](const WebRequest& response) {
+          answer->body = response.text();
+          answer->done = true;
+        },
+        DOWNLOAD_TIMEOUT);
+    while (!answer->done) co_await NextFrame();
+  } else {
+    Print("Can not connect to the Internet, using local game store data");
+    answer->failed = true;
+  }
+  if (answer->done && InstallStoreAnswer(*answer)) co_return;
+  LoadStoreDataFromLocal();
+  co_await Seconds(STORE_FALLBACK_WAIT);
+}
+
+bool GameManager::InstallStoreAnswer(const StoreAnswer& answer) {
+  if (answer.failed) {
+    Log::Warning("Failed to download game data from the Internet, using local game store data");
+    return false;
+  }
+  Log::Info("Successfully download store data");
+  try {
+    if (InstallDownloadedStore(answer.body)) return true;
+    Log::Warning("Could not de-serialize game data downloaded from server");
+  } catch (const std::exception&) {
+    Log::Warning("Failed to parse data");
+  }
+  return false;
+}
+
+void GameManager::LoadStoreDataFromLocal() {
+  auto saved =
+      FileUtilities::DeserializeObjectFromFile<StoreDataModel>(storeDataPath, ENCRYPTION_KEY, true);
+  if (saved) {
+    storeData = std::make_shared<StoreDataModel>(std::move(*saved));
+    return;
+  }
+  auto loaded = std::make_shared<StoreDataModel>();
+  if (auto text = engine().storage().ReadResourceText("store")) {
+    if (ParseStoreData(*text, *loaded)) {
+      loaded->version = Versions().store;
+    } else {
+      Log::Error("Could not de-serialize store data");
+    }
+  }
+  storeData = std::move(loaded);
 }
 
 void GameManager::SaveStoreData() {

@@ -51,7 +51,11 @@ class GameManager : public SingleInstance<GameManager> {
   // Every file is plain text: no password is given to the persistence utility.
   static constexpr std::string_view ENCRYPTION_KEY = "";
   static constexpr const char* DEVICE_ID_KEY = "deviceID";
+  static constexpr const char* SOLID_CAMERA = "SolidCamera";
   static constexpr double DOWNLOAD_TIMEOUT = 15;
+  // Where the catalogue is on the content server.
+  static constexpr const char* STORE_DATA_PATH = "/newversion/store.csv";
+  static constexpr double STORE_FALLBACK_WAIT = 0.25;
 
   using CompleteCallback = std::function<void()>;
   using ResultCallback = std::function<void(bool changed)>;
@@ -62,7 +66,8 @@ class GameManager : public SingleInstance<GameManager> {
   static bool ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                              std::string* reason = nullptr);
 
-  // Subscribes the message handlers.
+  // Makes the scene's "SolidCamera", if any, clear nothing; subscribes the message handlers and
+  // connects the achievement glue to the profile, the run record and analytics.
   void Initialize();
 
   // Reads the game-state record (a new one when there is none) and counts this start.
@@ -97,6 +102,13 @@ class GameManager : public SingleInstance<GameManager> {
   void RefreshGameConfigData(const ResultCallback& onComplete, const ErrorCallback& onError);
   void RefreshStoreData(const ResultCallback& onComplete, const ErrorCallback& onError);
 
+  // The startup's catalogue download, falling back to the saved copy, then the packaged table,
+  // then an empty catalogue. A server that sends nothing for DOWNLOAD_TIMEOUT counts as a failed
+  // download.
+  Task DownloadStoreData();
+  // StoreData from the saved copy, else from the packaged table.
+  void LoadStoreDataFromLocal();
+  // Writes StoreData to the saved copy; nothing while it is absent.
   void SaveStoreData();
 
   // Message handlers.
@@ -141,6 +153,13 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   struct Refresh;
+  struct StoreAnswer {
+    bool done = false;
+    bool failed = false;
+    std::string body;
+  };
+  // Installs a downloaded catalogue; false when the local one must be used instead.
+  bool InstallStoreAnswer(const StoreAnswer& answer);
   void Print(std::string_view message) const;
   void KeepUnreadableUserData();
   GameVersionModel Versions() const;

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "achievements/achievement_helper.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
 #include "player_data_fixture.h"
 #include "support/log_capture.h"
 
@@ -47,25 +49,7 @@ TEST_F(GameManagerTest, EachStartIsCountedAndSavedAtOnce) {
   EXPECT_FALSE(quiet.HasContaining("No local game data"));
 }
 
-// A world whose packaged resources are only what a test writes there.
-class OwnResourcesTest : public ::testing::Test {
- protected:
-  OwnResourcesTest() {
-    EngineOptions options;
-    options.clock = std::make_unique<ManualClock>();
-    options.writableDir = data.path();
-    options.resourcesDir = resources.path();
-    options.targetFrameRate = 0;
-    engine = std::make_unique<Engine>(std::move(options));
-  }
-  void Resource(const std::string& name, std::string_view text) {
-    ASSERT_TRUE(Storage::WriteFileAtomic(resources.path() / name, text));
-  }
-  GameManager& game() { return GameManager::Instance(); }
-  testing::TempDir data;
-  testing::TempDir resources;
-  std::unique_ptr<Engine> engine;
-};
+using testing::OwnResourcesTest;
 
 TEST_F(OwnResourcesTest, WithoutPackagedTablesEveryLoaderFallsBack) {
   LogCapture log;
@@ -183,6 +167,14 @@ TEST_F(GameManagerTest, PausingAndResumingEachSaveTheProfileTwice) {
   EXPECT_EQ(SavedProfile()->dataVersion, 2);
   world.engine().SetApplicationPaused(false);
   EXPECT_EQ(SavedProfile()->dataVersion, 4);
+}
+
+TEST_F(GameManagerTest, InitializeMakesTheSolidCameraClearNothing) {
+  Camera& solid = world.engine().CreateGameObject(GameManager::SOLID_CAMERA).AddComponent<Camera>();
+  Camera& other = world.engine().CreateGameObject("MainCamera").AddComponent<Camera>();
+  game().Initialize();
+  EXPECT_EQ(solid.clearFlags, CameraClear::Nothing);
+  EXPECT_EQ(other.clearFlags, CameraClear::SolidColor);
 }
 
 TEST_F(GameManagerTest, UserDataChangedSavesTheProfileOnALaterFrame) {

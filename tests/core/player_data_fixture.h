@@ -40,6 +40,18 @@ inline std::string CatalogueText(int songs) {
   return text;
 }
 
+// A world whose packaged resources are only what a test writes there.
+class OwnResourcesTest : public ::testing::Test {
+ protected:
+  void Resource(const std::string& name, std::string_view text) {
+    ASSERT_TRUE(Storage::WriteFileAtomic(resources.path() / name, text));
+  }
+  GameManager& game() { return GameManager::Instance(); }
+  TempDir data;
+  TempDir resources;
+  TestWorld world{data.path(), 7, resources.path()};
+};
+
 // A world with the message bus running, a configuration of capacity 5 (10 when linked) and 300
 // seconds per life, and a scene host; helpers to write, load and read back the profile file.
 class PlayerDataTest : public ::testing::Test {

@@ -35,14 +35,15 @@ TestWorld::TestWorld(uint64_t seed) : TestWorld(MakeTempDir(), seed) {
   ownsDataDir_ = true;
 }
 
-TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed)
+TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed,
+                     std::filesystem::path resourcesDir)
     : dataDir_(std::move(dataDir)), ownsDataDir_(false) {
   auto clock = std::make_unique<ManualClock>();
   clock_ = clock.get();
   EngineOptions options;
   options.clock = std::move(clock);
   options.writableDir = dataDir_;
-  options.resourcesDir = SourceDir() / "resources";
+  options.resourcesDir = resourcesDir.empty() ? SourceDir() / "resources" : resourcesDir;
   options.seed = seed;
   options.targetFrameRate = 0;
   engine_ = std::make_unique<Engine>(std::move(options));

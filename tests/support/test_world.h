@@ -16,8 +16,9 @@ class TestWorld {
  public:
   explicit TestWorld(uint64_t seed = 7);
   // A world on an existing writable folder, left in place afterwards: a later start of the
-  // application on the same data.
-  explicit TestWorld(std::filesystem::path dataDir, uint64_t seed = 7);
+  // application on the same data. `resourcesDir` replaces the repository's resources.
+  explicit TestWorld(std::filesystem::path dataDir, uint64_t seed = 7,
+                     std::filesystem::path resourcesDir = {});
   ~TestWorld();
 
   Engine& engine() { return *engine_; }

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/csv_reader.h"
+#include "core/game_manager.h"
+#include "platform/localization.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+std::string Resource(std::string_view name) {
+  auto text = Engine::Current().storage().ReadResourceText(name);
+  EXPECT_TRUE(text) << name;
+  return text.value_or("");
+}
+
+std::vector<std::vector<std::string>> Rows(std::string_view csv) {
+  std::vector<std::vector<std::string>> rows;
+  CSVReader::LoadFromString(csv,
+                            [&](int, const std::vector<std::string>& row) { rows.push_back(row); });
+  return rows;
+}
+
+TEST(ShippedDataTest, ConfigurationUsesOnlyKnownKeysWithPlayableValues) {
+  testing::TestWorld world;
+  Json file = Json::parse(Resource("config"));
+  auto config = FromJsonText<GameConfigModel>(file.dump());
+  ASSERT_TRUE(config);
+  EXPECT_EQ(Json::parse(ToJsonText(*config)), file);  // every key is a field, nothing lost
+
+  EXPECT_GT(config->maxLifeGuestUser, 0);
+  EXPECT_GE(config->maxLifeLinkedUser, config->maxLifeGuestUser);
+  EXPECT_GT(config->secondsPerLife, 0);
+  EXPECT_GT(config->maxContinuePerGame, 0);
+  EXPECT_GT(config->startingPriceToContinue, 1);
+  EXPECT_EQ(config->lives_exchange_values.size(), config->lives_exchange_prices.size());
+  EXPECT_FALSE(config->lives_exchange_values.empty());
+  EXPECT_EQ(config->dailyrewardLives.size(), config->dailyrewardDiamonds.size());
+  EXPECT_GE(config->defaultSpeedTable.size(), 5u);
+  EXPECT_GT(config->diamondChance, 0);
+  EXPECT_LE(config->diamondChance, 1);
+  EXPECT_GE(config->ratingCondition, 1);
+
+  GameManager& game = GameManager::Instance();
+  game.LoadLocalGameVersions();
+  game.LoadGameConfigDataFromLocal();
+  EXPECT_EQ(game.GameConfigs()->secondsPerLife, config->secondsPerLife);
+  EXPECT_EQ(game.VersionsData()->config, config->configVersion);
+  EXPECT_EQ(Json::parse(ToJsonText(*game.VersionsData())), Json::parse(Resource("version")));
+}
+
+TEST(ShippedDataTest, CatalogueIsReadAsTheLocalFallback) {
+  testing::TestWorld world;
+  StoreDataModel store;
+  std::string reason;
+  EXPECT_TRUE(GameManager::ParseStoreData(Resource("store"), store, &reason)) << reason;
+  GameManager& game = GameManager::Instance();
+  game.LoadLocalGameVersions();
+  game.LoadStoreDataFromLocal();
+  EXPECT_EQ(game.StoreData()->version, game.VersionsData()->store);
+  EXPECT_EQ(game.StoreData()->listAllSongs.size(), store.listAllSongs.size());
+}
+
+TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
+  testing::TestWorld world;
+  auto rows = Rows(Resource("Localization"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"Key", "English", "Vietnamese", "Japanese", "Korean"}));
+  std::set<std::string> keys;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), rows[0].size()) << "row " << i + 1;
+    EXPECT_TRUE(keys.insert(rows[i][0]).second) << rows[i][0] << " appears twice";
+    for (const std::string& text : rows[i]) EXPECT_FALSE(text.empty()) << rows[i][0];
+  }
+  std::vector<std::string> needed = {
+      "er_download_version_failed",
+      "er_download_config_failed",
+      "er_download_localization_failed",
+      "er_download_ach_failed",
+      "er_download_userdata_failed",
+      "er_download_storedata_failed",
+      "er_download_song_failed",
+      "er_parse_song_failed",
+      "maingame_downloading",
+      "maingame_preparing",
+      "pu_exit_title",
+      "pu_exit_btn_yes",
+      "pu_exit_btn_no",
+      "pu_rewardloadfailed_title",
+      "pu_rewardloadfailed_btn_ok",
+  };
+  auto achievements = Rows(Resource("Configs/achievement"));
+  for (size_t i = 1; i < achievements.size(); ++i) {
+    needed.push_back(achievements[i][1]);  // title
+    needed.push_back(achievements[i][2]);  // description
+  }
+  for (const std::string& key : needed) EXPECT_TRUE(keys.contains(key)) << key;
+
+  // The interface's table reads it as it is.
+  Localization& texts = world.engine().Service<Localization>();
+  ASSERT_TRUE(texts.LoadCSV(Resource("Localization")));
+  ASSERT_TRUE(texts.SetLanguage("Japanese"));
+  EXPECT_EQ(texts.Get("pu_exit_btn_yes"), "終了");
+  EXPECT_EQ(texts.Get("ach_notes_5000_desc"), "タイルを5,000回タップする。");
+  ASSERT_TRUE(texts.SetLanguage("Korean"));
+  EXPECT_EQ(texts.Get("182") + "2" + texts.Get("183"),
+            "온라인 플레이에는 다이아몬드 2개가 필요합니다.");
+}
+
+}  // namespace
+}  // namespace keystride
