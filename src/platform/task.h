@@ -86,6 +86,10 @@ detail::WaitAwaiter Seconds(double seconds);
 // Resume once `seconds` of real time have passed, whatever the game time does.
 detail::WaitAwaiter RealSeconds(double seconds);
 // Resume at the first tick at which `predicate` holds (checked from the next tick on).
+// g++ 12 may destroy a temporary inside a co_await expression twice, so a lambda that captures
+// owning values (a shared_ptr, a string) must be named first:
+//   std::function<bool()> done = [request] { return request->isDone(); };
+//   co_await Until(done);
 detail::WaitAwaiter Until(std::function<bool()> predicate);
 
 }  // namespace keystride
