@@ -238,6 +238,7 @@ void Engine::DestroyNow(GameObject& object) {
   }
   for (GameObject* member : tree) {
     for (auto& component : member->components_) ForgetComponent(component.get());
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnObjectDestroyed(*member);
   }
   object.transform().SetParent(nullptr);
   for (GameObject* member : tree) {

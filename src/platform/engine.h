@@ -34,7 +34,9 @@ struct FrameTime {
 };
 
 // The points of a frame at which services run, in frame order. Components update between
-// Input and Tasks.
+// Input and Tasks. Within a phase services run in the order they were made: in Input the input
+// service reads the devices and then the UI event system routes presses to widgets; in Tweens
+// the tween manager moves its tweens; in Render the renderer draws.
 enum class FramePhase { Input, Tasks, Tweens, Late, Render };
 
 // A piece of the engine (input, tweens, network, renderer, audio, ...) reached through
@@ -45,6 +47,9 @@ class EngineService {
   virtual ~EngineService() = default;
   virtual void OnFrame(FramePhase /*phase*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Called for each object of a destroyed tree after its components' OnDestroy, while the object
+  // still exists, so a service can drop what it holds for it (tweens linked to it, ...).
+  virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 };
 
 struct EngineOptions {

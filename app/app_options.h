@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace keystride {
+
+// The command line of the game.
+struct AppOptions {
+  bool help = false;
+  bool headless = false;
+  bool fullscreen = false;
+  std::filesystem::path screenshot;  // empty: none
+  double screenshotAt = 0;           // seconds of game time
+  long frames = 0;                   // 0: no limit
+  std::filesystem::path resources;   // empty: found next to the executable
+  std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/keystride
+};
+
+// Nothing, with the reason in `error`, for a command line that cannot be run.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+std::string AppUsage();
+
+}  // namespace keystride

@@ -1,0 +1,28 @@
+#include "run_control.h"
+
+#include "platform/log.h"
+#include "platform/renderer.h"
+
+namespace keystride {
+
+RunControl::RunControl(Engine& engine, const AppOptions& options)
+    : engine_(engine), options_(options) {}
+
+void RunControl::OnFrame(FramePhase phase) {
+  // After the frame's updates, tweens and late hooks: the screen as this frame shows it.
+  if (phase != FramePhase::Late) return;
+  const FrameTime& time = engine_.time();
+  if (!options_.screenshot.empty() && time.time + 1e-9 >= options_.screenshotAt) {
+    if (engine_.Service<Renderer>().SaveScreenshot(options_.screenshot)) {
+      Log::Info("Saved the screenshot " + options_.screenshot.string());
+    } else {
+      exitCode_ = 1;
+    }
+    engine_.Quit();
+  }
+  if (options_.frames > 0 && time.frameCount >= static_cast<uint64_t>(options_.frames)) {
+    engine_.Quit();
+  }
+}
+
+}  // namespace keystride

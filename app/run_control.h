@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app_options.h"
+#include "platform/engine.h"
+
+namespace keystride {
+
+// Ends a run when the command line says so: after a number of frames, or once the screenshot
+// has been taken at its time.
+class RunControl : public EngineService {
+ public:
+  RunControl(Engine& engine, const AppOptions& options);
+
+  void OnFrame(FramePhase phase) override;
+  int exitCode() const { return exitCode_; }
+
+ private:
+  Engine& engine_;
+  AppOptions options_;
+  int exitCode_ = 0;
+};
+
+}  // namespace keystride

@@ -1,0 +1,32 @@
+// One frame of the widget showcase drawn by SDL's software renderer at 540 × 960.
+// Goal: under 4 ms.
+#include <benchmark/benchmark.h>
+
+#include "bench_world.h"
+#include "platform/engine.h"
+#include "platform/sdl_renderer.h"
+#include "showcase_scene.h"
+
+namespace {
+
+using namespace keystride;
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  bench::BenchWorld world("showcase");
+  Engine& engine = world.engine();
+  auto renderer = SdlRenderer::Offscreen(engine, 540, 960);
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  renderer->SetLetterbox(9.0f / 16.0f);
+  engine.SetService<Renderer>(std::move(renderer));
+  showcase::ShowcaseScene::Install(engine);
+  for (int i = 0; i < 30; ++i) world.Frame();  // builds the scene and fills the caches
+  for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/transform.h"
+#include "platform/ui_event_system.h"
+
+namespace keystride {
+
+void Canvas::Awake() {
+  engine().Service<UIEventSystem>();
+}
+
+float Canvas::ScaleFor(Vector2 screenSize) {
+  return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
+}
+
+Vector2 Canvas::size() const {
+  Vector2 screen = engine().Service<Renderer>().screenSize();
+  float scale = ScaleFor(screen);
+  return scale > 0 ? Vector2{screen.x / scale, screen.y / scale} : kReferenceSize;
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
+  Vector2 size = engine().Service<Renderer>().screenSize();
+  float scale = ScaleFor(size);
+  Vector2 origin = transform().position().xy();
+  if (scale <= 0) return origin;
+  return origin + (screen - size * 0.5f) * (1 / scale);
+}
+
+}  // namespace keystride

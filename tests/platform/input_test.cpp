@@ -1,0 +1,197 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/scripted_input.h"
+#include "platform/sdl_input.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest()
+      : input(world.engine().SetService<Input>(std::make_unique<ScriptedInput>(world.engine()))) {}
+
+  std::vector<TouchPhase> Phases() {
+    std::vector<TouchPhase> phases;
+    for (const Touch& touch : input.touches()) phases.push_back(touch.phase);
+    return phases;
+  }
+
+  testing::TestWorld world;
+  ScriptedInput& input;
+};
+
+using P = TouchPhase;
+
+TEST_F(InputTest, AFingerGoesThroughItsPhasesOncePerFrame) {
+  input.Press(3, {10, 20});
+  world.Step();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touches()[0].fingerId, 3);
+  EXPECT_EQ(Phases(), std::vector<P>{P::Began});
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Stationary});
+  input.Move(3, {15, 40});
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Moved});
+  EXPECT_EQ(input.touches()[0].deltaPosition, (Vector2{5, 20}));
+  input.Release(3);
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Ended});
+  EXPECT_EQ(input.touches()[0].position, (Vector2{15, 40}));
+  world.Step();
+  EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, ATapBetweenFramesIsBeganThenEndedAndOthersKeepTheirOrder) {
+  input.Press(0, {1, 1});
+  world.Step();
+  input.Tap(1, {5, 5});
+  input.Cancel(0);
+  input.Tap(1, {6, 6});  // the same finger again waits for its first tap to end
+  world.Step();
+  EXPECT_EQ(Phases(), (std::vector<P>{P::Canceled, P::Began}));
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Ended});
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Began});
+  EXPECT_EQ(input.touches()[0].position, (Vector2{6, 6}));
+  world.Step();
+  EXPECT_EQ(Phases(), std::vector<P>{P::Ended});
+}
+
+TEST_F(InputTest, MappedKeysHoldATouchAndOtherKeysOnlyReport) {
+  input.SetKeyMapping([](Key key) -> std::optional<Vector2> {
+    if (key == Key::D) return Vector2{100, 200};
+    return std::nullopt;
+  });
+  input.Press(1, {0, 0});  // a finger already down takes number 1
+  input.PressKey(Key::D);
+  input.StrokeKey(Key::X);
+  world.Step();
+  ASSERT_EQ(input.touchCount(), 2);
+  const Touch& key = input.touches()[1];
+  EXPECT_EQ(key.fingerId, 2);
+  EXPECT_EQ(key.phase, P::Began);
+  EXPECT_EQ(key.position, (Vector2{100, 200}));
+  EXPECT_TRUE(input.GetKeyDown(Key::D));
+  EXPECT_TRUE(input.GetKeyDown(Key::X));
+  EXPECT_TRUE(input.GetKeyUp(Key::X));
+  EXPECT_FALSE(input.GetKey(Key::X));
+  world.Step();
+  EXPECT_TRUE(input.GetKey(Key::D));
+  EXPECT_FALSE(input.GetKeyDown(Key::D));
+  EXPECT_EQ(input.FindTouch(2)->phase, P::Stationary);
+  input.ReleaseKey(Key::D);
+  world.Step();
+  EXPECT_EQ(input.FindTouch(2)->phase, P::Ended);
+  EXPECT_TRUE(input.GetKeyUp(Key::D));
+
+  input.StrokeKey(Key::D);  // a quick stroke still shows the touch for a frame
+  world.Step();
+  EXPECT_EQ(input.FindTouch(2)->phase, P::Began);
+  world.Step();
+  EXPECT_EQ(input.FindTouch(2)->phase, P::Ended);
+}
+
+TEST_F(InputTest, EscapeIsTheBackKeyForOneFrameAndTextArrivesPerFrame) {
+  input.StrokeKey(Key::Escape);
+  input.Type("ab");
+  input.Type("ç");
+  world.Step();
+  EXPECT_TRUE(input.backKeyDown());
+  EXPECT_EQ(input.text(), "abç");
+  world.Step();
+  EXPECT_FALSE(input.backKeyDown());
+  EXPECT_EQ(input.text(), "");
+}
+
+}  // namespace
+}  // namespace keystride
+
+namespace keystride {
+namespace {
+
+// SDL's events as the window would deliver them, on a 1080 × 1920 output without a window.
+class SdlInputTest : public ::testing::Test {
+ protected:
+  SdlInputTest()
+      : input(world.engine().SetService<Input>(std::make_unique<SdlInput>(world.engine()))) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion = {type, 0, 0, which, SDL_BUTTON_LMASK, x, y, 0, 0};
+    } else {
+      event.button = {type, 0, 0, which, SDL_BUTTON_LEFT, 0, 1, 0, x, y};
+    }
+    SDL_PushEvent(&event);
+  }
+  static void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 7;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+  }
+  static void KeyStroke(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.keysym.sym = key;
+      SDL_PushEvent(&event);
+    }
+  }
+
+  testing::TestWorld world;
+  Input& input;
+};
+
+TEST_F(SdlInputTest, TheMouseIsFingerZeroAndFingersAreNumberedFromOne) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // a touch's copy as a mouse: ignored
+  Finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f);
+  world.Step();
+  ASSERT_EQ(input.touchCount(), 2);
+  EXPECT_EQ(input.touches()[0].fingerId, 0);
+  EXPECT_EQ(input.touches()[0].position, (Vector2{100, 1720}));  // screen y grows upward
+  EXPECT_EQ(input.touches()[1].fingerId, 1);
+  EXPECT_EQ(input.touches()[1].position, (Vector2{540, 1440}));
+
+  Mouse(SDL_MOUSEMOTION, 150, 200);
+  Finger(SDL_FINGERUP, 9001, 0.5f, 0.25f);
+  world.Step();
+  EXPECT_EQ(input.FindTouch(0)->phase, TouchPhase::Moved);
+  EXPECT_EQ(input.FindTouch(1)->phase, TouchPhase::Ended);
+  Mouse(SDL_MOUSEBUTTONUP, 150, 200);
+  Mouse(SDL_MOUSEMOTION, 300, 300);  // moving without the button is no touch
+  world.Step();
+  EXPECT_EQ(input.FindTouch(0)->phase, TouchPhase::Ended);
+  world.Step();
+  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_EQ(input.pointerPosition(), (Vector2{300, 1620}));
+}
+
+TEST_F(SdlInputTest, KeysTheAndroidBackKeyAndClosingTheWindow) {
+  KeyStroke(SDLK_d);
+  KeyStroke(SDLK_AC_BACK);
+  world.Step();
+  EXPECT_TRUE(input.GetKeyDown(Key::D));
+  EXPECT_TRUE(input.backKeyDown());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  world.Step();
+  EXPECT_TRUE(world.engine().quitRequested());
+}
+
+}  // namespace
+}  // namespace keystride

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/font_library.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/null_renderer.h"
+#include "platform/rect_mask.h"
+#include "platform/storage.h"
+#include "platform/texture.h"
+#include "platform/ui_rect.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest()
+      : renderer(world.engine().SetService<Renderer>(
+            std::make_unique<NullRenderer>(world.engine(), 100, 200))) {}
+
+  GameObject& Make(const char* name, Vector2 at, Vector2 size, Transform* parent = nullptr) {
+    GameObject& object = world.engine().CreateGameObject(name, parent);
+    object.transform().localPosition = {at.x, at.y, 0};
+    object.AddComponent<UIRect>(size);
+    return object;
+  }
+
+  std::shared_ptr<Texture> Shot() {
+    auto path = world.dataDir() / "shot.png";
+    EXPECT_TRUE(renderer.SaveScreenshot(path));
+    auto bytes = Storage::ReadFile(path);
+    return bytes ? Texture::Decode(*bytes) : nullptr;
+  }
+
+  testing::TestWorld world;
+  NullRenderer& renderer;
+};
+
+::testing::AssertionResult Near(std::optional<Color> actual, Color expected) {
+  if (!actual) return ::testing::AssertionFailure() << "outside the picture";
+  float d = std::abs(actual->r - expected.r) + std::abs(actual->g - expected.g) +
+            std::abs(actual->b - expected.b);
+  if (d < 0.05f) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "got (" << actual->r << ", " << actual->g << ", " << actual->b << ")";
+}
+
+const Color kRed = Color::Rgb(0xff0000), kGreen = Color::Rgb(0x00ff00),
+            kBlue = Color::Rgb(0x0000ff), kWhite = Color::White();
+
+TEST_F(RenderTest, CameraConversionsRoundTripOnLetterboxedScreens) {
+  GameObject& eye = world.engine().CreateGameObject("camera");
+  eye.transform().localPosition = {100, 50, -10};
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.orthographicSize = 100;  // 200 world units over the view's 200 pixels
+
+  EXPECT_EQ(camera.ScreenToWorldPoint({50, 100, 10}), (Vector3{100, 50, 0}));
+  EXPECT_EQ(camera.ScreenToWorldPoint({0, 0, 0}), (Vector3{50, -50, -10}));
+
+  renderer.Resize(400, 200);  // wide output: a 100 × 200 view between bars
+  renderer.SetLetterbox(0.5f);
+  EXPECT_EQ(renderer.viewport(), (Rect{150, 0, 100, 200}));
+  EXPECT_EQ(renderer.OutputToScreen({150, 200}), (Vector2{0, 0}));
+  for (Vector3 world : {Vector3{100, 50, 0}, Vector3{61.5f, 140, 3}, Vector3{-20, -80, 0}}) {
+    Vector3 back = camera.ScreenToWorldPoint(camera.WorldToScreenPoint(world));
+    EXPECT_NEAR(back.x, world.x, 1e-3);
+    EXPECT_NEAR(back.y, world.y, 1e-3);
+    EXPECT_NEAR(back.z, world.z, 1e-3);
+  }
+}
+
+TEST_F(RenderTest, ScreenshotShowsWorldAndCanvasWhereTheyBelong) {
+  renderer.Resize(108, 192);  // the reference canvas at a scale of 1/10
+  GameObject& eye = world.engine().CreateGameObject("camera");
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.orthographicSize = 96;  // one pixel per world unit
+  camera.backgroundColor = kBlue;
+  GameObject& tile = Make("tile", {-54, -96}, {20, 40});  // at the view's bottom-left
+  tile.GetComponent<UIRect>()->pivot = {0, 0};
+  tile.AddComponent<Image>(Sprite::Solid(), kRed);
+  GameObject& hidden = Make("other layer", {0, 0}, {10, 10});
+  hidden.layer = 5;
+  camera.cullingMask = ~(1u << 5);
+  hidden.AddComponent<Image>(Sprite::Solid(), kWhite);
+
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Make("bar", {0, 860}, {1080, 200}, &ui.transform())  // the top 20 pixels
+      .AddComponent<Image>(Sprite::Gradient(kRed), kGreen);
+  GameObject& window = Make("mask", {0, 0}, {540, 540}, &ui.transform());
+  window.AddComponent<RectMask>();
+  Make("wide", {0, 0}, {1080, 100}, &window.transform())
+      .AddComponent<Image>(Sprite::Solid(), kWhite);
+  GameObject& faded = Make("faded", {0, -500}, {540, 100}, &ui.transform());
+  faded.AddComponent<CanvasGroup>().alpha = 0;
+  faded.AddComponent<Image>(Sprite::Solid(), kWhite);
+  Make("round", {0, -860}, {1080, 200}, &ui.transform())
+      .AddComponent<Image>(Sprite::Rounded(100), kRed);
+
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width(), 108);
+  EXPECT_EQ(shot->height(), 192);
+  EXPECT_TRUE(Near(shot->PixelAt(5, 160), kRed));     // the tile, from the bottom-left
+  EXPECT_TRUE(Near(shot->PixelAt(25, 160), kBlue));   // beside it: the camera's clear colour
+  EXPECT_TRUE(Near(shot->PixelAt(54, 96), kWhite));   // the masked bar's middle
+  EXPECT_TRUE(Near(shot->PixelAt(10, 96), kBlue));    // cut off by the mask
+  EXPECT_TRUE(Near(shot->PixelAt(54, 146), kBlue));   // the invisible group
+  EXPECT_TRUE(Near(shot->PixelAt(54, 182), kRed));    // the rounded bar's middle
+  EXPECT_TRUE(Near(shot->PixelAt(106, 190), kBlue));  // its rounded corner
+  auto top = shot->PixelAt(54, 1), bottom = shot->PixelAt(54, 18);
+  ASSERT_TRUE(top && bottom);
+  EXPECT_GT(top->g, 0.9f);  // the gradient runs from green at the top to red at the bottom
+  EXPECT_GT(bottom->r, 0.8f);
+  EXPECT_LT(bottom->g, 0.2f);
+}
+
+TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
+  FontLibrary& fonts = world.engine().Service<FontLibrary>();
+  auto latin = fonts.Load("Fonts/fontLatin");
+  auto japanese = fonts.Load("Fonts/fontJapanese");
+  auto korean = fonts.Load("Fonts/fontKorean");
+  ASSERT_TRUE(latin && japanese && korean);
+  EXPECT_FALSE(fonts.Load("Fonts/none"));
+  struct Case {
+    const Font* font;
+    char32_t glyph;
+    bool has;
+  };
+  const Case cases[] = {
+      {latin.get(), U'A', true},   {latin.get(), U'Ж', true},     {latin.get(), U'ệ', true},
+      {latin.get(), U'あ', false}, {japanese.get(), U'あ', true}, {japanese.get(), U'漢', true},
+      {korean.get(), U'한', true}, {korean.get(), U'A', true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.font->HasGlyph(c.glyph), c.has) << c.font->path();
+
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Label& first = Make("a", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("あ", 300);
+  Label& second = Make("b", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("x");
+  EXPECT_EQ(&first.EffectiveFont()->Resolve(), latin.get());
+  auto blank = Shot();  // the Latin font draws a box, not the glyph: compare with Japanese
+  fonts.referenceFont()->SetReplacement(japanese);
+  EXPECT_EQ(&first.EffectiveFont()->Resolve(), japanese.get());
+  EXPECT_EQ(&second.EffectiveFont()->Resolve(), japanese.get());
+  second.SetEnabled(false);
+  auto drawn = Shot();
+  ASSERT_TRUE(blank && drawn);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 100; ++x) differing += !Near(blank->PixelAt(x, y), *drawn->PixelAt(x, y));
+  }
+  EXPECT_GT(differing, 20);
+}
+
+}  // namespace
+}  // namespace keystride
