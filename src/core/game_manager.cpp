@@ -1,9 +1,23 @@
 #include "core/game_manager.h"
 
-#include <map>
+#include <filesystem>
+#include <system_error>
 
+#include "achievements/achievement_helper.h"
 #include "core/csv_reader.h"
+#include "core/epoch_time_extensions.h"
+#include "core/file_utilities.h"
 #include "core/helpers.h"
+#include "core/profile_helper.h"
+#include "core/time_helper.h"
+#include "platform/engine.h"
+#include "platform/font_library.h"
+#include "platform/log.h"
+#include "platform/network.h"
+#include "platform/settings.h"
+#include "platform/storage.h"
+#include "platform/web_request.h"
+#include "song/asset_downloader.h"
 
 namespace keystride {
 namespace {
@@ -23,7 +37,475 @@ ColumnMap Columns(const std::vector<std::string>& header) {
   return columns;
 }
 
+// 32 hexadecimal digits from the engine's random source.
+std::string NewDeviceID(Random& random) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += kDigits[random.Range(0, 16)];
+  return id;
+}
+
 }  // namespace
+
+void GameManager::Awake() {
+  storeDataPath = FileUtilities::GetWritablePath(STORE_DATA_FILE);
+  gameConfigPath = FileUtilities::GetWritablePath(GAME_CONFIG_FILE);
+  gameVersionPath = FileUtilities::GetWritablePath(GAME_VERSION_DATA_FILE);
+  gameStatePath = FileUtilities::GetWritablePath(GAME_STATE_DATA_FILE);
+  userDataPath = FileUtilities::GetWritablePath(USER_DATA_FILE);
+  achievementPropertyPath = FileUtilities::GetWritablePath(ACHIEVEMENT_PROPERTY_DATA_FILE);
+  achievementPath = FileUtilities::GetWritablePath(ACHIEVEMENT_DATA_FILE);
+  achievementPropertyDumpPath = FileUtilities::GetWritablePath(ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE);
+  achievementDumpPath = FileUtilities::GetWritablePath(ACHIEVEMENT_DATA_DUMP_FILE);
+}
+
+void GameManager::Print(std::string_view message) const {
+  if (printDebug) Log::Info(message);
+}
+
+void GameManager::Initialize() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  MessageBus& bus = MessageBus::Instance();
+  auto subscribe = [&](MessageBusType type, MessageBus::Handler& slot,
+                       void (GameManager::*handler)(const Message&)) {
+    slot =
+        MessageBus::Handler([this, handler](const Message& message) { (this->*handler)(message); });
+    bus.Subscribe(type, slot);
+  };
+  subscribe(MessageBusType::UserDataChanged, onUserDataChanged_, &GameManager::OnUserDataChanged);
+  subscribe(MessageBusType::UserDataConflictSolved, onUserDataConflictSolved_,
+            &GameManager::OnUserDataConflictSolved);
+  subscribe(MessageBusType::GameDataChanged, onGameDataChanged_, &GameManager::OnGameDataChanged);
+  subscribe(MessageBusType::RewardVideoDiamond, onVideoReward_, &GameManager::OnVideoRewardEvent);
+}
+
+void GameManager::LoadLocalGameData() {
+  auto read =
+      FileUtilities::DeserializeObjectFromFile<GameDataModel>(gameStatePath, ENCRYPTION_KEY, true);
+  if (!read) Print("No local game data found, creating new one...");
+  gameData = std::make_shared<GameDataModel>(read.value_or(GameDataModel{}));
+  gameData->numStart += 1;
+}
+
+void GameManager::SaveGameData() {
+  FileUtilities::SerializeObjectToFile(gameData.get(), gameStatePath, ENCRYPTION_KEY, true);
+}
+
+void GameManager::LoadLocalGameVersions() {
+  auto text = engine().storage().ReadResourceText("version");
+  std::optional<GameVersionModel> read;
+  if (text) read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(*text);
+  versionsData = std::make_shared<GameVersionModel>(read.value_or(GameVersionModel{}));
+}
+
+void GameManager::LoadGameConfigDataFromLocal() {
+  auto text = engine().storage().ReadResourceText("config");
+  std::optional<GameConfigModel> read;
+  if (text) read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(*text);
+  configs = std::make_shared<GameConfigModel>(read.value_or(GameConfigModel{}));
+}
+
+void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
+                                          const ErrorCallback& /*onError*/) {
+  localizationData = engine().storage().ReadResource("Localization");
+  if (!localizationData) Log::Warning("Could not load localization data");
+  if (onComplete) onComplete();
+}
+
+void GameManager::LoadLocalAchievementData() {
+  rawPropertiesData_ =
+      FileUtilities::LoadFileWithPassword(achievementPropertyPath, ENCRYPTION_KEY, true)
+          .value_or("");
+  rawAchievementData_ =
+      FileUtilities::LoadFileWithPassword(achievementPath, ENCRYPTION_KEY, true).value_or("");
+  LoadLocalAchievementValue();
+}
+
+void GameManager::LoadLocalAchievementValue() {
+  rawPropertyDump_ =
+      FileUtilities::LoadFileWithPassword(achievementPropertyDumpPath, ENCRYPTION_KEY, true)
+          .value_or("");
+  rawAchievementDump_ =
+      FileUtilities::LoadFileWithPassword(achievementDumpPath, ENCRYPTION_KEY, true).value_or("");
+}
+
+void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
+                                         const ErrorCallback& /*onError*/) {
+  AchievementHelper& achievements = AchievementHelper::Instance();
+  if (!rawAchievementData_.empty() && !rawPropertiesData_.empty()) {
+    achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
+  } else {
+    const Storage& storage = engine().storage();
+    auto properties = storage.ReadResourceText("Configs/achievementProperties");
+    auto table = storage.ReadResourceText("Configs/achievement");
+    if (!properties || !table) {
+      Log::Warning("Can't read achievement data from resource =.=");
+    } else {
+      achievements.InitializeWithCSV(*properties, *table);
+      SaveAchievementData();
+    }
+  }
+  if (onComplete) onComplete();
+}
+
+void GameManager::SaveText(const std::string& text, const std::string& path) {
+  FileUtilities::SaveFileWithPassword(text, path, ENCRYPTION_KEY, true);
+}
+
+void GameManager::SaveAchievementData() {
+  if (!rawPropertiesData_.empty()) SaveText(rawPropertiesData_, achievementPropertyPath);
+  if (!rawAchievementData_.empty()) SaveText(rawAchievementData_, achievementPath);
+}
+
+void GameManager::SaveAchievementValue() {
+  AchievementHelper& achievements = AchievementHelper::Instance();
+  ProfileHelper& profile = ProfileHelper::Instance();
+  rawPropertyDump_ = achievements.DumpCurrentProperties();
+  if (!rawPropertyDump_.empty()) {
+    profile.SetAchievementPropertiesCSV(rawPropertyDump_);
+    SaveText(rawPropertyDump_, achievementPropertyDumpPath);
+  }
+  rawAchievementDump_ = achievements.DumpUnlockedAndClaimedAchievements();
+  if (rawAchievementDump_.empty()) return;
+  profile.SetAchievementUnlockedAndClaimedCSV(rawAchievementDump_);
+  SaveText(rawAchievementDump_, achievementDumpPath);
+}
+
+void GameManager::LoadLocalUserData() {
+  auto text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
+  bool fromText = ProfileHelper::Instance().DeserializeUserData(text.value_or(""));
+  bool emptyFile = text && text->empty();
+  if (!fromText && !emptyFile && FileUtilities::IsFileExist(userDataPath, true)) {
+    KeepUnreadableUserData();
+  }
+}
+
+void GameManager::KeepUnreadableUserData() {
+  namespace fs = std::filesystem;
+  std::string base = userDataPath + ".unreadable-" +
+                     std::to_string(EpochTimeExtensions::ToEpochTime(TimeHelper::UtcNow()));
+  std::string kept = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(kept, ec); ++n) kept = base + "-" + std::to_string(n);
+  fs::rename(userDataPath, kept, ec);
+  if (ec) {
+    Log::Error("Could not keep the unreadable profile " + userDataPath + ": " + ec.message());
+    return;
+  }
+  Log::Warning("The unreadable profile was kept as " + kept);
+}
+
+void GameManager::SaveUserData(bool /*alsoSaveToParse*/) {
+  ProfileHelper& profile = ProfileHelper::Instance();
+  if (!profile.RawUserData()) return;
+  profile.IncreaseDataVersion();
+  SaveText(profile.SerializedUserData(), userDataPath);
+}
+
+void GameManager::OnApplicationPause(bool /*paused*/) {
+  // Both pausing and resuming save.
+  ProfileHelper& profile = ProfileHelper::Instance();
+  if (!profile.IsUserDataInitialized()) return;
+  SaveUserData(false);
+  profile.PushUserData(false);
+}
+
+void GameManager::StoreLastPlayLevel() {
+  if (!sessionData) return;
+  sessionData->lastLevel = sessionData->currentLevel;
+  const auto& level = sessionData->currentLevel;
+  if (gameData && level && level->songData) gameData->lastPlaySongID = level->songData->storeID;
+  MessageBus::Annouce(msgGameDataChanged);
+}
+
+const std::shared_ptr<Font>& GameManager::referenceFontAtlas() const {
+  return engine().Service<FontLibrary>().referenceFont();
+}
+
+void GameManager::UseFont(std::shared_ptr<Font>& cache, const char* resourceName,
+                          const char* error) {
+  if (!cache) cache = engine().Service<FontLibrary>().Load(resourceName);
+  if (!cache) {
+    Log::Error(error);
+    return;
+  }
+  referenceFontAtlas()->SetReplacement(cache);
+}
+
+void GameManager::SetupGameFont(std::string_view language) {
+  auto has = [&](std::string_view name) { return language.find(name) != std::string_view::npos; };
+  if (has("Vietnamese") || has("English") || has("Russian")) {
+    UseFont(defaultFont, FONT_RESOURCE_DEFAULT,
+            "Can't load default font from resource. No text will be shown");
+  } else if (has("Japanese")) {
+    UseFont(japaneseFont, FONT_RESOURCE_JAPANESE,
+            "Can't load Japanese font from resource. No text will be shown");
+  } else if (has("Korean")) {
+    UseFont(koreanFont, FONT_RESOURCE_KOREAN,
+            "Can't load Korean font from resource. No text will be shown");
+  }
+}
+
+const std::string& GameManager::DeviceID() {
+  if (deviceIDFetched) return deviceID;
+  Settings& settings = engine().settings();
+  deviceID = settings.GetString(DEVICE_ID_KEY);
+  if (deviceID.empty()) {
+    deviceID = NewDeviceID(engine().random());
+    settings.SetString(DEVICE_ID_KEY, deviceID);
+    settings.Save();
+  }
+  deviceIDFetched = true;
+  return deviceID;
+}
+
+void GameManager::SetContentURL(std::string url) {
+  contentURL_ = std::move(url);
+  configURL = contentURL_ + "/config.json";
+  gameVersionURL = contentURL_ + "/version.json";
+}
+
+void GameManager::OnUserDataChanged(const Message& /*message*/) {
+  SaveUserData(false);
+}
+
+void GameManager::OnUserDataConflictSolved(const Message& /*message*/) {
+  ProfileHelper& profile = ProfileHelper::Instance();
+  std::string properties = profile.AchievementPropertiesCSV();
+  std::string unlocked = profile.AchievementUnlockedAndClaimedCSV();
+  if (properties.empty() || unlocked.empty()) {
+    Log::Warning(
+        "Achievement data is null or empty when trying to solve user data conflict. Skipping...");
+    return;
+  }
+  rawPropertyDump_ = std::move(properties);
+  rawAchievementDump_ = std::move(unlocked);
+  AchievementHelper::Instance().RestoreAchievementDataFromDump(rawPropertyDump_,
+                                                               rawAchievementDump_);
+}
+
+void GameManager::OnGameDataChanged(const Message& /*message*/) {
+  SaveGameData();
+}
+
+void GameManager::OnVideoRewardEvent(const Message& message) {
+  const bool* earned = std::any_cast<bool>(&message.data);
+  if (!earned) {
+    Log::Warning("Null data in video reward event, skip processing");
+    return;
+  }
+  if (sceneHost_) sceneHost_->SetLoadingVisible(false);
+  Log::Info(std::string("Video reward view: ") + (*earned ? "true" : "false"));
+  if (!*earned) return;
+  int reward = configs ? configs->videoAdsReward : 0;
+  Log::Info("============Video reward value: " + std::to_string(reward));
+  ProfileHelper& profile = ProfileHelper::Instance();
+  profile.SetCurrentDiamond(profile.CurrentDiamond() + reward);
+}
+
+GameVersionModel GameManager::Versions() const {
+  return versionsData ? *versionsData : GameVersionModel{};
+}
+
+bool GameManager::IsNetworkReachable() {
+  return engine().Service<Network>().IsReachable();
+}
+
+// One version-driven refresh: what decides it, where it downloads from, how the answer is
+// installed, and the texts of each outcome.
+struct GameManager::Refresh {
+  bool required = false;  // no usable copy is held
+  bool upToDate = false;  // the held copy has the wanted version
+  const char* upToDateText = "";
+  const char* offlineError = "";
+  const char* offlineText = "";
+  std::string url;
+  std::optional<int32_t> cacheVersion =
+      std::nullopt;  // through the downloaded-file cache under this version
+  const char* downloadError = "";
+  const char* downloadFallbackText = "";
+  const char* successText = "";
+  const char* unparsedText = "";
+  const char* parseError = "";
+  const char* parseFallbackText = "";
+  bool logOutcome = false;  // the outcome texts go to the log, not the print utility
+  std::function<bool(const std::string& body)> install;
+  std::function<void(bool changed)> complete;
+  ErrorCallback onError;
+
+  void Report(const GameManager& owner, const char* text) const {
+    if (logOutcome) {
+      Log::Info(text);
+    } else {
+      owner.Print(text);
+    }
+  }
+  void Fail(const std::string& error) const {
+    if (onError) onError(error);
+  }
+};
+
+void GameManager::RunRefresh(std::shared_ptr<Refresh> refresh) {
+  if (!refresh->required && refresh->upToDate) {
+    Print(refresh->upToDateText);
+    refresh->complete(false);
+    return;
+  }
+  if (!IsNetworkReachable()) {
+    if (refresh->required) {
+      refresh->Fail(refresh->offlineError);
+    } else {
+      refresh->complete(false);
+      Print(refresh->offlineText);
+    }
+    return;
+  }
+  auto failed = [this, refresh](const std::string& error) {
+    if (refresh->required) {
+      refresh->Fail(std::string(refresh->downloadError) + "\n " + error);
+      return;
+    }
+    refresh->Report(*this, refresh->downloadFallbackText);
+    refresh->complete(false);
+  };
+  auto finished = [this, refresh](const WebRequest& response) {
+    FinishRefresh(*refresh, response);
+  };
+  AssetDownloader& downloader = AssetDownloader::Instance();
+  if (refresh->cacheVersion) {
+    downloader.DownloadAndCacheAsset(refresh->url, *refresh->cacheVersion, {}, failed, finished,
+                                     true, DOWNLOAD_TIMEOUT);
+  } else {
+    downloader.DownloadAsset(refresh->url, {}, failed, finished, DOWNLOAD_TIMEOUT);
+  }
+}
+
+void GameManager::FinishRefresh(const Refresh& refresh, const WebRequest& response) {
+  refresh.Report(*this, refresh.successText);
+  if (refresh.install(response.text())) {
+    refresh.complete(true);
+    return;
+  }
+  refresh.Report(*this, refresh.unparsedText);
+  if (refresh.required) {
+    refresh.Fail(refresh.parseError);
+    return;
+  }
+  refresh.Report(*this, refresh.parseFallbackText);
+  refresh.complete(false);
+}
+
+void GameManager::RefreshGameVersionsData(const CompleteCallback& onComplete,
+                                          const ErrorCallback& onError) {
+  auto refresh = std::make_shared<Refresh>(Refresh{
+      .required = !versionsData,
+      .offlineError = "Fail to initial game version file",
+      .offlineText = "Can not connect to the Internet, using local game version data",
+      .url = gameVersionURL,
+      .downloadError = "Error trying to download game versions data ",
+      .downloadFallbackText =
+          "Failed to download game versions data from the Internet, using local one",
+      .successText = "Successfully download game versions from the internet",
+      .unparsedText = "Could not de-serialize game version data downloaded from server",
+      .parseError = "Error trying to parse game version data \n ",
+      .parseFallbackText =
+          "Failed to download game version data from the Internet, using local game version",
+      .install =
+          [this](const std::string& body) {
+            auto read = FileUtilities::DeserializeObjectFromText<GameVersionModel>(body);
+            if (!read) return false;
+            versionsData = std::make_shared<GameVersionModel>(*read);
+            FileUtilities::SerializeObjectToFile(versionsData.get(), gameVersionPath,
+                                                 ENCRYPTION_KEY, true);
+            return true;
+          },
+      .complete =
+          [onComplete](bool) {
+            if (onComplete) onComplete();
+          },
+      .onError = onError});
+  RunRefresh(std::move(refresh));
+}
+
+void GameManager::RefreshGameConfigData(const ResultCallback& onComplete,
+                                        const ErrorCallback& onError) {
+  int wanted = Versions().config;
+  auto refresh = std::make_shared<Refresh>(
+      Refresh{.required = !configs || configs->configVersion == 0,
+              .upToDate = configs && configs->configVersion == wanted,
+              .upToDateText = "No changed in game config version, skipping updates...",
+              .offlineError = "Fail to load configuration file",
+              .offlineText = "Can not connect to the Internet, using local game config",
+              .url = configURL,
+              .cacheVersion = wanted,
+              .downloadError = "Error trying to download config data ",
+              .downloadFallbackText =
+                  "Failed to download game data from the Internet, using local game config",
+              .successText = "Successfully download game config",
+              .unparsedText = "Could not de-serialize game data downloaded from server",
+              .parseError = "Error trying to parse config data \n ",
+              .parseFallbackText =
+                  "Failed to download game data from the Internet, using local game config",
+              .install =
+                  [this](const std::string& body) {
+                    auto read = FileUtilities::DeserializeObjectFromText<GameConfigModel>(body);
+                    if (!read) return false;
+                    configs = std::make_shared<GameConfigModel>(*read);
+                    configs->configVersion = Versions().config;
+                    FileUtilities::SerializeObjectToFile(configs.get(), gameConfigPath,
+                                                         ENCRYPTION_KEY, true);
+                    Print("New game config data loaded, version: " +
+                          std::to_string(configs->configVersion));
+                    return true;
+                  },
+              .complete = onComplete ? onComplete : [](bool) {},
+              .onError = onError});
+  RunRefresh(std::move(refresh));
+}
+
+void GameManager::RefreshStoreData(const ResultCallback& onComplete, const ErrorCallback& onError) {
+  if (!configs) {
+    if (onError) onError("Config is null");
+    return;
+  }
+  int wanted = Versions().store;
+  bool required = !storeData || storeData->listAllSongs.empty();
+  auto refresh = std::make_shared<Refresh>(Refresh{
+      .required = required,
+      .upToDate = !required && storeData->version == wanted,
+      .upToDateText = "No changes to store data, skipping updates...",
+      .offlineError = "Fail to load store data file",
+      .offlineText = "Can not connect to the Internet, using local game store data",
+      .url = configs->storeDataURL,
+      .cacheVersion = wanted,
+      .downloadError = "Error trying to download store data ",
+      .downloadFallbackText =
+          "Failed to download game data from the Internet, using local game store data",
+      .successText = "Successfully download store data",
+      .unparsedText = "Could not de-serialize game data downloaded from server",
+      .parseError = "Error trying to parse store data",
+      .parseFallbackText = "Failed to download game data from the Internet, using local store data",
+      .logOutcome = true,
+      .install = [this](const std::string& body) { return InstallDownloadedStore(body); },
+      .complete = onComplete ? onComplete : [](bool) {},
+      .onError = onError});
+  RunRefresh(std::move(refresh));
+}
+
+bool GameManager::InstallDownloadedStore(std::string_view csv) {
+  auto parsed = std::make_shared<StoreDataModel>();
+  if (!ParseStoreData(csv, *parsed) || parsed->listAllSongs.empty()) return false;
+  parsed->version = Versions().store;
+  storeData = std::move(parsed);
+  SaveStoreData();
+  Log::Info("New game store data loaded, version: " + std::to_string(storeData->version));
+  return true;
+}
+
+void GameManager::SaveStoreData() {
+  FileUtilities::SerializeObjectToFile(storeData.get(), storeDataPath, ENCRYPTION_KEY, true);
+}
 
 bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                                  std::string* reason) {

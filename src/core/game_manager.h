@@ -1,19 +1,194 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/game_config_model.h"
+#include "core/game_data_model.h"
+#include "core/game_version_model.h"
+#include "core/message.h"
+#include "core/message_bus.h"
+#include "core/scene_host.h"
+#include "core/session_data_model.h"
 #include "core/store_data_model.h"
+#include "platform/font.h"
+#include "platform/single_instance.h"
+#include "platform/storage.h"
+#include "platform/task.h"
 
 namespace keystride {
 
-// Owner of the game's data sets for the whole life of the application.
-class GameManager {
+class WebRequest;
+
+// Owner of the game's data sets for the whole life of the application: the versions record,
+// the configuration, the catalogue, the localisation table, the achievement tables and their
+// saved values, the game-state record and the current run's record. It knows where each lives
+// on disk, loads each from the writable folder or the shipped resources, and saves them back.
+class GameManager : public SingleInstance<GameManager> {
  public:
+  static constexpr const char* kObjectName = "GameManager";
+
+  // Files in the writable folder.
+  static constexpr const char* STORE_DATA_FILE = "store";
+  static constexpr const char* GAME_CONFIG_FILE = "config";
+  static constexpr const char* GAME_VERSION_DATA_FILE = "version";
+  static constexpr const char* GAME_STATE_DATA_FILE = "gf0gf9h8";
+  static constexpr const char* USER_DATA_FILE = "lkh456";
+  static constexpr const char* ACHIEVEMENT_PROPERTY_DATA_FILE = "kjh34jh5";
+  static constexpr const char* ACHIEVEMENT_DATA_FILE = "544jk6kh7";
+  static constexpr const char* ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE = "654gfh324dg";
+  static constexpr const char* ACHIEVEMENT_DATA_DUMP_FILE = "k5h46kj56";
+
+  // Packaged resources.
+  static constexpr const char* FONT_RESOURCE_DEFAULT = "Fonts/fontLatin";
+  static constexpr const char* FONT_RESOURCE_JAPANESE = "Fonts/fontJapanese";
+  static constexpr const char* FONT_RESOURCE_KOREAN = "Fonts/fontKorean";
+  static constexpr const char* FONT_RESOURCE_CHINESE = "Fonts/fontChinese";  // no language uses it
+
+  // Every file is plain text: no password is given to the persistence utility.
+  static constexpr std::string_view ENCRYPTION_KEY = "";
+  static constexpr const char* DEVICE_ID_KEY = "deviceID";
+  static constexpr double DOWNLOAD_TIMEOUT = 15;
+
+  using CompleteCallback = std::function<void()>;
+  using ResultCallback = std::function<void(bool changed)>;
+  using ErrorCallback = std::function<void(const std::string& error)>;
+
   // Fills `storeData`'s three lists from a catalogue text; false for an empty or invalid text,
   // which leaves the record unchanged. `reason`, when given, says why a text is invalid.
   static bool ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                              std::string* reason = nullptr);
+
+  // Subscribes the message handlers.
+  void Initialize();
+
+  // Reads the game-state record (a new one when there is none) and counts this start.
+  void LoadLocalGameData();
+  void SaveGameData();
+  void LoadLocalGameVersions();
+  void LoadGameConfigDataFromLocal();
+  void RefreshLocalizationData(const CompleteCallback& onComplete, const ErrorCallback& onError);
+
+  void LoadLocalAchievementData();
+  void LoadLocalAchievementValue();
+  // The engine from the tables on disk, else from the packaged ones.
+  void RefreshAchievementData(const CompleteCallback& onComplete, const ErrorCallback& onError);
+  void SaveAchievementData();
+  // Takes fresh dumps from the engine, copies them into the profile and writes them.
+  void SaveAchievementValue();
+
+  // Reads the profile file and hands its text to the profile. A file that exists but gives no
+  // profile is moved aside first, so the new profile's save cannot destroy it.
+  void LoadLocalUserData();
+  // Raises the profile's data version and writes it. The argument is not used.
+  void SaveUserData(bool alsoSaveToParse);
+
+  // The finished level becomes the last played one; the game data is saved on a later frame.
+  void StoreLastPlayLevel();
+  void SetupGameFont(std::string_view language);
+  // Made once per installation and kept in the settings store.
+  const std::string& DeviceID();
+
+  // Keep a remote data set in step with the versions record.
+  void RefreshGameVersionsData(const CompleteCallback& onComplete, const ErrorCallback& onError);
+  void RefreshGameConfigData(const ResultCallback& onComplete, const ErrorCallback& onError);
+  void RefreshStoreData(const ResultCallback& onComplete, const ErrorCallback& onError);
+
+  void SaveStoreData();
+
+  // Message handlers.
+  void OnUserDataChanged(const Message& message);
+  void OnUserDataConflictSolved(const Message& message);
+  void OnGameDataChanged(const Message& message);
+  void OnVideoRewardEvent(const Message& message);
+
+  const std::shared_ptr<GameConfigModel>& GameConfigs() const { return configs; }
+  void SetGameConfigs(std::shared_ptr<GameConfigModel> value) { configs = std::move(value); }
+  const std::shared_ptr<GameVersionModel>& VersionsData() const { return versionsData; }
+  void SetVersionsData(std::shared_ptr<GameVersionModel> value) { versionsData = std::move(value); }
+  const std::shared_ptr<StoreDataModel>& StoreData() const { return storeData; }
+  void SetStoreData(std::shared_ptr<StoreDataModel> value) { storeData = std::move(value); }
+  const std::shared_ptr<GameDataModel>& GameData() const { return gameData; }
+  const std::shared_ptr<SessionDataModel>& SessionData() const { return sessionData; }
+  void SetSessionData(std::shared_ptr<SessionDataModel> value) { sessionData = std::move(value); }
+  const std::optional<Bytes>& LocalizationData() const { return localizationData; }
+  const std::string& rawPropertiesData() const { return rawPropertiesData_; }
+  const std::string& rawAchievementData() const { return rawAchievementData_; }
+  const std::string& rawPropertyDump() const { return rawPropertyDump_; }
+  const std::string& rawAchievementDump() const { return rawAchievementDump_; }
+
+  // The content server; the remote configuration and versions records are read from it.
+  void SetContentURL(std::string url);
+  const std::string& contentURL() const { return contentURL_; }
+  // The font every label uses unless it names its own; SetupGameFont sets its replacement.
+  const std::shared_ptr<Font>& referenceFontAtlas() const;
+
+  SceneHost* sceneHost() const { return sceneHost_.get(); }
+  void SetSceneHost(std::unique_ptr<SceneHost> host) { sceneHost_ = std::move(host); }
+
+  bool printDebug = true;
+  std::string configURL;
+  std::string gameVersionURL;
+  std::shared_ptr<Message> msgGameDataChanged =
+      std::make_shared<Message>(Message{MessageBusType::GameDataChanged, {}});
+
+ protected:
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  struct Refresh;
+  void Print(std::string_view message) const;
+  void KeepUnreadableUserData();
+  GameVersionModel Versions() const;
+  bool IsNetworkReachable();
+  void RunRefresh(std::shared_ptr<Refresh> refresh);
+  void FinishRefresh(const Refresh& refresh, const WebRequest& response);
+  // Loads the font into `cache` on first use and makes it the reference font's replacement;
+  // logs `error` when it cannot be loaded.
+  void UseFont(std::shared_ptr<Font>& cache, const char* resourceName, const char* error);
+  void SaveText(const std::string& text, const std::string& path);
+  // A downloaded catalogue with at least one song becomes StoreData and is saved.
+  bool InstallDownloadedStore(std::string_view csv);
+
+  std::shared_ptr<GameConfigModel> configs;
+  std::shared_ptr<SessionDataModel> sessionData;
+  std::shared_ptr<StoreDataModel> storeData;
+  std::shared_ptr<GameVersionModel> versionsData;
+  std::shared_ptr<GameDataModel> gameData;
+  std::optional<Bytes> localizationData;
+  std::string deviceID;
+  bool deviceIDFetched = false;
+
+  std::string storeDataPath;
+  std::string gameConfigPath;
+  std::string gameVersionPath;
+  std::string gameStatePath;
+  std::string userDataPath;
+  std::string achievementPropertyPath;
+  std::string achievementPath;
+  std::string achievementPropertyDumpPath;
+  std::string achievementDumpPath;
+
+  std::string rawPropertiesData_;
+  std::string rawAchievementData_;
+  std::string rawPropertyDump_;
+  std::string rawAchievementDump_;
+
+  std::string contentURL_;
+  std::shared_ptr<Font> defaultFont;
+  std::shared_ptr<Font> japaneseFont;
+  std::shared_ptr<Font> koreanFont;
+
+  std::unique_ptr<SceneHost> sceneHost_;
+  bool subscribed_ = false;
+  MessageBus::Handler onUserDataChanged_;
+  MessageBus::Handler onUserDataConflictSolved_;
+  MessageBus::Handler onGameDataChanged_;
+  MessageBus::Handler onVideoReward_;
 };
 
 }  // namespace keystride

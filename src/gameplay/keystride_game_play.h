@@ -1,21 +1,48 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "gameplay/bonus_type.h"
+#include "gameplay/game_play_effects.h"
+#include "gameplay/game_state.h"
+#include "gameplay/speed_control.h"
+#include "platform/color.h"
 #include "platform/component.h"
+#include "platform/event.h"
+#include "platform/tween.h"
 #include "song/level_data_model.h"
 #include "song/song_tile_data.h"
 #include "song/tile_data.h"
 
 namespace keystride {
 
-// The run of one song on the main game scene: holds the level being played and the song's
-// tiles in playing order.
+class AdsStatus;
+class GameBoard;
+class GameObject;
+class InfoTile;
+class Label;
+class RecordView;
+class Transform;
+struct GameConfigModel;
+struct PlacedTile;
+
+// The run of one song on the main game scene. It holds the level being played, turns the song's
+// tiles into an endless stream handed to the board, counts the score (in Counter), awards three
+// stars and then three crowns, drops diamond tiles, sets the speed (SpeedControl), decides
+// whether a failed run may be continued and at what price, and raises OnGameOver. It owns the
+// run's state machine. The board (GameBoard) scrolls, places the views, reads touches and
+// detects misses; its tile views call back here when they are played.
+//
+// Every frame the board first routes touches, then, while the run is Playing or AutoPlay,
+// scrolls and recycles at the current speed, so touch handling sees the board before the
+// frame's scroll.
 class KeystrideGamePlay : public Component {
  public:
   using ProgressCallback = std::function<void(float)>;
@@ -25,11 +52,64 @@ class KeystrideGamePlay : public Component {
   // Real time the tile preparation may hold the main thread before it lets a frame through.
   static constexpr double TILE_PREPARATION_SLICE = 1.0;
 
+  static constexpr int32_t TILE_COLUMN = 4;
+  // Triggers of the background animation.
+  static constexpr std::string_view TRIGGER_NORMAL = "Reset";
+  static constexpr std::string_view TRIGGER_FIRST_STAR = "FirstStar";
+  static constexpr std::string_view TRIGGER_FIRST_CROWN = "FirstCrown";
+  static constexpr std::string_view TRIGGER_SECOND_CROWN = "SecondCrown";
+  static constexpr std::string_view TRIGGER_THIRD_CROWN = "ThirdCrown";
+  // Smallest silence between two tiles, in seconds, that opens a gap on the board.
+  static constexpr float MINIMUM_TIME_DIFFERENT = 0.05f;
+  // Board space before the song's first tile each time the stream starts the song over.
+  static constexpr int32_t SONG_RESTART_GAP = 1500;
+  // Spawn height of the first tile of a run (see GameBoard::FixStartHeight).
+  static constexpr float FIRST_TILE_SPAWN_HEIGHT = -660;
+  static constexpr int32_t TILES_PLACED_AT_RESET = 12;
+  static constexpr int32_t STAR_RECORD_COUNT = 7;  // three stars, three crowns, a sentinel
+  static constexpr int32_t MAX_NUM_STAR = 6;
+  static constexpr float LOADING_WAIT = 0.5f;  // the start tile is not ready before this
+  static constexpr float CONTINUE_WAIT = 0.5f;
+  static constexpr float RECORD_FADE = 0.25f;
+  static constexpr float RECORD_SHOWN = 1.25f;  // an award stays shown this long
+
+  KeystrideGamePlay() : speed(*this, CurrentState) {}
+
+  // ---- Scene hook-up ----
+
+  // The board this run drives; set before Initialize.
+  void SetBoard(GameBoard* board) { board_ = board; }
+  GameBoard* board() const { return board_; }
+  // The scene's animations and particles; none leaves them out.
+  void SetEffects(GamePlayEffects* effects) { effects_ = effects ? effects : &noEffects_; }
+  // Whether ads are on; none means off. Ads on make the start tile wait longer.
+  void SetAdsStatus(const AdsStatus* ads) { ads_ = ads; }
+
+  // Scene objects the run drives; any may be absent.
+  Label* _txtScoreDisplay = nullptr;
+  Label* _txtCourage = nullptr;
+  std::vector<std::string> _strCourages;  // encouragement words, one per colour
+  std::vector<Color> _courageColors;
+  RecordView* _recordviewStars = nullptr;
+  RecordView* _recordviewCrowns = nullptr;
+  GameObject* _objEndless = nullptr;       // the "endless" banner after the third star
+  GameObject* _objStopAutoPlay = nullptr;  // shown in listen mode
+  InfoTile* _infoTile = nullptr;
+  GameObject* _tilesContainer = nullptr;  // the start overlay
+  // Two markers one normal tile apart vertically (the first above); they give the scene length
+  // of a tile, and with it the scale of every speed. Without them a tile is 480 units long.
+  std::array<Transform*, 2> _tileMarkArray{};
+  int32_t _normalTileHeightScreenRatio169 = 480;
+
+  // Once per component: sets the board up.
+  void Initialize();
+
   // ---- Level hand-off ----
 
-  // Takes the level to play and derives the tile-length limits from its song. A preparation
-  // still running for the previous level is stopped.
+  // Takes the level to play and derives the tile-length limits and the speed modifier from its
+  // song. A preparation still running for the previous level is stopped.
   void SetLevelData(std::shared_ptr<LevelDataModel> level);
+  const std::shared_ptr<LevelDataModel>& CachedLevelData() const { return currentLevelData; }
 
   std::shared_ptr<LevelDataModel> currentLevelData;
   int32_t ticksPerTile = 96;     // ticks of one normal tile
@@ -57,6 +137,80 @@ class KeystrideGamePlay : public Component {
                                              int32_t startSearchIndex);
 
   std::vector<TileData> listTilesData;  // the song's tiles in playing order
+  int32_t GetTotalTitles() const { return static_cast<int32_t>(listTilesData.size()); }
+
+  // ---- New game and the tile stream ----
+
+  // Resets the run and places its first tiles; the start tile shows its loading state for a
+  // moment (longer when ads are on and the network is reachable).
+  void PrepareNewGame();
+  // Clears the run: tallies, speed, star thresholds, displays, the board. Needs a level.
+  void ResetGame();
+  // Hands the next tile of the endless stream to the board. The stream repeats the song's
+  // tiles, with SONG_RESTART_GAP before each repeat. The first tile of a run is in column 0;
+  // after it no tile shares the column of the tile placed just before it: the second tile of a
+  // two-note chord stands in the same row two columns away, a tile next to a chord one column
+  // further, any other in a random other column. A silence of more than
+  // MINIMUM_TIME_DIFFERENT becomes empty board space at the base speed. From the second pass
+  // through the song a diamond tile may come along (configuration: maxDiamondPerGame,
+  // diamondChance, scoreToDropDiamond, speedToDropDiamond).
+  void GenerateNextTile();
+
+  int32_t numTileGenerated = 0;  // also the stream index of the next tile
+  int32_t numTileConsumed = 0;   // tiles played since the reset
+  int32_t lastGeneratedTileColumn = 0;
+  int32_t lastDualTileIndex = -1;  // stream index of the second tile of the last chord row
+  int32_t zz_rest_distance = 0;    // gap before the tile being placed
+  int32_t _tileRowHeight = 480;    // board height of one normal tile
+  int32_t diamondDropped = 0;
+
+  // ---- Play, score, stars ----
+
+  // Starts the run at the start tile, or resumes it after a continue; in listen mode the board
+  // plays itself (AutoPlay) at its target speed.
+  void StartGame();
+  // Adds the points of a played tile, shows the score and an encouragement, awards the next
+  // star or crown when its threshold has been reached and steps the speed up. Nothing happens
+  // in listen mode or for negative points.
+  void IncreaseAndShowScore(int32_t points);
+  void TileFinished() { numTileConsumed += 1; }
+  // A diamond or a life for the player.
+  void ProcessBonusTile(BonusType bonusType);
+  // Tiles still to play before record `currentStar` (0 to 6), -1 outside that range.
+  int32_t GetNumTileTillNextStar(int32_t currentStar) const;
+  float GetSpeedRatio() const { return speed.GetSpeedRatio(); }
+  float GetCurrentSpeed() const { return speed.GetCurrentSpeed(); }
+
+  bool IsListenThisSong = false;  // listen mode: the board plays itself, nothing is scored
+  // Consumed-tile thresholds of stars 1 to 3 and crowns 1 to 3, and a sentinel.
+  std::array<int32_t, STAR_RECORD_COUNT> starRecords{};
+  int32_t currentNumStar = 0;  // stars and crowns of this run, 0 to 6
+  SpeedControl speed;
+
+  // ---- Ending, continuing, pausing ----
+
+  // The end of a failure sequence: OnGameOver, then GameOver.
+  void ProcessGameOverEvent();
+  void StopAutoPlay();
+  void PauseGame() { CurrentState = GameState::Paused; }
+  void ChangeStatusToGameOver() { CurrentState = GameState::GameOver; }
+  // Paid continues left, and not in listen mode.
+  bool CanContinue() const;
+  // startingPriceToContinue to the power of the continues bought so far plus one.
+  int32_t GetPriceForContinuePlaying() const;
+  // After a paid continue (afterPausing false: counted, speed dropped) or a return from the
+  // background: Continue after CONTINUE_WAIT, and the board's next touch resumes play.
+  void ContinueGame(bool afterPausing);
+  GameState CurrentGameStage() const { return CurrentState; }
+
+  GameState CurrentState = GameState::Invalid;
+  bool isInit = false;
+  int32_t numContinue = 0;
+  Event<> OnGameOver;  // the run has ended: game over, or listen mode stopped
+
+ protected:
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   bool MadeForCurrentLevel(const SongTileData& record) const;
@@ -64,7 +218,31 @@ class KeystrideGamePlay : public Component {
   Task RunTilePreparation(std::shared_ptr<LevelDataModel> level, ProgressCallback onProgress,
                           CompleteCallback onComplete);
 
+  const GameConfigModel& Config() const;
+  float PlaceAfter(const PlacedTile& prev, const TileData& tile, int32_t& column);
+  int32_t PlaceHeight(TileData& tile) const;
+  bool DropsDiamond(const TileData& tile) const;
+  void ShowScore(int32_t score);
+  void ShowCourage();
+  bool CheckStar();
+  void ShowRecordProgress(int32_t count);
+  void ShowRecordFor(RecordView* view, int32_t icons, Tween& hide);
+  void HideRecord(RecordView* view, Tween& hide);
+  void MeasureTileLength();
+  void SetShown(GameObject* object, bool shown);
+  Task RunLoadingWait();
+  Task RunContinueWait();
+
   TaskHandle tilePreparation_;
+  GameBoard* board_ = nullptr;
+  GamePlayEffects noEffects_;
+  GamePlayEffects* effects_ = &noEffects_;
+  const AdsStatus* ads_ = nullptr;
+  TaskHandle loadingWait_;
+  TaskHandle continueWait_;
+  Tween starsHide_;
+  Tween crownsHide_;
+  Tween endlessHide_;
 };
 
 }  // namespace keystride

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_bus.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_world.h"
 
 namespace keystride {

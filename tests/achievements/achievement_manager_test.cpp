@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace keystride {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "achievements/achievement_manager.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace keystride {
 namespace {

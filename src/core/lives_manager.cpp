@@ -1,0 +1,126 @@
+#include "core/lives_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/game_manager.h"
+#include "core/profile_helper.h"
+#include "core/time_helper.h"
+
+namespace keystride {
+
+void LivesManager::Initialize() {
+  if (!timingInstance) timingInstance = std::make_unique<Scheduler>(engine(), TICK_SECONDS);
+  SetupCountdown();
+  if (subscribed_) return;
+  subscribed_ = true;
+  onLifeChanged_ =
+      MessageBus::Handler([this](const Message& message) { OnUserLifeChanged(message); });
+  MessageBus::Instance().Subscribe(MessageBusType::LifeChanged, onLifeChanged_);
+}
+
+int LivesManager::SecondsPerLife() const {
+  const auto& config = GameManager::Instance().GameConfigs();
+  return config && config->secondsPerLife > 0 ? config->secondsPerLife : DEFAULT_SECONDS_PER_LIFE;
+}
+
+void LivesManager::StopPeriod() {
+  isCountingDown_ = false;
+  secondsRemaining_ = 0;
+  if (timingInstance && countdownTask_) timingInstance->Stop(countdownTask_);
+  countdownTask_ = {};
+}
+
+void LivesManager::SetupCountdown() {
+  StopPeriod();
+  if (const auto& config = GameManager::Instance().GameConfigs(); config) {
+    config->secondsPerLife = SecondsPerLife();
+  }
+  const int secondsPerLife = SecondsPerLife();
+  DateTime start = TimeHelper::UnixTimeStampToDateTime(
+      ProfileHelper::Instance().LastLifeCountdownUnixTimeStamp());
+  double elapsed = std::chrono::duration<double>(TimeHelper::UtcNow() - start).count();
+  elapsed = std::max(elapsed, 0.0);
+  if (elapsed > 0) {
+    int gained = static_cast<int>(std::floor(static_cast<float>(elapsed) / secondsPerLife));
+    if (gained >= 1) {
+      int lives = CurrentLife();
+      int capacity = MaxLife();
+      if (lives + gained > capacity) {
+        if (lives < capacity) SetLife(capacity);
+      } else {
+        IncreaseLife(gained, false);
+      }
+      elapsed -= secondsPerLife * gained;
+    }
+  }
+  if (CurrentLife() < MaxLife()) StartCountDown(static_cast<int>(secondsPerLife - elapsed));
+}
+
+void LivesManager::StartCountDown(int totalSeconds) {
+  // One countdown at a time: a period that starts while the last one's task still waits for
+  // its tick must not be counted down twice.
+  StopPeriod();
+  secondsRemaining_ = totalSeconds;
+  isCountingDown_ = true;
+  if (totalSeconds == SecondsPerLife()) {
+    ProfileHelper::Instance().SetLastLifeCountdownUnixTimeStamp(
+        TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::UtcNow()));
+  }
+  if (!timingInstance) timingInstance = std::make_unique<Scheduler>(engine(), TICK_SECONDS);
+  countdownTask_ = timingInstance->Start(Countdown(), this, Segment::Slow);
+}
+
+Task LivesManager::Countdown() {
+  while (isCountingDown_) {
+    secondsRemaining_ -= 1;
+    bool granted = secondsRemaining_ <= 0;
+    if (granted) {
+      isCountingDown_ = false;
+      secondsRemaining_ = 0;
+      IncreaseLife(1, false);
+    }
+    timeCountDownMessage->data = secondsRemaining_;
+    MessageBus::Annouce(timeCountDownMessage);
+    if (granted) co_return;
+    co_await NextFrame();
+  }
+}
+
+void LivesManager::OnUserLifeChanged(const Message& /*message*/) {
+  if (CurrentLife() < MaxLife() && !isCountingDown_) StartCountDown(SecondsPerLife());
+}
+
+bool LivesManager::CanPlaySong() const {
+  return CurrentLife() > 0;
+}
+
+void LivesManager::SuggestRechargeLives() {
+  if (SceneHost* scenes = GameManager::Instance().sceneHost()) scenes->OpenPopup("LivesPopup");
+}
+
+bool LivesManager::ReduceLife() {
+  return IncreaseLife(-1, false);
+}
+bool LivesManager::AddLife() {
+  return IncreaseLife(1, false);
+}
+
+bool LivesManager::IncreaseLife(int value, bool /*limitbreak*/) {
+  SetLife(CurrentLife() + value);
+  return true;
+}
+
+void LivesManager::SetLife(int value) {
+  ProfileHelper::Instance().SetCurrentLife(value);
+}
+
+int LivesManager::CurrentLife() const {
+  return ProfileHelper::Instance().CurrentLife();
+}
+int LivesManager::MaxLife() const {
+  return ProfileHelper::Instance().MaxLife();
+}
+
+}  // namespace keystride

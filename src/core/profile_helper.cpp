@@ -1,0 +1,162 @@
+#include "core/profile_helper.h"
+
+#include "achievements/achievement_helper.h"
+#include "core/game_manager.h"
+#include "core/high_score_manager.h"
+#include "core/message_bus.h"
+#include "platform/log.h"
+
+namespace keystride {
+
+void ProfileHelper::Initialize(const InitializeCallback& OnInitializeCompleted) {
+  currentDevice = GameManager::Instance().DeviceID();
+  if (OnInitializeCompleted) OnInitializeCompleted(true);
+}
+
+void ProfileHelper::InitializeUserData(const InitializeCallback& OnInitializeCompleted) {
+  GameManager::Instance().LoadLocalUserData();
+  isInit_ = true;
+  if (OnInitializeCompleted) OnInitializeCompleted(true);
+}
+
+bool ProfileHelper::DeserializeUserData(std::string_view json) {
+  std::optional<UserDataModel> read;
+  if (!json.empty()) {
+    read = FromJsonText<UserDataModel>(json);
+    if (!read) Log::Error("Could not de-serialize user data...");
+  }
+  bool fromText = read.has_value();
+  SetRawUserData(
+      std::make_shared<UserDataModel>(fromText ? std::move(*read) : PrepareNewUserData()));
+  return fromText;
+}
+
+UserDataModel ProfileHelper::PrepareNewUserData() const {
+  UserDataModel data;
+  data.life = MaxLife();
+  data.diamond = NEW_PROFILE_DIAMONDS;
+  data.lastsyncDevice = currentDevice;
+  return data;
+}
+
+std::string ProfileHelper::SerializedUserData() const {
+  return rawUserData ? GetJSONString(*rawUserData) : std::string();
+}
+
+std::string ProfileHelper::GetJSONString(const UserDataModel& data) {
+  return ToJsonText(data);
+}
+
+void ProfileHelper::IncreaseDataVersion() {
+  if (!rawUserData) return;
+  rawUserData->lastsyncDevice = currentDevice;
+  rawUserData->dataVersion += 1;
+}
+
+void ProfileHelper::SaveLocalUserData() {
+  if (!rawUserData) return;
+  rawUserData->lastsyncDevice = currentDevice;
+  AchievementHelper& achievements = AchievementHelper::Instance();
+  rawUserData->achievementPropertiesValueCSV = achievements.DumpCurrentProperties();
+  rawUserData->achievementUnlockedAndClaimedCSV = achievements.DumpUnlockedAndClaimedAchievements();
+  GameManager::Instance().SaveUserData(false);
+}
+
+void ProfileHelper::PushUserData(bool /*force*/) {
+  if (!rawUserData) {
+    Log::Warning("Trying to push null data. No-go.");
+    return;
+  }
+  SaveLocalUserData();
+}
+
+bool ProfileHelper::HasConnectedFacebook() const {
+  return rawUserData && rawUserData->isLoggedInFacebook;
+}
+
+void ProfileHelper::SetRawUserData(std::shared_ptr<UserDataModel> data) {
+  rawUserData = std::move(data);
+  if (rawUserData) isUserDataInitialized = true;
+}
+
+int ProfileHelper::CurrentLife() const {
+  return Loaded() ? rawUserData->life : 0;
+}
+
+void ProfileHelper::SetCurrentLife(int value) {
+  if (!Loaded()) return;
+  oldLife = rawUserData->life;
+  rawUserData->life = value;
+  if (oldLife != value) MessageBus::Annouce(MSG_LIFE_CHANGED);
+}
+
+int ProfileHelper::MaxLife() const {
+  if (!Loaded()) return NEW_PROFILE_LIVES_CAPACITY;
+  const auto& configs = GameManager::Instance().GameConfigs();
+  GameConfigModel defaults;
+  const GameConfigModel& config = configs ? *configs : defaults;
+  return rawUserData->isLoggedInFacebook ? config.maxLifeLinkedUser : config.maxLifeGuestUser;
+}
+
+int ProfileHelper::CurrentDiamond() const {
+  return Loaded() ? rawUserData->diamond : 0;
+}
+
+void ProfileHelper::SetCurrentDiamond(int value) {
+  if (!Loaded()) return;
+  oldDiamond = rawUserData->diamond;
+  rawUserData->diamond = value;
+  if (oldDiamond == value) return;
+  const SceneHost* scenes = GameManager::Instance().sceneHost();
+  if (!scenes || !scenes->IsCurrentSceneMainGame()) SaveLocalUserData();
+  MessageBus::Annouce(MSG_DIAMOND_CHANGED);
+}
+
+double ProfileHelper::LastLifeCountdownUnixTimeStamp() const {
+  return Loaded() ? rawUserData->timeStartCountdown : 0;
+}
+
+void ProfileHelper::SetLastLifeCountdownUnixTimeStamp(double value) {
+  if (Loaded() && rawUserData->timeStartCountdown != value) rawUserData->timeStartCountdown = value;
+}
+
+void ProfileHelper::SetTimeToResumeAds(int64_t value) {
+  if (rawUserData) rawUserData->timeToResumeAds = value;
+}
+
+std::vector<std::string>* ProfileHelper::ListBoughtSongs() {
+  return rawUserData ? &rawUserData->listBoughtSongs : nullptr;
+}
+
+std::vector<ScoreItemModel>* ProfileHelper::ListHighScore() {
+  return Loaded() ? &rawUserData->listHighscore : nullptr;
+}
+
+void ProfileHelper::SetListHighScore(std::vector<ScoreItemModel> list) {
+  if (Loaded()) rawUserData->listHighscore = std::move(list);
+}
+
+std::string ProfileHelper::AchievementPropertiesCSV() const {
+  return Loaded() ? rawUserData->achievementPropertiesValueCSV : std::string();
+}
+
+void ProfileHelper::SetAchievementPropertiesCSV(std::string value) {
+  if (Loaded()) rawUserData->achievementPropertiesValueCSV = std::move(value);
+}
+
+std::string ProfileHelper::AchievementUnlockedAndClaimedCSV() const {
+  return Loaded() ? rawUserData->achievementUnlockedAndClaimedCSV : std::string();
+}
+
+void ProfileHelper::SetAchievementUnlockedAndClaimedCSV(std::string value) {
+  if (Loaded()) rawUserData->achievementUnlockedAndClaimedCSV = std::move(value);
+}
+
+int ProfileHelper::TotalStars() const {
+  return HighScoreManager::Instance().TotalStars();
+}
+int ProfileHelper::TotalCrowns() const {
+  return HighScoreManager::Instance().TotalCrowns();
+}
+
+}  // namespace keystride

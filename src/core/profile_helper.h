@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/message.h"
+#include "core/score_item_model.h"
+#include "core/user_data_model.h"
+#include "platform/single_instance.h"
+
+namespace keystride {
+
+// Owner of the player profile. Everything else reads and changes the player's state through
+// these properties; changes of lives and diamonds are announced on the message bus. The file
+// itself is read and written by GameManager.
+class ProfileHelper : public SingleInstance<ProfileHelper> {
+ public:
+  static constexpr const char* kObjectName = "ProfileHelper";
+  static constexpr int NEW_PROFILE_LIVES_CAPACITY = 20;
+  static constexpr int NEW_PROFILE_DIAMONDS = 20;
+  using InitializeCallback = std::function<void(bool)>;
+
+  // Records this device's identifier for lastsyncDevice.
+  void Initialize(const InitializeCallback& OnInitializeCompleted);
+  // Loads the profile file through GameManager; never reports failure.
+  void InitializeUserData(const InitializeCallback& OnInitializeCompleted);
+  // Installs the profile read from `json`, or a new one for an empty or unreadable text.
+  // Returns whether the text gave the profile.
+  bool DeserializeUserData(std::string_view json);
+  UserDataModel PrepareNewUserData() const;
+  std::string SerializedUserData() const;
+  static std::string GetJSONString(const UserDataModel& data);
+  void IncreaseDataVersion();
+  // Refreshes the achievement texts, then saves through GameManager::SaveUserData.
+  void SaveLocalUserData();
+  void PushUserData(bool force);
+  bool HasConnectedFacebook() const;
+
+  const std::shared_ptr<UserDataModel>& RawUserData() const { return rawUserData; }
+  void SetRawUserData(std::shared_ptr<UserDataModel> data);
+  bool IsUserDataInitialized() const { return isUserDataInitialized; }
+  bool isInit() const { return isInit_; }
+
+  int CurrentLife() const;
+  void SetCurrentLife(int value);
+  int MaxLife() const;
+  int CurrentDiamond() const;
+  void SetCurrentDiamond(int value);
+  double LastLifeCountdownUnixTimeStamp() const;
+  void SetLastLifeCountdownUnixTimeStamp(double value);
+  // These three use the record whatever isInit says; without one there is nothing to read.
+  int64_t TimeToResumeAds() const { return rawUserData ? rawUserData->timeToResumeAds : 0; }
+  void SetTimeToResumeAds(int64_t value);
+  // The live list, which callers add to; null without a profile.
+  std::vector<std::string>* ListBoughtSongs();
+  // The live list; null without a profile.
+  std::vector<ScoreItemModel>* ListHighScore();
+  void SetListHighScore(std::vector<ScoreItemModel> list);
+  std::string AchievementPropertiesCSV() const;
+  void SetAchievementPropertiesCSV(std::string value);
+  std::string AchievementUnlockedAndClaimedCSV() const;
+  void SetAchievementUnlockedAndClaimedCSV(std::string value);
+  int TotalStars() const;
+  int TotalCrowns() const;
+  bool IsLoggedInFacebook() const { return false; }
+
+  int oldLife = 0;
+  int oldDiamond = 0;
+  std::shared_ptr<Message> MSG_LIFE_CHANGED =
+      std::make_shared<Message>(Message{MessageBusType::LifeChanged, {}});
+  std::shared_ptr<Message> MSG_DIAMOND_CHANGED =
+      std::make_shared<Message>(Message{MessageBusType::DiamondChanged, {}});
+
+ private:
+  bool Loaded() const { return isInit_ && rawUserData; }
+
+  std::shared_ptr<UserDataModel> rawUserData;
+  bool isInit_ = false;
+  bool isUserDataInitialized = false;
+  std::string currentDevice;
+};
+
+}  // namespace keystride

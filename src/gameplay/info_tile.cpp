@@ -1,0 +1,12 @@
+#include "gameplay/info_tile.h"
+
+#include "platform/label.h"
+
+namespace keystride {
+
+void InfoTile::SetSongInfo(const std::string& title, int32_t score) {
+  _txtSongTitle->text = title;
+  _txtHighScore->text = std::to_string(score);
+}
+
+}  // namespace keystride

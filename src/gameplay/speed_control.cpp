@@ -1,0 +1,128 @@
+#include "gameplay/speed_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "core/game_config_model.h"
+#include "platform/component.h"
+#include "platform/log.h"
+#include "song/level_data_model.h"
+
+namespace keystride {
+namespace {
+
+// Shortest form, as the warning has always shown its numbers ("3", "0.1").
+// Frame times add up with rounding errors (and 0.1f is a little above 0.1): a step due within
+// this margin is due, so that a step of 0.1 s lasts six frames at 60 frames a second, not seven.
+constexpr double kDueMargin = 1e-6;
+
+std::string Text(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+void SpeedControl::PrepareSpeedTableNotes(SongDataModel& song, const GameConfigModel* config) {
+  if (song.speedPerStar.empty() && config && !config->defaultSpeedTable.empty()) {
+    song.speedPerStar = config->defaultSpeedTable;
+  }
+  if (song.speedPerStar.empty()) {
+    speedTableNotes.assign(DEFAULT_SPEED_TABLE.begin(), DEFAULT_SPEED_TABLE.end());
+  } else {
+    speedTableNotes = song.speedPerStar;
+  }
+  // The steps read entries 1 to 4.
+  if (speedTableNotes.size() < SPEED_TABLE_ENTRIES) {
+    speedTableNotes.resize(SPEED_TABLE_ENTRIES, speedTableNotes.back());
+  }
+}
+
+void SpeedControl::SetUp(const LevelDataModel& level, int32_t ticksPerTile, int32_t denominator,
+                         int32_t tileRowHeight, size_t tileCount) {
+  const float tilesPerSecond = level.BPM / 60.0f * static_cast<float>(level.tickPerQuarterNote) *
+                               4.0f / std::exp2(static_cast<float>(denominator)) /
+                               static_cast<float>(ticksPerTile);
+  baseRunSpeed = speedModifier * _tileLengthInUnit * tilesPerSecond;
+  currentRunSpeed = baseRunSpeed * speedTableNotes[0];
+  baseLocalRunSpeed = speedModifier * tilesPerSecond * static_cast<float>(tileRowHeight);
+  targetSpeed = currentRunSpeed;
+  maxRunSpeed = baseRunSpeed * (level.songData->maxBPM / level.BPM);
+  if (currentRunSpeed >= speedAfterContinue) {
+    IncreaseGameSpeed(speedAfterContinue, currentRunSpeed, STEP_DURATION, TIME_STEP);
+  }
+  speedRatio = speedModifier;
+  const auto n = static_cast<int32_t>(tileCount);
+  switch (n % 3) {
+    case 0:
+      dataCountUsedInSpeedCalculating = n;
+      break;
+    case 1:
+      dataCountUsedInSpeedCalculating = n - 1;
+      break;
+    default:
+      dataCountUsedInSpeedCalculating = n + 1;
+      break;
+  }
+}
+
+void SpeedControl::TryIncreaseSpeed(int32_t numStar, bool awarded, int32_t numTileConsumed) {
+  if (isIncreasingSpeed || currentRunSpeed >= maxRunSpeed) return;
+  if (awarded) {
+    if (numStar < 3) return;
+    targetSpeed = baseRunSpeed * speedTableNotes[numStar - 2];
+    IncreaseGameSpeed(currentRunSpeed, targetSpeed, STEP_DURATION, TIME_STEP);
+    return;
+  }
+  const int32_t thirds = dataCountUsedInSpeedCalculating;
+  if (numStar == 6 && thirds > 0 && (numTileConsumed - thirds) * 3 % thirds == 0) {
+    targetSpeed = currentRunSpeed * (speedTableNotes.back() + 1);
+    IncreaseGameSpeed(currentRunSpeed, targetSpeed, STEP_DURATION, TIME_STEP);
+  }
+}
+
+void SpeedControl::IncreaseGameSpeed(float startSpeed, float goal, float duration, float timeStep) {
+  if (timeStep > duration || timeStep <= 0 || duration < 0) {
+    Log::Warning("Invalid arguments when trying to increase game speed. Duration: " +
+                 Text(duration) + ", TimeStep: " + Text(timeStep));
+    return;
+  }
+  const float target = std::min(goal, maxRunSpeed);
+  if (target <= startSpeed) {
+    isIncreasingSpeed = false;
+    return;
+  }
+  Stop();
+  change_ = owner_.StartTask(RunSpeedChange(startSpeed, target, duration, timeStep));
+}
+
+Task SpeedControl::RunSpeedChange(float startSpeed, float target, float duration, float timeStep) {
+  isIncreasingSpeed = true;
+  const float step = (target - startSpeed) / duration * timeStep;
+  currentRunSpeed = startSpeed;
+  while (currentRunSpeed < target) {
+    co_await Seconds(timeStep - kDueMargin);
+    if (state_ != GameState::Playing) continue;
+    currentRunSpeed += step;
+    speedRatio = currentRunSpeed / baseRunSpeed * speedModifier;
+  }
+  isIncreasingSpeed = false;
+  change_ = {};
+}
+
+void SpeedControl::DropAfterContinue() {
+  if (currentRunSpeed > speedAfterContinue) {
+    IncreaseGameSpeed(speedAfterContinue, targetSpeed, CONTINUE_CLIMB_DURATION, TIME_STEP);
+  }
+}
+
+void SpeedControl::Stop() {
+  if (change_) owner_.StopTask(change_);
+  change_ = {};
+  isIncreasingSpeed = false;
+}
+
+}  // namespace keystride

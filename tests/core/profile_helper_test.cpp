@@ -1,0 +1,169 @@
+#include "core/profile_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "achievements/achievement_helper.h"
+#include "player_data_fixture.h"
+#include "support/log_capture.h"
+
+namespace keystride {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LogCapture;
+
+class ProfileHelperTest : public testing::PlayerDataTest {};
+
+TEST_F(ProfileHelperTest, FirstStartMakesTwentyLivesAndDiamondsAndSavesVersionOne) {
+  LoadProfile();
+  ASSERT_TRUE(profile().IsUserDataInitialized());
+  EXPECT_EQ(profile().CurrentLife(), 20);  // the capacity of 5 is not known yet
+  EXPECT_EQ(profile().CurrentDiamond(), 20);
+  EXPECT_EQ(profile().MaxLife(), 5);
+  EXPECT_FALSE(fs::exists(ProfilePath()));
+
+  game().SaveUserData(false);
+  auto saved = SavedProfile();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->dataVersion, 1);
+  EXPECT_EQ(saved->life, 20);
+  EXPECT_EQ(saved->lastsyncDevice, game().DeviceID());
+  EXPECT_EQ(game().DeviceID().size(), 32u);
+}
+
+TEST_F(ProfileHelperTest, SavedProfileIsReadBackInALaterStartWithTheSameDevice) {
+  UserDataModel data;
+  data.life = 3;
+  data.diamond = 77;
+  data.listBoughtSongs = {"s1"};
+  data.dataVersion = 41;
+  data.lastsyncDevice = "another-device";
+  WriteProfile(data);
+  LoadProfile();
+  EXPECT_EQ(profile().CurrentLife(), 3);
+  EXPECT_EQ(profile().CurrentDiamond(), 77);
+  ASSERT_NE(profile().ListBoughtSongs(), nullptr);
+  profile().ListBoughtSongs()->push_back("s2");
+  game().SaveUserData(false);
+  std::string device = game().DeviceID();
+
+  testing::TestWorld later(world.dataDir());
+  EXPECT_EQ(GameManager::Instance().DeviceID(), device);  // kept in the settings store
+  auto saved = SavedProfile();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->dataVersion, 42);
+  EXPECT_EQ(saved->lastsyncDevice, device);
+  EXPECT_EQ(saved->listBoughtSongs, (std::vector<std::string>{"s1", "s2"}));
+}
+
+TEST_F(ProfileHelperTest, DiamondChangeSavesAtOnceOutsideTheGameBoardAndAlwaysAnnounces) {
+  Count(MessageBusType::DiamondChanged);
+  LoadProfile();
+  profile().SetCurrentDiamond(20);  // unchanged: neither saved nor announced
+  world.Step();
+  EXPECT_FALSE(fs::exists(ProfilePath()));
+  EXPECT_EQ(delivered[MessageBusType::DiamondChanged], 0);
+
+  profile().SetCurrentDiamond(25);
+  EXPECT_EQ(profile().oldDiamond, 20);
+  EXPECT_EQ(SavedProfile()->diamond, 25);
+  EXPECT_EQ(SavedProfile()->dataVersion, 1);
+
+  scenes->mainGame = true;  // a continue bought during a run
+  profile().SetCurrentDiamond(15);
+  EXPECT_EQ(SavedProfile()->diamond, 25);
+  world.Step();
+  EXPECT_EQ(delivered[MessageBusType::DiamondChanged], 2);
+}
+
+TEST_F(ProfileHelperTest, LifeChangesAreAnnouncedAndNeverClamped) {
+  Count(MessageBusType::LifeChanged);
+  LoadProfile();
+  profile().SetCurrentLife(20);
+  profile().SetCurrentLife(-2);
+  profile().SetCurrentLife(99);
+  EXPECT_EQ(profile().CurrentLife(), 99);
+  EXPECT_EQ(profile().oldLife, -2);
+  world.Step();
+  EXPECT_EQ(delivered[MessageBusType::LifeChanged], 2);
+  EXPECT_FALSE(fs::exists(ProfilePath()));  // lives are written by the next save
+}
+
+TEST_F(ProfileHelperTest, BeforeTheLoadPropertiesAnswerTheMissingProfileValues) {
+  profile().SetCurrentLife(4);
+  profile().SetCurrentDiamond(4);
+  profile().SetAchievementPropertiesCSV("x");
+  EXPECT_EQ(profile().CurrentLife(), 0);
+  EXPECT_EQ(profile().CurrentDiamond(), 0);
+  EXPECT_EQ(profile().MaxLife(), 20);
+  EXPECT_EQ(profile().AchievementPropertiesCSV(), "");
+  EXPECT_EQ(profile().ListHighScore(), nullptr);
+  EXPECT_FALSE(profile().IsUserDataInitialized());
+
+  LogCapture log;
+  profile().PushUserData(false);
+  EXPECT_TRUE(log.Has("Trying to push null data. No-go."));
+  EXPECT_FALSE(fs::exists(ProfilePath()));
+}
+
+TEST_F(ProfileHelperTest, LinkedProfileGetsTheLinkedCapacity) {
+  UserDataModel data;
+  data.isLoggedInFacebook = true;
+  WriteProfile(data);
+  LoadProfile();
+  EXPECT_EQ(profile().MaxLife(), 10);
+  EXPECT_TRUE(profile().HasConnectedFacebook());
+  EXPECT_FALSE(profile().IsLoggedInFacebook());
+}
+
+TEST_F(ProfileHelperTest, PushStoresTheAchievementDumpsAndThisDevice) {
+  AchievementHelper::Instance().InitializeWithCSV("ID,initValue,tag\nsongFinish,0,\n",
+                                                  "ID,title,description,icon,conditions,rewards,"
+                                                  "active,hidden,tag\nf,t,d,i,songFinish=5,,1,,\n");
+  AchievementHelper::Instance().LogAchievement("songFinish", 2);
+  LoadProfile();
+  profile().PushUserData(true);
+  auto saved = SavedProfile();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->achievementPropertiesValueCSV,
+            AchievementHelper::Instance().DumpCurrentProperties());
+  EXPECT_NE(saved->achievementPropertiesValueCSV.find("songFinish,2"), std::string::npos);
+  EXPECT_FALSE(saved->achievementUnlockedAndClaimedCSV.empty());
+  EXPECT_EQ(saved->lastsyncDevice, game().DeviceID());
+}
+
+TEST_F(ProfileHelperTest, UnreadableProfileIsKeptAsideBeforeTheNewOneIsSaved) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"life\":3,\"diam", true},
+      {"wrong types", R"({"life":"three","diamond":5})", true},
+      {"not an object", "[1,2]", true},
+      {"empty file", "", false},
+  };
+  for (const Case& c : cases) {
+    testing::TestWorld fresh;
+    MessageBus::Instance().Initialize();
+    std::string path = (fresh.dataDir() / GameManager::USER_DATA_FILE).string();
+    ASSERT_TRUE(Storage::WriteFileAtomic(path, c.text));
+    LogCapture log;
+    ProfileHelper::Instance().InitializeUserData({});
+    EXPECT_EQ(ProfileHelper::Instance().CurrentDiamond(), 20) << c.name;
+    EXPECT_EQ(log.Has("Could not de-serialize user data..."), !c.text.empty()) << c.name;
+    GameManager::Instance().SaveUserData(false);
+
+    std::string kept = path + ".unreadable-" + std::to_string(1767225600);
+    EXPECT_EQ(fs::exists(kept), c.kept) << c.name;
+    if (!c.kept) continue;
+    EXPECT_EQ(*Storage::ReadFile(kept), Bytes(c.text.begin(), c.text.end())) << c.name;
+    EXPECT_TRUE(log.Has("The unreadable profile was kept as " + kept)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace keystride
