@@ -418,17 +418,25 @@ void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
   sequence_ = StartTask(RoutineGameOverByPressWrong(GetRootPositionHit(touch)));
 }
 
+// The sequences wait for points in time counted from their start, so that frame boundaries do
+// not add up over their steps.
+std::function<bool()> InGameUIController::Reached(double start, double seconds) const {
+  const Engine* e = &engine();
+  return [e, at = start + seconds] { return e->time().time >= at - 1e-9; };
+}
+
 Task InGameUIController::RoutineGameOverByPressWrong(Vector3 boardPosition) {
+  const double start = engine().time().time;
   GenerateNoteDie(boardPosition);
   MidiPlayer::Instance().PlayPianoNote(PIANO_NOTE_GAME_OVER, -1);
-  co_await Seconds(kSoundWait);
+  co_await Until(Reached(start, kSoundWait));
   if (_listNoteActive.size() >= 2) {
     NoteSimple& tile = *_listNoteActive[std::max(FirstClickable(), 0)];
     MoveCameraTo(_noteCamera->transform().localPosition.y -
                  (GetBottomPosition().y - tile.Bottom()) * Scale);
     tile.ResetClickable();
   }
-  co_await Seconds(kWrongTouchShow);
+  co_await Until(Reached(start, kSoundWait + kWrongTouchShow));
   sequence_ = {};
   Gameplay->ProcessGameOverEvent();
 }
@@ -454,12 +462,13 @@ Task InGameUIController::DestroyLater(GameObject& object, double seconds) {
 }
 
 Task InGameUIController::RoutineGameOverByMissing(NoteSimple& tile) {
+  const double start = engine().time().time;
   MidiPlayer::Instance().PlayPianoNote(PIANO_NOTE_GAME_OVER, -1);
-  co_await Seconds(kSoundWait);
+  co_await Until(Reached(start, kSoundWait));
   MoveCameraTo(_noteCamera->transform().localPosition.y - tile.GetDistanceAcceptPass() * Scale);
-  co_await Seconds(kMissedShow);
+  co_await Until(Reached(start, kSoundWait + kMissedShow));
   blink_ = StartTask(Blink(tile));
-  co_await Seconds(kBlinkWait);
+  co_await Until(Reached(start, kSoundWait + kMissedShow + kBlinkWait));
   tile.ResetClickable();
   sequence_ = {};
   Gameplay->ProcessGameOverEvent();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,7 @@ class InGameUIController : public SingleInstance<InGameUIController>, public Gam
   void RecyclePass(float bottom);
   void MoveCameraTo(float y);
   int32_t FirstClickable() const;
+  std::function<bool()> Reached(double start, double seconds) const;
   Task RoutineGameOverByPressWrong(Vector3 boardPosition);
   Task RoutineGameOverByMissing(NoteSimple& tile);
   Task Blink(NoteSimple& tile);
