@@ -32,6 +32,7 @@ class BoardBot : public EngineService {
            bool summary);
 
   void OnFrame(FramePhase phase) override;
+  bool finished() const { return finished_; }
   // The result as printed.
   std::string Summary() const;
 

@@ -99,8 +99,8 @@ NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
       &AddPicture(note.objActive->transform(), "FillPicture", {kGap + 8, kGap},
                   {Board::TileWidth - 2 * kGap - 16, 0}, Sprite::Rounded(8), kFill, 2);
   note.spriteHead = {kHead, kHeadDone};
-  note.headSprite = &AddPicture(root, "Head", {Board::TileWidth / 2, 0}, {110, 110},
-                                Sprite::Rounded(55), kHead, 3, {0.5f, 0.5f});
+  note.headSprite = &AddPicture(note.objActive->transform(), "Head", {Board::TileWidth / 2, 0},
+                                {110, 110}, Sprite::Rounded(55), kHead, 3, {0.5f, 0.5f});
   note.blinkEffect = &AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {60, 60},
                                  Sprite::Rounded(30), kHeadDone, 3, {0.5f, 0.5f})
                           .gameObject();

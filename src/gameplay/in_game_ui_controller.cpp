@@ -249,6 +249,8 @@ void InGameUIController::ResetForNewGame() {
   }
   for (NoteBonus* bonus : _listBonusTiles) engine().Destroy(bonus->gameObject());
   GameStarted = false;
+  // Fingers still down from the last run let go of their tiles, so their glows go idle again.
+  for (auto& [finger, tile] : _dicTouch) tile->OnKeepTouchEnd();
   _listBonusTiles.clear();
   _listNoteActive.clear();
   _dicTouchCover.clear();

@@ -97,7 +97,6 @@ class InGameUIController : public SingleInstance<InGameUIController>, public Gam
   // The auto-play button: the board plays the song by itself.
   void PlayAutoGame();
   size_t HeldTileCount() const { return _dicTouch.size(); }
-  bool KnowsFinger(int32_t fingerId) const { return _dicTouchCover.contains(fingerId); }
 
   KeystrideGamePlay* Gameplay = nullptr;
   float Scale = 1;

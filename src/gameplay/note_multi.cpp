@@ -38,7 +38,8 @@ void NoteMulti::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_
   height = viewHeight;
   FitTouchArea(100, BASE_LONG_COLLIDER_HEIGHT);
   for (Image* picture : {_sprite, bgSprite}) {
-    if (picture) UIRect::Of(picture->gameObject()).size.y = static_cast<float>(height);
+    if (picture)
+      UIRect::Of(picture->gameObject()).size.y = static_cast<float>(height) - pictureInset;
   }
   if (_sprite) _sprite->color = Color::White();
   if (objActive) objActive->SetActive(false);
@@ -82,7 +83,7 @@ void NoteMulti::OnShowUIWhenPress(Vector3 position) {
 
 void NoteMulti::SetupActiveHeight() {
   const float h = std::min(cacheYHeight, static_cast<float>(height));
-  if (tailSprite) UIRect::Of(tailSprite->gameObject()).size.y = h;
+  if (tailSprite) UIRect::Of(tailSprite->gameObject()).size.y = std::max(h - pictureInset, 0.0f);
   if (headSprite) headSprite->transform().localPosition.y = h;
 }
 

@@ -55,6 +55,7 @@ class NoteMulti : public NoteSimple {
   bool isMoveComplete = false;
   bool isActiveAuto = false;
   Label* _tmScore = nullptr;
+  float pictureInset = 0;  // how much shorter than the view its pictures are
 
  protected:
   void Update() override;

@@ -5,7 +5,6 @@
 namespace keystride {
 
 void NoteTouchEffect::SetShow(bool show) {
-  show_ = show;
   if (spriteRenderer) spriteRenderer->SetEnabled(show);
 }
 

@@ -10,12 +10,8 @@ class Image;
 class NoteTouchEffect : public Component {
  public:
   void SetShow(bool show);
-  bool shown() const { return show_; }
 
   Image* spriteRenderer = nullptr;
-
- private:
-  bool show_ = false;
 };
 
 }  // namespace keystride
