@@ -12,7 +12,7 @@ constexpr double kCloseSeconds = 0.15;
 }  // namespace
 
 void SceneController::Close(bool immediate) {
-  if (ScenePopupManager::HasInstance()) ScenePopupManager::Instance().Close(*this, immediate);
+  ScenePopupManager::Instance().Close(*this, immediate);
 }
 
 Tween SceneController::PlayOpenAnimation() {

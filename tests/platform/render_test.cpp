@@ -103,6 +103,11 @@ TEST_F(RenderTest, ScreenshotShowsWorldAndCanvasWhereTheyBelong) {
   faded.AddComponent<Image>(Sprite::Solid(), kWhite);
   Make("round", {0, -860}, {1080, 200}, &ui.transform())
       .AddComponent<Image>(Sprite::Rounded(100), kRed);
+  const uint8_t checker[] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+  Make("picture", {-270, 300}, {200, 200}, &ui.transform())  // 20 × 20 pixels, 2 × 2 texels
+      .AddComponent<Image>(Sprite::Picture(Texture::FromPixels(2, 2, checker)), kGreen);
+  Image& half = Make("half", {270, 300}, {200, 200}, &ui.transform()).AddComponent<Image>();
+  half.fillAmount = 0.5f;
 
   auto shot = Shot();
   ASSERT_TRUE(shot);
@@ -115,6 +120,11 @@ TEST_F(RenderTest, ScreenshotShowsWorldAndCanvasWhereTheyBelong) {
   EXPECT_TRUE(Near(shot->PixelAt(54, 146), kBlue));   // the invisible group
   EXPECT_TRUE(Near(shot->PixelAt(54, 182), kRed));    // the rounded bar's middle
   EXPECT_TRUE(Near(shot->PixelAt(106, 190), kBlue));  // its rounded corner
+  EXPECT_TRUE(Near(shot->PixelAt(22, 62), kGreen));   // the picture's white texel, tinted
+  EXPECT_TRUE(Near(shot->PixelAt(32, 62), Color::Black()));
+  EXPECT_TRUE(Near(shot->PixelAt(32, 72), kGreen));
+  EXPECT_TRUE(Near(shot->PixelAt(78, 66), kWhite));  // the left half of the filled image
+  EXPECT_TRUE(Near(shot->PixelAt(84, 66), kBlue));
   auto top = shot->PixelAt(54, 1), bottom = shot->PixelAt(54, 18);
   ASSERT_TRUE(top && bottom);
   EXPECT_GT(top->g, 0.9f);  // the gradient runs from green at the top to red at the bottom

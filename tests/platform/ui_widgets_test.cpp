@@ -7,9 +7,11 @@
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
 #include "platform/game_object.h"
+#include "platform/grid_layout.h"
 #include "platform/image.h"
 #include "platform/input_field.h"
 #include "platform/label.h"
+#include "platform/row_layout.h"
 #include "platform/scripted_input.h"
 #include "platform/scroll_list.h"
 #include "platform/toggle.h"
@@ -131,6 +133,31 @@ TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
   EXPECT_FALSE(input.textInputActive());
   EXPECT_EQ(ended, "hél");
   EXPECT_EQ(input_field.textLabel().text, "hél");
+}
+
+TEST_F(UiTest, LayoutsCentreTheirShownChildren) {
+  GameObject& row = Widget("row", {0, 0}, {1000, 100});
+  RowLayout& layout = row.AddComponent<RowLayout>();
+  layout.spacing = 20;
+  GameObject& a = Widget("a", {}, {100, 50}, &row.transform());
+  GameObject& hidden = Widget("hidden", {}, {500, 50}, &row.transform());
+  GameObject& b = Widget("b", {}, {300, 50}, &row.transform());
+  hidden.SetActive(false);
+  layout.Rebuild();  // 100 + 20 + 300 = 420 wide, from -210
+  EXPECT_FLOAT_EQ(a.transform().localPosition.x, -160);
+  EXPECT_FLOAT_EQ(b.transform().localPosition.x, 60);
+
+  GameObject& grid = Widget("grid", {0, 0}, {1000, 1000});
+  GridLayout& cells = grid.AddComponent<GridLayout>();
+  cells.cellSize = {100, 50};
+  cells.spacing = {10, 20};
+  cells.columns = 3;
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 4; ++i) items.push_back(&Widget("cell", {}, {100, 50}, &grid.transform()));
+  cells.Rebuild();  // two rows of 3: 320 × 120
+  EXPECT_EQ(items[0]->transform().localPosition, (Vector3{-110, 35, 0}));
+  EXPECT_EQ(items[2]->transform().localPosition, (Vector3{110, 35, 0}));
+  EXPECT_EQ(items[3]->transform().localPosition, (Vector3{-110, -35, 0}));
 }
 
 class ScrollListTest : public UiTest {
