@@ -85,13 +85,12 @@ std::vector<TileData> SongTiles() {
   float time = 0;
   for (int i = 0; static_cast<int>(tiles.size()) < 240; ++i) {
     auto add = [&](TileType subType, int32_t ticks, float seconds) {
-      TileData tile;
-      tile.startTime = time;
-      tile.duration = seconds;
-      tile.subType = subType;
-      tile.durationInTicks = ticks;
-      tile.type = ticks > 540 ? TileType::LongNote : TileType::Normal;
-      tiles.push_back(tile);
+      tiles.push_back({.notes = {},
+                       .type = ticks > 540 ? TileType::LongNote : TileType::Normal,
+                       .subType = subType,
+                       .startTime = time,
+                       .durationInTicks = ticks,
+                       .duration = seconds});
     };
     switch (i % 8) {
       case 3:
