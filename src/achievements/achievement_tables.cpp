@@ -3,7 +3,7 @@
 #include <charconv>
 #include <functional>
 
-#include "core/csv_reader.h"
+#include "platform/csv_reader.h"
 #include "platform/log.h"
 
 namespace keystride {

@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "achievements/achievement_helper.h"
-#include "core/csv_reader.h"
 #include "core/epoch_time_extensions.h"
 #include "core/file_utilities.h"
 #include "core/helpers.h"
 #include "core/profile_helper.h"
 #include "core/time_helper.h"
+#include "platform/csv_reader.h"
 #include "platform/engine.h"
 #include "platform/font_library.h"
 #include "platform/log.h"

@@ -14,9 +14,6 @@ namespace keystride {
 namespace {
 
 // Shortest form, as the warning has always shown its numbers ("3", "0.1").
-// Frame times add up with rounding errors (and 0.1f is a little above 0.1): a step due within
-// this margin is due, so that a step of 0.1 s lasts six frames at 60 frames a second, not seven.
-constexpr double kDueMargin = 1e-6;
 
 std::string Text(float value) {
   std::ostringstream out;
@@ -104,7 +101,7 @@ Task SpeedControl::RunSpeedChange(float startSpeed, float target, float duration
   const float step = (target - startSpeed) / duration * timeStep;
   currentRunSpeed = startSpeed;
   while (currentRunSpeed < target) {
-    co_await Seconds(timeStep - kDueMargin);
+    co_await Seconds(timeStep);
     if (state_ != GameState::Playing) continue;
     currentRunSpeed += step;
     speedRatio = currentRunSpeed / baseRunSpeed * speedModifier;

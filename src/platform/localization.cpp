@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/csv_reader.h"
 #include "platform/settings.h"
 
 namespace keystride {
@@ -10,51 +11,10 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-// Splits CSV text into rows of cells. A quoted cell runs to the next lone quote; "" inside it
-// is one quote. Line ends may be CR LF.
 std::vector<Row> ParseRows(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<Row> rows;
-  Row row;
-  std::string cell;
-  bool quoted = false;
-  bool rowHasContent = false;
-  auto endCell = [&] {
-    row.push_back(std::move(cell));
-    cell.clear();
-  };
-  auto endRow = [&] {
-    endCell();
-    if (rowHasContent || row.size() > 1) rows.push_back(std::move(row));
-    row.clear();
-    rowHasContent = false;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        cell += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      quoted = true;
-      rowHasContent = true;
-    } else if (c == ',') {
-      endCell();
-    } else if (c == '\n') {
-      endRow();
-    } else if (c != '\r') {
-      cell += c;
-      rowHasContent = true;
-    }
-  }
-  if (rowHasContent || !row.empty() || !cell.empty()) endRow();
+  CSVReader::LoadFromString(text, [&](int, const Row& row) { rows.push_back(row); });
   return rows;
 }
 

@@ -6,6 +6,11 @@
 #include "platform/log.h"
 
 namespace keystride {
+namespace {
+// Frame times add up with rounding errors (and 0.1f is a little above 0.1): a wait that is due
+// within this margin is due, so that 0.1 s lasts six frames at 60 frames a second, not seven.
+constexpr double kDueMargin = 1e-6;
+}  // namespace
 
 Scheduler::Scheduler(Engine& engine, double slowTickSeconds)
     : engine_(engine), slowTickSeconds_(slowTickSeconds) {
@@ -91,8 +96,8 @@ bool Scheduler::Ready(const TaskState& state) const {
   switch (wait.kind) {
     case WaitKind::None:
     case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return GameTime() >= wait.until;
-    case WaitKind::RealSeconds: return RealTime() >= wait.until;
+    case WaitKind::Seconds: return GameTime() + kDueMargin >= wait.until;
+    case WaitKind::RealSeconds: return RealTime() + kDueMargin >= wait.until;
     case WaitKind::Until: return !wait.predicate || wait.predicate();
   }
   return true;

@@ -44,6 +44,19 @@ TEST(SchedulerTest, SecondsFollowGameTimeAndRealSecondsIgnoreTimeScale) {
   EXPECT_DOUBLE_EQ(gameDone, 1.0);
 }
 
+TEST(SchedulerTest, WaitOfATenthLastsSixFramesDespiteRounding) {
+  testing::TestWorld world;
+  int frames = -1;
+  auto wait = [&]() -> Task {
+    uint64_t start = world.engine().time().frameCount;
+    co_await Seconds(0.1f);
+    frames = static_cast<int>(world.engine().time().frameCount - start);
+  };
+  world.engine().scheduler().Start(wait());
+  world.Step(10);
+  EXPECT_EQ(frames, 6);
+}
+
 TEST(SchedulerTest, NestedTasksUntilAndStop) {
   testing::TestWorld world;
   bool flag = false;

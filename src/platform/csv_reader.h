@@ -7,10 +7,10 @@
 
 namespace keystride {
 
-// The comma-separated dialect of the catalogue and the achievement tables. Carriage returns are
-// dropped everywhere; quoted sections may hold commas, line feeds and doubled quotes. A text
-// ending in a line feed delivers no empty last row; a last line ending in a comma has no
-// trailing empty cell; a last line ending in a carriage return alone is not delivered.
+// The comma-separated dialect of the game's tables (catalogue, achievements, localisation).
+// Carriage returns are dropped everywhere; quoted sections may hold commas, line feeds and doubled
+// quotes. A text ending in a line feed delivers no empty last row; a last line ending in a comma
+// has no trailing empty cell; a last line ending in a carriage return alone is not delivered.
 class CSVReader {
  public:
   // Called once per row, in order; `content` is reused for the next row, so copy what you keep.
