@@ -97,6 +97,30 @@ TEST_F(BoardTest, WrongTouchShowsTheRedTileAndEndsTheRunAfterItsSequence) {
   EXPECT_TRUE(first.isClickable);
 }
 
+// After a continue the board waits for a touch: one on the empty board resumes play without
+// ending it, and the tile that failed is the one to play.
+TEST_F(BoardTest, FirstTouchAfterAContinueResumesPlay) {
+  NewGame(Song(30));
+  StartRun();
+  Freeze();
+  const NoteSimple& first = Active(0);
+  const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
+  const Vector3 wrongCell{272.0f * column + 136, Center(first).y, 0};
+  Tap(wrongCell);
+  world.StepSeconds(1.3);
+  ASSERT_EQ(gameOvers.size(), 1u);
+  run->ContinueGame(false);
+  world.StepSeconds(KeystrideGamePlay::CONTINUE_WAIT + 0.05);
+  ASSERT_EQ(run->CurrentState, GameState::Continue);
+  Freeze();
+  Tap({wrongCell.x, board->GetBottomPosition().y + 240, 0});
+  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(board->GetLastNoteCanTouch(), &first);
+  Tap(Center(first));
+  EXPECT_TRUE(first.isFinish);
+  EXPECT_EQ(gameOvers.size(), 1u);
+}
+
 TEST_F(BoardTest, MissedTileBlinksAndEndsTheRunAfterItsSequence) {
   NewGame(Song(30));
   StartRun();
