@@ -17,6 +17,15 @@ struct AppOptions {
   long frames = 0;                   // 0: no limit
   std::filesystem::path resources;   // empty: found next to the executable
   std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/keystride
+  // A song file played on the board scene, with its tile settings (0: from the file).
+  std::filesystem::path midi;
+  int tickPerTile = 0;
+  float speedModifier = 1;
+  float maxBPM = 0;
+  // The headless bot: "perfect", "miss-at:K", "wrong-at:K" or "listen"; empty: none.
+  std::string bot;
+  double seconds = 60;  // of play, for the bot
+  bool summary = false;
 };
 
 // Nothing, with the reason in `error`, for a command line that cannot be run.

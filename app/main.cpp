@@ -2,10 +2,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app_options.h"
+#include "board_bot.h"
+#include "board_scene.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/null_renderer.h"
@@ -62,16 +66,43 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  std::optional<BoardBot::Plan> plan;
+  if (!options->bot.empty() && !(plan = BoardBot::ParsePlan(options->bot))) {
+    std::cerr << "keystride: unknown bot \"" << options->bot << "\"\n" << AppUsage();
+    return 2;
+  }
   EngineOptions engineOptions;
   engineOptions.writableDir = options->dataDir;
   engineOptions.resourcesDir = options->resources;
+  ManualClock* botClock = nullptr;
+  if (plan) {
+    // The bot plays on its own clock, as fast as frames can be made.
+    auto clock = std::make_unique<ManualClock>();
+    botClock = clock.get();
+    engineOptions.clock = std::move(clock);
+    engineOptions.targetFrameRate = 0;
+    engineOptions.seed = 1;
+  }
   Engine engine(std::move(engineOptions));
   if (!InstallBackends(engine, *options)) {
     std::cerr << "keystride: no window could be opened (try --headless)\n";
     return 1;
   }
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
-  showcase::ShowcaseScene::Install(engine);
+  if (options->midi.empty()) {
+    showcase::ShowcaseScene::Install(engine);
+  } else {
+    std::string songError;
+    BoardScene* board = BoardScene::Install(engine, *options, songError);
+    if (!board) {
+      std::cerr << "keystride: " << songError << "\n";
+      return 1;
+    }
+    if (plan) {
+      engine.SetService<BoardBot>(std::make_unique<BoardBot>(engine, *board, *botClock, *plan,
+                                                             options->seconds, options->summary));
+    }
+  }
   engine.Run();
   return control.exitCode();
 }

@@ -31,6 +31,7 @@ class BenchWorld {
   }
 
   Engine& engine() { return *engine_; }
+  ManualClock& clock() { return *clock_; }
   void Frame() {
     clock_->Advance(1.0 / 60.0);
     engine_->Frame();

@@ -24,9 +24,13 @@ std::string Slurp(const std::filesystem::path& path) {
 }  // namespace
 
 ToolResult RunTool(const std::vector<std::string>& args) {
+  return RunProgram(KEYSTRIDE_TOOL, args);
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   TempDir scratch;
   const auto& dir = scratch.path();
-  std::string command = Quote(KEYSTRIDE_TOOL);
+  std::string command = Quote(program);
   for (const auto& arg : args) command += " " + Quote(arg);
   command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
   int status = std::system(command.c_str());

@@ -11,7 +11,9 @@ struct ToolResult {
   std::string err;
 };
 
-// Runs keystride-tool with the arguments and collects its exit code, stdout and stderr.
+// Runs a program with the arguments and collects its exit code, stdout and stderr.
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// The same for keystride-tool.
 ToolResult RunTool(const std::vector<std::string>& args);
 
 }  // namespace keystride::testing

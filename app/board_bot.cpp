@@ -1,0 +1,183 @@
+#include "board_bot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <sstream>
+
+#include "board_scene.h"
+#include "gameplay/counter.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/note_multi.h"
+#include "gameplay/note_start.h"
+#include "platform/clock.h"
+#include "platform/scripted_input.h"
+
+namespace keystride {
+namespace {
+
+constexpr int kFingers = 8;
+constexpr float kLongPressAbove = 100;  // where the bot's finger lands on a long tile
+
+const char* StateName(GameState state) {
+  switch (state) {
+    case GameState::Invalid:
+      return "Invalid";
+    case GameState::Initialized:
+      return "Initialized";
+    case GameState::Playing:
+      return "Playing";
+    case GameState::Paused:
+      return "Paused";
+    case GameState::GameOver:
+      return "GameOver";
+    case GameState::Continue:
+      return "Continue";
+    case GameState::AutoPlay:
+      return "AutoPlay";
+  }
+  return "Invalid";
+}
+
+}  // namespace
+
+std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
+  if (text == "perfect") return Plan{Kind::Perfect, 0};
+  if (text == "listen") return Plan{Kind::Listen, 0};
+  for (auto [prefix, kind] : {std::pair{"miss-at:", Kind::MissAt}, {"wrong-at:", Kind::WrongAt}}) {
+    const std::string_view p(prefix);
+    if (text.rfind(p, 0) != 0) continue;
+    int tiles = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data() + p.size(), end, tiles);
+    if (ec != std::errc() || ptr != end || tiles < 0) return std::nullopt;
+    return Plan{kind, tiles};
+  }
+  return std::nullopt;
+}
+
+BoardBot::BoardBot(Engine& engine, BoardScene& scene, ManualClock& clock, Plan plan, double seconds,
+                   bool summary)
+    : engine_(engine),
+      scene_(scene),
+      clock_(clock),
+      input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
+      plan_(plan),
+      seconds_(seconds),
+      summary_(summary) {}
+
+void BoardBot::OnFrame(FramePhase phase) {
+  if (phase != FramePhase::Late || finished_) return;
+  const double now = engine_.time().time;
+  const bool over = scene_.gameOvers() > 0;
+  const bool timeUp = startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
+  if (over || timeUp) {
+    finished_ = true;
+    if (summary_) std::cout << Summary() << std::endl;
+    engine_.Quit();
+    return;
+  }
+  if (scene_.ready()) Act();
+  clock_.Advance(FRAME);
+}
+
+void BoardBot::Act() {
+  KeystrideGamePlay& run = scene_.run();
+  InGameUIController& board = scene_.board();
+  ReleaseCompleted();
+  if (run.CurrentState == GameState::Initialized) {
+    if (!board.StartTile().IsClickable() || startedAt_ >= 0) return;
+    startedAt_ = engine_.time().time;
+    if (plan_.kind == Kind::Listen) {
+      board.PlayAutoGame();
+      return;
+    }
+    TapTile(board.StartTile());
+    return;
+  }
+  if (run.CurrentState != GameState::Playing) return;
+  NoteSimple* next = board.GetLastNoteCanTouch();
+  // One touch at a time, each seen by the board before the next.
+  if (!next || next == lastTouched_ || !Reachable(*next)) return;
+  const bool limited = plan_.kind == Kind::MissAt || plan_.kind == Kind::WrongAt;
+  if (limited && run.numTileConsumed >= plan_.tiles) {
+    if (plan_.kind == Kind::WrongAt && !wrongDone_) TouchWrongCell(*next);
+    return;
+  }
+  TapTile(*next);
+}
+
+bool BoardBot::Reachable(const NoteSimple& tile) const {
+  const float bottom = scene_.board().GetBottomPosition().y;
+  return tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f <
+         bottom + InGameUIController::VIEW_HEIGHT - 1;
+}
+
+// A finger that holds no long tile.
+int BoardBot::NextFinger() {
+  auto holding = [this](int finger) {
+    return std::any_of(holds_.begin(), holds_.end(),
+                       [finger](const Hold& hold) { return hold.finger == finger; });
+  };
+  do {
+    finger_ = finger_ % kFingers + 1;
+  } while (holding(finger_));
+  return finger_;
+}
+
+void BoardBot::TapTile(NoteSimple& tile) {
+  InGameUIController& board = scene_.board();
+  const Vector3 at = tile.transform().localPosition;
+  const float x = at.x + InGameUIController::TileWidth / 2;
+  lastTouched_ = &tile;
+  if (tile.isLongNote) {
+    const float y = std::max(at.y, board.GetBottomPosition().y) + kLongPressAbove;
+    const int finger = NextFinger();
+    input_.Press(finger, board.BoardToScreen({x, y, 0}));
+    holds_.push_back({finger, static_cast<NoteMulti*>(&tile)});
+    return;
+  }
+  input_.Tap(NextFinger(), board.BoardToScreen({x, at.y + NoteSimple::SHORT_HEIGHT / 2.0f, 0}));
+}
+
+void BoardBot::TouchWrongCell(const NoteSimple& tile) {
+  wrongDone_ = true;
+  InGameUIController& board = scene_.board();
+  // Any column that holds no tile of this row.
+  const float y = tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f;
+  int column = (tile.indexColumn + 2) % InGameUIController::COLUMNS;
+  for (const NoteSimple* other : board.ActiveNotes()) {
+    if (other != &tile && other->indexColumn == column && y >= other->Bottom() &&
+        y <= other->Bottom() + static_cast<float>(other->height)) {
+      column = (tile.indexColumn + 1) % InGameUIController::COLUMNS;
+    }
+  }
+  const float x = InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f);
+  input_.Tap(NextFinger(), board.BoardToScreen({x, y, 0}));
+}
+
+void BoardBot::ReleaseCompleted() {
+  std::erase_if(holds_, [this](const Hold& hold) {
+    if (!hold.tile->IsMoveCompleted()) return false;
+    input_.Release(hold.finger);
+    return true;
+  });
+}
+
+std::string BoardBot::Summary() const {
+  const KeystrideGamePlay& run = scene_.run();
+  const double played = startedAt_ < 0 ? 0 : engine_.time().time - startedAt_;
+  std::ostringstream out;
+  out << "{\"state\":\"" << StateName(run.CurrentState) << "\""
+      << ",\"score\":" << Counter::GetQuantity(Counter::KeyScore)
+      << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
+      << ",\"tilesConsumed\":" << run.numTileConsumed
+      << ",\"tilesGenerated\":" << run.numTileGenerated
+      << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
+      << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
+      << ",\"gameOvers\":" << scene_.gameOvers() << "}";
+  return out.str();
+}
+
+}  // namespace keystride

@@ -1,0 +1,140 @@
+#include "board_scene.h"
+
+#include "core/game_config_model.h"
+#include "core/game_manager.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/note_start.h"
+#include "platform/canvas.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/label.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "platform/ui_builder.h"
+#include "song/level_loader.h"
+
+namespace keystride {
+namespace {
+
+constexpr Color kScore = Color::Rgb(0xe5484d);
+
+// The column of a board key, or -1.
+int ColumnOf(Key key) {
+  switch (key) {
+    case Key::D:
+    case Key::Digit1:
+      return 0;
+    case Key::F:
+    case Key::Digit2:
+      return 1;
+    case Key::J:
+    case Key::Digit3:
+      return 2;
+    case Key::K:
+    case Key::Digit4:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+BoardScene* BoardScene::Install(Engine& engine, const AppOptions& options, std::string& error) {
+  Scene& scene = engine.CreateScene("Board");
+  BoardScene& board = engine.CreateGameObjectIn(scene, "BoardScene").AddComponent<BoardScene>();
+  board.Build();
+  if (!board.Load(options, error)) return nullptr;
+  return &board;
+}
+
+void BoardScene::Build() {
+  Engine& e = engine();
+  Transform& root = transform();
+  board_ = &e.CreateGameObject("InGameUIController", &root).AddComponent<InGameUIController>();
+  GameObject& runObject = e.CreateGameObject("KeystrideGamePlay", &root);
+  run_ = &runObject.AddComponent<KeystrideGamePlay>();
+  run_->SetBoard(board_);
+  // Two markers one tile apart: a tile is 480 board units long.
+  for (int i = 0; i < 2; ++i) {
+    run_->_tileMarkArray[i] = &e.CreateGameObject("TileMark", &runObject.transform()).transform();
+  }
+  run_->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
+
+  GameObject& canvas = e.CreateGameObject("Canvas", &root);
+  canvas.AddComponent<Canvas>().sortingOrder = 10;
+  score_ =
+      &UIBuilder::AddLabel(canvas.transform(), "Score", {0, 820}, {600, 160}, "0", 120, kScore);
+  run_->_txtScoreDisplay = score_;
+
+  if (!GameManager::Instance().GameConfigs()) {
+    GameManager::Instance().SetGameConfigs(std::make_shared<GameConfigModel>());
+  }
+  run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
+  run_->Initialize();
+  e.Service<Input>().SetKeyMapping([this](Key key) { return KeyPoint(key); });
+}
+
+bool BoardScene::Load(const AppOptions& options, std::string& error) {
+  auto bytes = Storage::ReadFile(options.midi);
+  if (!bytes) {
+    error = "cannot read " + options.midi.string();
+    return false;
+  }
+  auto song = std::make_shared<SongDataModel>();
+  song->name = options.midi.stem().string();
+  song->storeID = song->name;
+  song->speedModifier = options.speedModifier;
+  auto level = LevelLoader::ParseLevel(*bytes, song, &error);
+  if (!level) return false;
+  LevelLoader::SortNotes(*level);
+  song->tickPerTile = options.tickPerTile > 0 ? options.tickPerTile : level->tickPerQuarterNote;
+  song->maxBPM = options.maxBPM > 0 ? options.maxBPM : level->BPM * 2;
+  run_->SetLevelData(level);
+  bool failed = false;
+  run_->PrepareTileData(
+      {}, [this] { NewGame(); },
+      [&failed, &error](const std::string& reason) {
+        failed = true;
+        error = reason;
+      });
+  return !failed;
+}
+
+void BoardScene::NewGame() {
+  ready_ = true;
+  run_->IsListenThisSong = false;
+  run_->PrepareNewGame();
+  board_->SetGameStarted(true);
+}
+
+void BoardScene::Update() {
+  if (!ready_ || run_->CurrentState != GameState::GameOver || gameOvers_ == 0) return;
+  const Input& input = engine().Service<Input>();
+  bool tapped = input.GetKeyDown(Key::Space);
+  for (const Touch& touch : input.touches()) tapped |= touch.phase == TouchPhase::Began;
+  if (tapped) NewGame();
+}
+
+std::optional<Vector2> BoardScene::KeyPoint(Key key) const {
+  if (key == Key::Space) {
+    const NoteStart& start = board_->StartTile();
+    const Vector3 at = start.transform().localPosition;
+    return board_->BoardToScreen({at.x + InGameUIController::TileWidth / 2, at.y + 240, 0});
+  }
+  const int column = ColumnOf(key);
+  if (column < 0) return std::nullopt;
+  const float bottom = board_->GetBottomPosition().y;
+  float y = bottom + 120;
+  for (const NoteSimple* note : board_->ActiveNotes()) {
+    if (note->indexColumn != column || !note->isClickable) continue;
+    y = std::max(note->Bottom() + 120, bottom + 20);
+    break;
+  }
+  return board_->BoardToScreen(
+      {InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f), y, 0});
+}
+
+}  // namespace keystride

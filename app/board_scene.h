@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app_options.h"
+#include "platform/component.h"
+#include "platform/key.h"
+#include "platform/vector.h"
+
+namespace keystride {
+
+class Engine;
+class InGameUIController;
+class KeystrideGamePlay;
+class Label;
+
+// A scene that plays one song file on the board: the run, the board and the score on top. After
+// a game over a tap (or a key) starts the song again. Keys D F J K (or 1 to 4) press the lowest
+// active tile of their column and hold while held; Space presses the start tile.
+class BoardScene : public Component {
+ public:
+  // Loads the song of `options` into a new scene; nothing (with the reason in `error`) when the
+  // file cannot be read or played.
+  static BoardScene* Install(Engine& engine, const AppOptions& options, std::string& error);
+
+  KeystrideGamePlay& run() const { return *run_; }
+  InGameUIController& board() const { return *board_; }
+  int gameOvers() const { return gameOvers_; }
+  bool ready() const { return ready_; }
+  // Starts the song again from its start tile.
+  void NewGame();
+
+ protected:
+  void Update() override;
+
+ private:
+  bool Load(const AppOptions& options, std::string& error);
+  void Build();
+  std::optional<Vector2> KeyPoint(Key key) const;
+
+  KeystrideGamePlay* run_ = nullptr;
+  InGameUIController* board_ = nullptr;
+  Label* score_ = nullptr;
+  int gameOvers_ = 0;
+  bool ready_ = false;
+};
+
+}  // namespace keystride

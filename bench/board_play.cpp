@@ -1,0 +1,73 @@
+// The board scene played by the perfect bot through scripted touches: one frame during play
+// (the run, the board's touch routing, scrolling, recycling and the views, on the null
+// renderer), and a whole 10-minute perfect run on a bundled song.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app_options.h"
+#include "bench_world.h"
+#include "board_bot.h"
+#include "board_scene.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace keystride {
+namespace {
+
+// An engine whose board scene plays the bundled song under the perfect bot for `seconds`.
+class BotWorld {
+ public:
+  explicit BotWorld(double seconds) {
+    Log::SetTerminalLevel(LogLevel::Error);
+    AppOptions options;
+    options.midi = std::string(KEYSTRIDE_RESOURCES) + "/../content/songs/ode_to_joy.mid";
+    options.tickPerTile = 480;
+    std::string error;
+    scene_ = BoardScene::Install(world_.engine(), options, error);
+    if (!scene_) return;
+    bot_ = &world_.engine().SetService<BoardBot>(std::make_unique<BoardBot>(
+        world_.engine(), *scene_, world_.clock(), BoardBot::Plan{}, seconds, false));
+  }
+
+  bool ok() const { return bot_ != nullptr; }
+  // One frame; the bot moves the clock.
+  void Frame() { world_.engine().Frame(); }
+  bool finished() const { return bot_->finished(); }
+  BoardScene& scene() const { return *scene_; }
+
+ private:
+  bench::BenchWorld world_{"board"};
+  BoardScene* scene_ = nullptr;
+  BoardBot* bot_ = nullptr;
+};
+
+void BM_BoardFrameDuringPlay(benchmark::State& state) {
+  BotWorld world(1e9);
+  if (!world.ok()) return state.SkipWithError("the song did not load");
+  for (int i = 0; i < 600; ++i) world.Frame();  // ten seconds in
+  for (auto _ : state) world.Frame();
+  state.counters["tilesOnBoard"] = world.scene().board().GetCountNoteActive();
+  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_BoardFrameDuringPlay);
+
+void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
+  double consumed = 0;
+  for (auto _ : state) {
+    BotWorld world(600);
+    if (!world.ok()) return state.SkipWithError("the song did not load");
+    while (!world.finished()) world.Frame();
+    if (world.scene().gameOvers() > 0) state.SkipWithError("the run failed");
+    consumed = world.scene().run().numTileConsumed;
+  }
+  state.counters["tilesConsumed"] = consumed;
+}
+BENCHMARK(BM_TenMinutePerfectBoardRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace keystride
+
+BENCHMARK_MAIN();

@@ -1,0 +1,168 @@
+#include "gameplay/board_prefabs.h"
+
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/note_bonus.h"
+#include "gameplay/note_multi.h"
+#include "gameplay/note_start.h"
+#include "gameplay/note_touch_effect.h"
+#include "platform/box_collider_2d.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/tween_manager.h"
+#include "platform/ui_builder.h"
+#include "platform/ui_rect.h"
+
+namespace keystride {
+namespace {
+
+using Board = InGameUIController;
+constexpr Vector2 kTileSize{Board::TileWidth, NoteSimple::SHORT_HEIGHT};
+constexpr float kGap = 3;  // keeps neighbouring tiles apart
+
+Image& AddPicture(Transform& parent, const char* name, Vector2 position, Vector2 size,
+                  Sprite sprite, Color color, int order, Vector2 pivot = {0, 0}) {
+  Image& image = UIBuilder::AddImage(parent, name, position, size, std::move(sprite), color);
+  UIRect::Of(image.gameObject()).pivot = pivot;
+  image.raycastTarget = false;
+  image.sortingOrder = order;
+  return image;
+}
+
+Label& AddCaption(Transform& parent, const char* name, Vector2 position, const char* text,
+                  float size, int order) {
+  Label& label = UIBuilder::AddLabel(parent, name, position, {Board::TileWidth, size * 1.4f}, text,
+                                     size, Color::White());
+  label.sortingOrder = order;
+  return label;
+}
+
+}  // namespace
+
+Camera& BoardPrefabs::MakeCamera(Transform& parent, Transform*& bottomRight) const {
+  GameObject& rig = engine_.CreateGameObject("NoteCameraRoot", &parent);
+  rig.transform().localPosition = {Board::BOARD_WIDTH / 2, Board::VIEW_HEIGHT / 2, -10};
+  GameObject& eye = engine_.CreateGameObject("NoteCamera", &rig.transform());
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.orthographicSize = Board::VIEW_HEIGHT / 2;
+  camera.backgroundColor = kBoard;
+  GameObject& corner = engine_.CreateGameObject("BottomRight", &eye.transform());
+  corner.transform().localPosition = {Board::BOARD_WIDTH / 2, -Board::VIEW_HEIGHT / 2, 10};
+  bottomRight = &corner.transform();
+
+  // The board's background moves with the view: a touch area on the board layer and the
+  // column lines.
+  GameObject& background = engine_.CreateGameObject("Board", &eye.transform());
+  background.transform().localPosition = {0, 0, 20};
+  background.layer = Board::BOARD_LAYER;
+  background.AddComponent<BoxCollider2D>(Vector2{Board::BOARD_WIDTH, Board::VIEW_HEIGHT});
+  for (int c = 1; c < Board::COLUMNS; ++c) {
+    AddPicture(background.transform(), "ColumnLine",
+               {Board::TileWidth * static_cast<float>(c) - Board::BOARD_WIDTH / 2, 0},
+               {2, Board::VIEW_HEIGHT}, Sprite::Solid(), kColumnLine, -10, {0.5f, 0.5f});
+  }
+  return camera;
+}
+
+GameObject& BoardPrefabs::MakeTileObject(Transform& parent, const char* name,
+                                         Vector2 colliderOffset) const {
+  GameObject& object = engine_.CreateGameObject(name, &parent);
+  object.layer = Board::TILE_LAYER;
+  object.AddComponent<BoxCollider2D>(kTileSize, colliderOffset);
+  return object;
+}
+
+NoteSimple& BoardPrefabs::MakeSimple(Transform& parent) const {
+  GameObject& object = MakeTileObject(parent, "simple", kTileSize * 0.5f);
+  NoteSimple& note = object.AddComponent<NoteSimple>();
+  note.colliderOffset = kTileSize * 0.5f;
+  note._sprite =
+      &AddPicture(object.transform(), "Picture", {kGap, kGap},
+                  kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kTile, 0);
+  return note;
+}
+
+NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
+  const Vector2 offset{Board::TileWidth / 2, NoteMulti::BASE_LONG_COLLIDER_HEIGHT / 2};
+  GameObject& object = MakeTileObject(parent, "multi", offset);
+  NoteMulti& note = object.AddComponent<NoteMulti>();
+  note.colliderOffset = offset;
+  Transform& root = object.transform();
+  note._sprite =
+      &AddPicture(root, "Picture", {kGap, kGap}, kTileSize, Sprite::Rounded(10), kTile, 0);
+  note.bgSprite = &AddPicture(root, "Body", {kGap + 8, kGap}, {Board::TileWidth - 2 * kGap - 16, 0},
+                              Sprite::Rounded(8), kLongBody, 1);
+  note.sprite43Ratio = kLongBodyWide;
+  note.objActive = &engine_.CreateGameObject("Fill", &root);
+  note.tailSprite =
+      &AddPicture(note.objActive->transform(), "FillPicture", {kGap + 8, kGap},
+                  {Board::TileWidth - 2 * kGap - 16, 0}, Sprite::Rounded(8), kFill, 2);
+  note.spriteHead = {kHead, kHeadDone};
+  note.headSprite = &AddPicture(note.objActive->transform(), "Head", {Board::TileWidth / 2, 0},
+                                {110, 110}, Sprite::Rounded(55), kHead, 3, {0.5f, 0.5f});
+  note.blinkEffect = &AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {60, 60},
+                                 Sprite::Rounded(30), kHeadDone, 3, {0.5f, 0.5f})
+                          .gameObject();
+  note._tmScore = &AddCaption(root, "Score", {NoteMulti::LABEL_X, 0}, "+1", 72, 4);
+  note._tmScore->color = kTile;
+  return note;
+}
+
+NoteBonus& BoardPrefabs::MakeBonus(Transform& parent) const {
+  GameObject& object = MakeTileObject(parent, "bonus", kTileSize * 0.5f);
+  NoteBonus& note = object.AddComponent<NoteBonus>();
+  note.colliderOffset = kTileSize * 0.5f;
+  note._sprite = &AddPicture(object.transform(), "Diamond", kTileSize * 0.5f, {150, 150},
+                             Sprite::Rounded(30), kBonus, 0, {0.5f, 0.5f});
+  return note;
+}
+
+NoteStart& BoardPrefabs::MakeStart(Transform& parent) const {
+  GameObject& object = MakeTileObject(parent, "start", kTileSize * 0.5f);
+  object.GetComponent<BoxCollider2D>()->size = {NoteSimple::BASE_COLLIDER_WIDTH,
+                                                NoteSimple::BASE_COLLIDER_HEIGHT};
+  NoteStart& note = object.AddComponent<NoteStart>();
+  note._sprite =
+      &AddPicture(object.transform(), "Picture", {kGap, kGap},
+                  kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kStart, 0);
+  note.textStart =
+      &AddCaption(object.transform(), "Caption", kTileSize * 0.5f, "Start", 80, 1).gameObject();
+  note.loadingAnimation =
+      &AddCaption(object.transform(), "Loading", kTileSize * 0.5f, "...", 80, 1).gameObject();
+  note.loadingAnimation->SetActive(false);
+  return note;
+}
+
+GameObject& BoardPrefabs::MakeNoteDie(Transform& parent, int32_t height) const {
+  GameObject& object = engine_.CreateGameObject("NoteDie", &parent);
+  // The red tile is as tall as the tile of its row, in whole short tiles.
+  const float rows = static_cast<float>(height / NoteSimple::SHORT_HEIGHT);
+  AddPicture(object.transform(), "Picture", {kGap, kGap},
+             {Board::TileWidth - 2 * kGap, rows * NoteSimple::SHORT_HEIGHT - 2 * kGap},
+             Sprite::Rounded(10), kRed, 5);
+  return object;
+}
+
+NoteTouchEffect& BoardPrefabs::MakeGlow(Transform& parent) const {
+  GameObject& object = engine_.CreateGameObject("TouchGlow", &parent);
+  NoteTouchEffect& glow = object.AddComponent<NoteTouchEffect>();
+  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {220, 220},
+                                    Sprite::Rounded(110), kGlow, 4, {0.5f, 0.5f});
+  glow.SetShow(false);
+  return glow;
+}
+
+void BoardPrefabs::MakeRipple(Transform& parent, Vector3 world) const {
+  GameObject& object = engine_.CreateGameObject("TouchRipple", &parent);
+  object.transform().SetPosition({world.x, world.y, 0});
+  Image& ring = AddPicture(object.transform(), "Ring", {0, 0}, {160, 160}, Sprite::Rounded(80),
+                           kRipple, 6, {0.5f, 0.5f});
+  auto& tweens = engine_.Service<TweenManager>();
+  tweens.ScaleTo(object.transform(), {1.6f, 1.6f, 1}, 0.25);
+  Engine* engine = &engine_;
+  GameObject* target = &object;
+  tweens.Fade(ring, 0, 0.25).OnComplete([engine, target] { engine->Destroy(*target); });
+}
+
+}  // namespace keystride

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/color.h"
+#include "platform/vector.h"
+
+namespace keystride {
+
+class Camera;
+class Engine;
+class GameObject;
+class NoteBonus;
+class NoteMulti;
+class NoteSimple;
+class NoteStart;
+class NoteTouchEffect;
+class Transform;
+
+// The board's scene pieces and the templates its views are made from: the light board with its
+// four columns, black tiles, long tiles with a body, a climbing fill and a head, the start tile,
+// the red tile, the hold glow and the touch ripple. Positions are board units; a view's origin
+// is its bottom-left corner.
+class BoardPrefabs {
+ public:
+  static constexpr Color kBoard = Color::Rgb(0xf4f1ea);
+  static constexpr Color kColumnLine = Color::Rgb(0xd9d4c8);
+  static constexpr Color kTile = Color::Rgb(0x15161a);
+  static constexpr Color kLongBody = Color::Rgb(0x2a2d36);
+  static constexpr Color kLongBodyWide = Color::Rgb(0x30333d);
+  static constexpr Color kFill = Color::Rgb(0x4f8ef7);
+  static constexpr Color kHead = Color::Rgb(0xbcd4ff);
+  static constexpr Color kHeadDone = Color::Rgb(0xffd66b);
+  static constexpr Color kStart = Color::Rgb(0x2f6fd6);
+  static constexpr Color kBonus = Color::Rgb(0x31b3a0);
+  static constexpr Color kRed = Color::Rgb(0xe5484d);
+  static constexpr Color kGlow = Color::Rgb(0x9cc2ff, 0.55f);
+  static constexpr Color kRipple = Color::Rgb(0xffffff, 0.6f);
+
+  explicit BoardPrefabs(Engine& engine) : engine_(engine) {}
+
+  // The camera over the board; its local position is the scroll, and at (0, 0, 0) the view's
+  // bottom edge is the board's y = 0. `bottomRight` receives the marker at the view's corner.
+  Camera& MakeCamera(Transform& parent, Transform*& bottomRight) const;
+  NoteSimple& MakeSimple(Transform& parent) const;
+  NoteMulti& MakeMulti(Transform& parent) const;
+  NoteBonus& MakeBonus(Transform& parent) const;
+  NoteStart& MakeStart(Transform& parent) const;
+  GameObject& MakeNoteDie(Transform& parent, int32_t height) const;
+  NoteTouchEffect& MakeGlow(Transform& parent) const;
+  // A ripple at a world point that fades out and removes itself.
+  void MakeRipple(Transform& parent, Vector3 world) const;
+
+ private:
+  GameObject& MakeTileObject(Transform& parent, const char* name, Vector2 colliderOffset) const;
+
+  Engine& engine_;
+};
+
+}  // namespace keystride

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gameplay/game_board.h"
+#include "gameplay/note_touch_effect_management.h"
+#include "gameplay/touch_cover.h"
+#include "platform/single_instance.h"
+#include "platform/task.h"
+#include "platform/vector.h"
+
+namespace keystride {
+
+class BoardPrefabs;
+class Camera;
+class NoteBonus;
+class NoteMulti;
+class NoteSimple;
+class NoteStart;
+class Transform;
+
+// The board of the main game scene: tile views laid out under the line root, a camera rising
+// over them at the run's speed, the pools the views cycle through, and the touch routing that
+// decides which tile a finger plays or whether it touched a wrong cell. Board units are the line
+// root's: x to the right, y upward, column c starting at x = 272 c.
+class InGameUIController : public SingleInstance<InGameUIController>, public GameBoard {
+ public:
+  static constexpr const char* kObjectName = "InGameUIController";
+  static constexpr float TileWidth = 272;
+  static constexpr int32_t MaxCacheDefault = 12;
+  static constexpr float ScreenRatioDefault = 0.5625f;
+  static constexpr int32_t PIANO_NOTE_GAME_OVER = 36;
+  static constexpr int TILE_LAYER = 11;
+  static constexpr int BOARD_LAYER = 12;
+  static constexpr int32_t COLUMNS = 4;
+  static constexpr float BOARD_WIDTH = TileWidth * COLUMNS;
+  static constexpr float VIEW_HEIGHT = BOARD_WIDTH / ScreenRatioDefault;  // on a 9:16 screen
+  static constexpr int32_t WRONG_TOUCH_ROWS = 6;
+  static constexpr double RED_TILE_LIFETIME = 2;
+
+  InGameUIController();
+  ~InGameUIController() override;
+
+  // ---- GameBoard ----
+  void Setup(KeystrideGamePlay& run) override;
+  void ResetForNewGame() override;
+  std::optional<PlacedTile> GetLastNoteGenerate() override;
+  void CreateNewNote(const TileData& tile, Vector3 spawnPosition, int32_t index, int32_t column,
+                     int32_t height, bool withBonus, BonusType bonusType) override;
+  void OnProcessInputControl() override;
+  void ProcessUpdate(float speed) override;
+  void SetGameStarted(bool started) override { GameStarted = started; }
+  void SetStartTileLoading(bool loading) override;
+
+  // ---- Views ----
+  NoteSimple& PopSimple(const std::string& name);
+  NoteMulti& PopMulti(const std::string& name);
+  void PushToPool(NoteSimple& view);
+  NoteBonus& CreateBonusTile(BonusType type);
+  int32_t GetCountNoteActive() const { return static_cast<int32_t>(_listNoteActive.size()); }
+  const std::vector<NoteSimple*>& ActiveNotes() const { return _listNoteActive; }
+  const std::vector<NoteBonus*>& BonusTiles() const { return _listBonusTiles; }
+  size_t IdleSimpleCount() const { return _poolNoteSimple.size(); }
+  size_t IdleMultiCount() const { return _poolNoteMulti.size(); }
+  NoteStart& StartTile() const { return *_startObj; }
+  int32_t StartColumn() const { return startColumn_; }
+  Transform& LineRoot() const { return *_lineRoot; }
+  Camera& NoteCamera() const { return *_noteCamera; }
+  NoteTouchEffectManagement& GlowPool() const { return *_noteTouchEffectManager; }
+  // The view's bottom-right corner, and a touch's screen position, in board coordinates.
+  Vector3 GetBottomPosition() const;
+  Vector3 GetRootPositionHit(const TouchCover& touch) const;
+  // Screen pixels of a board point (what a finger must touch to reach it).
+  Vector2 BoardToScreen(Vector3 board) const;
+
+  // ---- Touches ----
+  void ProcessControlTouch(TouchCover* touch);
+  void OnHoldTouch(TouchCover& touch);
+  void ResetTouch(int32_t fingerId);
+  void CacheTouchForNote(const TouchCover& touch, NoteMulti& tile);
+  void ClearCacheTouchForNote(const TouchCover& touch, const NoteMulti& tile);
+  // Only the lowest clickable tile, with its chord partner, may be played.
+  bool CanTouchNote(const NoteSimple& tile) const;
+  NoteSimple* GetLastNoteCanTouch() const;
+  // A touch on an empty cell beside one of the lowest active tiles, in its row.
+  bool CheckGameOver(const TouchCover& touch) const;
+  void GameOverByPressWrong(const TouchCover& touch);
+  void GenerateNoteDie(Vector3 boardPosition);
+  void SpawnTouchEffect(Vector3 screenPosition);
+  // The auto-play button: the board plays the song by itself.
+  void PlayAutoGame();
+  size_t HeldTileCount() const { return _dicTouch.size(); }
+
+  KeystrideGamePlay* Gameplay = nullptr;
+  float Scale = 1;
+  Vector3 CacheDeltaMove;
+  bool GameStarted = false;
+  bool CanTouch = true;
+
+ protected:
+  void Awake() override;
+
+ private:
+  void BuildScene();
+  void AddIdleSimple(const std::string& name);
+  void AddIdleMulti(const std::string& name);
+  void PrepareIdle(NoteSimple& view, const std::string& name, bool isLong);
+  bool PlaysItself() const;
+  void TouchBegan(TouchCover& touch);
+  void TouchTile(NoteSimple& tile, TouchCover& touch, const std::string& name);
+  // False when a missed tile ended the run.
+  bool MissPass(float bottom);
+  void RecyclePass(float bottom);
+  void MoveCameraTo(float y);
+  int32_t FirstClickable() const;
+  std::function<bool()> Reached(double start, double seconds) const;
+  Task RoutineGameOverByPressWrong(Vector3 boardPosition);
+  Task RoutineGameOverByMissing(NoteSimple& tile);
+  Task Blink(NoteSimple& tile);
+  Task DestroyLater(GameObject& object, double seconds);
+
+  std::unique_ptr<BoardPrefabs> prefabs_;
+  Camera* _noteCamera = nullptr;
+  Transform* _lineRoot = nullptr;
+  Transform* _poolRoot = nullptr;
+  Transform* _screenTouchPos = nullptr;
+  Transform* _bottomRightLocation = nullptr;
+  NoteStart* _startObj = nullptr;
+  std::deque<NoteSimple*> _poolNoteSimple;
+  std::deque<NoteMulti*> _poolNoteMulti;
+  std::vector<NoteSimple*> _listNoteActive;
+  std::vector<NoteBonus*> _listBonusTiles;
+  std::vector<NoteSimple*> recycled_;
+  std::unique_ptr<NoteTouchEffectManagement> _noteTouchEffectManager;
+  std::unordered_map<int32_t, TouchCover> _dicTouchCover;
+  std::unordered_map<int32_t, NoteMulti*> _dicTouch;
+  float _screenRatioCurrent = ScreenRatioDefault;
+  int32_t startColumn_ = 0;
+  TaskHandle sequence_;
+  TaskHandle blink_;
+};
+
+}  // namespace keystride

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "gameplay/bonus_type.h"
+#include "gameplay/note_simple.h"
+
+namespace keystride {
+
+// A diamond (or life) tile beside a normal tile: it pays its bonus, sounds nothing and scores
+// nothing. Made for one use, never pooled.
+class NoteBonus : public NoteSimple {
+ public:
+  void Press(const TouchCover* touch) override;
+
+  BonusType bonusType = BonusType::Diamond;
+};
+
+}  // namespace keystride

@@ -1,0 +1,105 @@
+#include "gameplay/note_simple.h"
+
+#include <algorithm>
+
+#include "achievements/achievement_helper.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "platform/box_collider_2d.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/tween_manager.h"
+#include "song/midi_player.h"
+
+namespace keystride {
+
+void NoteSimple::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_t column,
+                       int32_t /*viewHeight*/) {
+  data = &tile;
+  tileIndex = index;
+  indexColumn = column;
+  transform().SetParent(&board->LineRoot());
+  transform().localScale = {1, 1, 1};
+  transform().localPosition = {InGameUIController::TileWidth * static_cast<float>(column),
+                               spawn.y + GameBoard::FixStartHeight, 0};
+  if (!box) box = gameObject().GetComponent<BoxCollider2D>();
+  if (tile.type != TileType::Normal) return;
+  FitTouchArea(200, BASE_COLLIDER_HEIGHT);
+  height = SHORT_HEIGHT;
+  isClickable = true;
+  isFinish = false;
+  StopFades();
+  SetPictureShown(true);
+  if (_sprite) _sprite->color.a = 1;
+}
+
+void NoteSimple::FitTouchArea(float extra, float baseHeight) {
+  if (!box) return;
+  const float r = Gameplay().GetSpeedRatio();
+  float width = BASE_COLLIDER_WIDTH;
+  float e = 0;
+  if (r > 0) {
+    e = std::min((r - 1) * MAX_COLLIDER_ADDITIONAL_SIZE, MAX_COLLIDER_ADDITIONAL_SIZE) + extra;
+    width = r < MAX_COLLIDER_EXPAND ? r * BASE_COLLIDER_WIDTH
+                                    : MAX_COLLIDER_EXPAND * BASE_COLLIDER_WIDTH;
+  }
+  box->size = {width, e + baseHeight};
+  box->offset = colliderOffset + Vector2{0, e / 4};
+}
+
+void NoteSimple::Reset() {
+  transform().SetParent(poolRoot);
+  transform().localScale = {1, 1, 1};
+  transform().localPosition = {0, 0, 0};
+  isFinish = false;
+  isClickable = true;
+}
+
+void NoteSimple::Press(const TouchCover* touch) {
+  touchCover = touch ? std::optional<TouchCover>(*touch) : std::nullopt;
+  if (!isClickable) return;
+  isClickable = false;
+  isFinish = true;
+  PlayTile();
+  EffectWhenFinish();
+}
+
+void NoteSimple::PlayTile() {
+  KeystrideGamePlay& run = Gameplay();
+  if (data) {
+    MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay);
+  }
+  run.IncreaseAndShowScore(1);
+  run.TileFinished();
+  AchievementHelper::Instance().LogAchievement("totalNoteHit");
+}
+
+void NoteSimple::EffectWhenFinish() {
+  if (_sprite) engine().Service<TweenManager>().Fade(*_sprite, 0, 0.05);
+}
+
+float NoteSimple::Bottom() const {
+  return transform().localPosition.y;
+}
+
+float NoteSimple::GetTopHeightForPass(bool automatic) const {
+  return automatic ? Bottom() - AUTO_PRESS_BELOW : Bottom() + GetDistanceAcceptPass();
+}
+
+float NoteSimple::GetTopHeightForReset() const {
+  return Bottom() + static_cast<float>(height) + RESET_MARGIN;
+}
+
+void NoteSimple::SetPictureShown(bool shown) {
+  if (_sprite) _sprite->SetEnabled(shown);
+}
+
+void NoteSimple::StopFades() {
+  if (_sprite) engine().Service<TweenManager>().Kill(_sprite->gameObject());
+}
+
+KeystrideGamePlay& NoteSimple::Gameplay() const {
+  return *board->Gameplay;
+}
+
+}  // namespace keystride

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "gameplay/touch_cover.h"
+#include "platform/component.h"
+#include "platform/vector.h"
+#include "song/tile_data.h"
+
+namespace keystride {
+
+class BoxCollider2D;
+class Image;
+class InGameUIController;
+class KeystrideGamePlay;
+class Transform;
+
+// A short tile view, and the base of every tile view on the board. Its position is its
+// bottom-left corner in board units; its touch area (a box collider on the tile layer) is wider
+// and taller than its picture and grows with the speed.
+class NoteSimple : public Component {
+ public:
+  static constexpr float BASE_COLLIDER_WIDTH = 322;
+  static constexpr float BASE_COLLIDER_HEIGHT = 480;
+  static constexpr float MAX_COLLIDER_EXPAND = 1.2f;
+  static constexpr float MAX_COLLIDER_ADDITIONAL_SIZE = 240;
+  static constexpr int32_t SHORT_HEIGHT = 480;
+  static constexpr float AUTO_PRESS_BELOW = 200;  // listen mode plays a tile this far early
+  static constexpr float RESET_MARGIN = 400;      // a played tile is recycled this far below
+
+  // Places the view for `tile` at `spawn` (spawn coordinates, see GameBoard) in `column`.
+  virtual void Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_t column,
+                     int32_t viewHeight);
+  // Parks the view in its pool.
+  virtual void Reset();
+  void SetupInPool() { Reset(); }
+  // Plays the tile; `touch` is the finger that did, none for an automatic press.
+  virtual void Press(const TouchCover* touch);
+  virtual void OnKeepTouch() {}
+  virtual void OnReleaseTouch() {}
+  virtual void EffectWhenFinish();
+  virtual float GetDistanceAcceptPass() const { return BASE_COLLIDER_HEIGHT; }
+
+  // The screen's bottom edge passing this line misses the tile (or, automatically, plays it).
+  float GetTopHeightForPass(bool automatic) const;
+  float GetTopHeightForReset() const;
+  float Bottom() const;
+  bool IsClickable() const { return isClickable; }
+  bool GetFinish() const { return isFinish; }
+  void ResetClickable() { isClickable = true; }
+  // Shows or hides the picture (the blink of a missed tile).
+  void SetPictureShown(bool shown);
+
+  const TileData* data = nullptr;
+  int32_t tileIndex = 0;
+  int32_t indexColumn = 0;
+  int32_t height = SHORT_HEIGHT;
+  bool isClickable = true;
+  bool isFinish = false;
+  bool isLongNote = false;
+  std::optional<TouchCover> touchCover;
+  Transform* poolRoot = nullptr;
+  BoxCollider2D* box = nullptr;
+  Vector2 colliderOffset;
+  Image* _sprite = nullptr;
+  InGameUIController* board = nullptr;
+
+ protected:
+  KeystrideGamePlay& Gameplay() const;
+  // Sounds the tile, scores its first point and counts it as played.
+  void PlayTile();
+  // Sizes the touch area for the run's speed: `extra` is added to the height above ratio 1.
+  void FitTouchArea(float extra, float baseHeight);
+  void StopFades();
+};
+
+}  // namespace keystride

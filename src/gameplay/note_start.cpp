@@ -1,0 +1,29 @@
+#include "gameplay/note_start.h"
+
+#include "gameplay/keystride_game_play.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+
+namespace keystride {
+
+void NoteStart::Press(const TouchCover* /*touch*/) {
+  if (!isClickable) return;
+  Gameplay().StartGame();
+  isClickable = false;
+  gameObject().SetActive(false);
+}
+
+void NoteStart::ResetForNewGame() {
+  gameObject().SetActive(true);
+  if (_sprite) _sprite->color.a = 1;
+  isClickable = true;
+  isFinish = false;
+}
+
+void NoteStart::SetLoading(bool loading) {
+  isClickable = !loading;
+  if (textStart) textStart->SetActive(!loading);
+  if (loadingAnimation) loadingAnimation->SetActive(loading);
+}
+
+}  // namespace keystride

@@ -1,0 +1,11 @@
+#include "gameplay/note_touch_effect.h"
+
+#include "platform/image.h"
+
+namespace keystride {
+
+void NoteTouchEffect::SetShow(bool show) {
+  if (spriteRenderer) spriteRenderer->SetEnabled(show);
+}
+
+}  // namespace keystride

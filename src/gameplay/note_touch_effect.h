@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace keystride {
+
+class Image;
+
+// The glow under a finger holding a long tile; its picture shows only while "show" is on.
+class NoteTouchEffect : public Component {
+ public:
+  void SetShow(bool show);
+
+  Image* spriteRenderer = nullptr;
+};
+
+}  // namespace keystride

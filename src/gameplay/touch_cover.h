@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/touch.h"
+#include "platform/vector.h"
+
+namespace keystride {
+
+// One finger the board knows, from its first reported touch until it is lifted.
+struct TouchCover {
+  int32_t fingerId = 0;
+  TouchPhase phase = TouchPhase::Canceled;
+  Vector3 position;  // screen pixels, z = 0
+};
+
+}  // namespace keystride

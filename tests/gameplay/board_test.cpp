@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "gameplay/note_bonus.h"
+#include "platform/box_collider_2d.h"
+#include "platform/game_object.h"
+
+namespace keystride::testing {
+namespace {
+
+TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
+  NewGame(Song(30));
+  ASSERT_EQ(board->GetCountNoteActive(), KeystrideGamePlay::TILES_PLACED_AT_RESET);
+  EXPECT_EQ(board->IdleSimpleCount(), 0u);
+  EXPECT_EQ(board->IdleMultiCount(), 12u);
+  EXPECT_FLOAT_EQ(Active(0).Bottom(), 480);
+  EXPECT_FLOAT_EQ(Active(1).Bottom(), 960);
+  for (const NoteSimple* note : board->ActiveNotes()) {
+    EXPECT_FLOAT_EQ(note->transform().localPosition.x, 272.0f * note->indexColumn);
+    EXPECT_NE(note->gameObject().name().find("simple_"), std::string::npos);
+  }
+  EXPECT_FLOAT_EQ(board->StartTile().transform().localPosition.x, 272.0f * board->StartColumn());
+
+  // A second reset returns every view before placing again: no view is made on demand.
+  NewGame(Song(30));
+  EXPECT_EQ(board->GetCountNoteActive(), 12);
+  EXPECT_EQ(board->IdleSimpleCount(), 0u);
+}
+
+TEST_F(BoardTest, ShortTouchAreaGrowsWithTheSpeedRatio) {
+  struct Case {
+    float ratio, width, height, lift;
+  };
+  const Case cases[] = {
+      {0, 322, 480, 0}, {1, 322, 680, 50}, {1.1f, 354.2f, 704, 56}, {2, 386.4f, 920, 110}};
+  NewGame(Song(30));
+  for (const Case& c : cases) {
+    run->speed.speedRatio = c.ratio;
+    NoteSimple& note = Active(0);
+    note.Setup(*note.data, {0, -660, 0}, 0, 0, 480);
+    EXPECT_NEAR(note.box->size.x, c.width, 0.01) << c.ratio;
+    EXPECT_NEAR(note.box->size.y, c.height, 0.01) << c.ratio;
+    EXPECT_NEAR(note.box->offset.y - note.colliderOffset.y, c.lift, 0.01) << c.ratio;
+  }
+}
+
+TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {
+  NewGame(Song(30));
+  const int expected[] = {2, 3, 0, 1};
+  for (int column = 0; column < 4; ++column) {
+    board->CreateNewNote(run->listTilesData[0], {0, 0, 0}, 0, column, 480, true, BonusType::Life);
+    const NoteBonus& bonus = *board->BonusTiles().back();
+    EXPECT_EQ(bonus.indexColumn, expected[column]);
+    EXPECT_EQ(bonus.gameObject().name(), "bonus");
+    EXPECT_EQ(bonus.bonusType, BonusType::Life);
+  }
+}
+
+// Pass lines are strict: a line exactly at the bottom edge neither misses nor auto-plays.
+TEST_F(BoardTest, PassLinesAreStrict) {
+  struct Case {
+    bool listen;
+    float line;  // of the first tile, whose bottom is at 480
+  };
+  for (const Case c : {Case{false, 960}, Case{true, 280}}) {
+    NewGame(Song(30));
+    run->IsListenThisSong = c.listen;
+    SetBottom(c.line);
+    board->ProcessUpdate(0);
+    EXPECT_NE(run->CurrentState, GameState::GameOver);
+    EXPECT_FALSE(Active(0).isFinish);
+    SetBottom(c.line + 0.5f);
+    board->ProcessUpdate(0);
+    EXPECT_EQ(run->CurrentState == GameState::GameOver, !c.listen);
+    EXPECT_EQ(Active(0).isFinish, c.listen);
+    run->IsListenThisSong = false;
+  }
+}
+
+TEST_F(BoardTest, RecyclePassStopsAtAPlayedTileStillInView) {
+  NewGame(Song(30));
+  run->IsListenThisSong = true;
+  // Tiles 0 to 2 auto-played; recycle lines: tile 0 at 1360, tile 1 at 1840, tile 2 at 2320.
+  SetBottom(1241);
+  board->ProcessUpdate(0);
+  ASSERT_TRUE(Active(2).isFinish);
+  Active(0).transform().localPosition.y = 2000;  // its recycle line is now above the bottom
+  SetBottom(1841);
+  board->ProcessUpdate(0);
+  EXPECT_EQ(board->GetCountNoteActive(), 12);
+  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 0);
+
+  Active(0).transform().localPosition.y = 480;
+  board->ProcessUpdate(0);
+  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 2);
+  EXPECT_EQ(board->GetCountNoteActive(), 12);  // one new tile per recycled one
+  EXPECT_EQ(run->numTileGenerated, 14);
+}
+
+TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
+  NewGame(Song(30));
+  StartRun();
+  const float before = board->GetBottomPosition().y;
+  world.Step();
+  const float moved = board->GetBottomPosition().y - before;
+  EXPECT_NEAR(moved, run->speed.currentRunSpeed * world.engine().time().smoothDeltaTime, 0.5);
+  EXPECT_NEAR(board->CacheDeltaMove.y, moved, 0.01);
+  EXPECT_GT(moved, 0);
+}
+
+}  // namespace
+}  // namespace keystride::testing
