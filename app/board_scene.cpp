@@ -69,9 +69,11 @@ void BoardScene::Build() {
       &UIBuilder::AddLabel(canvas.transform(), "Score", {0, 820}, {600, 160}, "0", 120, kScore);
   run_->_txtScoreDisplay = score_;
 
-  if (!GameManager::Instance().GameConfigs()) {
-    GameManager::Instance().SetGameConfigs(std::make_shared<GameConfigModel>());
-  }
+  // The shipped configuration and achievement tables, as the game's startup would load them.
+  GameManager& data = GameManager::Instance();
+  if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
+  data.LoadLocalAchievementData();
+  data.RefreshAchievementData(nullptr, nullptr);
   run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
   run_->Initialize();
   e.Service<Input>().SetKeyMapping([this](Key key) { return KeyPoint(key); });
