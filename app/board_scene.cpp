@@ -14,6 +14,7 @@
 #include "platform/storage.h"
 #include "platform/ui_builder.h"
 #include "song/level_loader.h"
+#include "song/midi_player.h"
 
 namespace keystride {
 namespace {
@@ -74,6 +75,7 @@ void BoardScene::Build() {
   if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
   data.LoadLocalAchievementData();
   data.RefreshAchievementData(nullptr, nullptr);
+  MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
   run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
   run_->Initialize();
   e.Service<Input>().SetKeyMapping([this](Key key) { return KeyPoint(key); });
