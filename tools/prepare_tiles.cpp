@@ -1,34 +1,18 @@
 // keystride-tool prepare-tiles: prepares a song's tiles as the game does and prints the tile
 // cache file that results.
-#include <filesystem>
 #include <iostream>
-#include <random>
 
 #include "gameplay/keystride_game_play.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/storage.h"
+#include "scratch_folder.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
 #include "tool_command.h"
 
 namespace keystride::tool {
 namespace {
-
-// A writable folder of the tool's own, so the player's cache is neither read nor written.
-struct ScratchFolder {
-  ScratchFolder() {
-    std::random_device device;
-    path = std::filesystem::temp_directory_path() /
-           ("keystride-prepare-" + std::to_string(device()) + std::to_string(device()));
-    std::filesystem::create_directories(path);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
 
 std::shared_ptr<SongDataModel> SongFromFlags(const std::vector<std::string>& args) {
   auto song = std::make_shared<SongDataModel>();

@@ -2,21 +2,19 @@
 // sample bank, mixer and voice limit as the game, into a 48 kHz WAV file.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
-#include <random>
 
 #include "platform/json_record.h"
 #include "platform/null_audio.h"
 #include "platform/storage.h"
+#include "scratch_folder.h"
+#include "song/level_loader.h"
 #include "song/midi_parser.h"
 #include "song/midi_player.h"
 #include "tool_command.h"
 
 namespace keystride::tool {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kStepSeconds = 0.1;    // how far the clock moves while the last notes ring out
 constexpr double kMaxTailSeconds = 60;  // a looping sound cannot keep the render going
@@ -33,21 +31,9 @@ std::vector<NoteData> TrackNotes(const std::string& file, int track) {
   if (notes == data.notesData.end() || notes->second.empty()) {
     throw UsageError(file + ": track " + std::to_string(track) + " has no notes");
   }
-  std::stable_sort(
-      notes->second.begin(), notes->second.end(),
-      [](const NoteData& a, const NoteData& b) { return a.timeAppear < b.timeAppear; });
+  LevelLoader::SortByStart(notes->second);
   return notes->second;
 }
-
-// A writable folder of its own for the engine, gone when the render is over.
-struct ScratchFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("keystride-render-" + std::to_string(std::random_device()()));
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 bool AnyVoicePlaying(Mixer& mixer) {
   for (int voice = 0; voice < Mixer::kVoices; ++voice) {

@@ -58,9 +58,14 @@ std::shared_ptr<LevelDataModel> LevelLoader::ParseLevel(std::span<const uint8_t>
 }
 
 void LevelLoader::SortNotes(LevelDataModel& level) {
-  auto byStart = [](const NoteData& a, const NoteData& b) { return a.timeAppear < b.timeAppear; };
-  std::stable_sort(level.noteData.begin(), level.noteData.end(), byStart);
-  std::stable_sort(level.playbackData.begin(), level.playbackData.end(), byStart);
+  SortByStart(level.noteData);
+  SortByStart(level.playbackData);
+}
+
+void LevelLoader::SortByStart(std::vector<NoteData>& notes) {
+  std::stable_sort(notes.begin(), notes.end(), [](const NoteData& a, const NoteData& b) {
+    return a.timeAppear < b.timeAppear;
+  });
 }
 
 }  // namespace keystride

@@ -36,6 +36,7 @@ class LevelLoader : public Component {
                                                     std::string* error = nullptr);
   // Both note lists by start time, as tiles are made from them; equal times keep file order.
   static void SortNotes(LevelDataModel& level);
+  static void SortByStart(std::vector<NoteData>& notes);
 
   const std::shared_ptr<LevelDataModel>& level() const { return level_; }
 
