@@ -2,14 +2,19 @@
 
 #include "core/game_config_model.h"
 #include "core/game_manager.h"
+#include "gameplay/board_prefabs.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_start.h"
+#include "gameplay/run_effects.h"
+#include "gameplay/run_hud.h"
+#include "platform/button.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/label.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 #include "platform/ui_builder.h"
@@ -18,8 +23,6 @@
 
 namespace keystride {
 namespace {
-
-constexpr Color kScore = Color::Rgb(0xe5484d);
 
 // The column of a board key, or -1.
 int ColumnOf(Key key) {
@@ -64,11 +67,17 @@ void BoardScene::Build() {
   }
   run_->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
 
+  LoadTexts();
   GameObject& canvas = e.CreateGameObject("Canvas", &root);
   canvas.AddComponent<Canvas>().sortingOrder = 10;
-  score_ =
-      &UIBuilder::AddLabel(canvas.transform(), "Score", {0, 820}, {600, 160}, "0", 120, kScore);
-  run_->_txtScoreDisplay = score_;
+  RunHud::Build(canvas.transform(), *run_);
+  run_->SetEffects(&RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay,
+                                      *run_->_txtCourage));
+  BuildListenButton();
+  replayHint_ = &UIBuilder::AddLabel(canvas.transform(), "Replay", {0, -60}, {900, 100}, "", 56,
+                                     RunHud::kInk);
+  replayHint_->key = "maingame_replay";
+  replayHint_->gameObject().SetActive(false);
 
   // The shipped configuration and achievement tables, as the game's startup would load them.
   GameManager& data = GameManager::Instance();
@@ -76,7 +85,10 @@ void BoardScene::Build() {
   data.LoadLocalAchievementData();
   data.RefreshAchievementData(nullptr, nullptr);
   MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
-  run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
+  run_->OnGameOver.Subscribe([this] {
+    ++gameOvers_;
+    replayHint_->gameObject().SetActive(true);
+  });
   run_->Initialize();
   e.Service<Input>().SetKeyMapping([this](Key key) { return KeyPoint(key); });
 }
@@ -107,8 +119,25 @@ bool BoardScene::Load(const AppOptions& options, std::string& error) {
   return !failed;
 }
 
+void BoardScene::LoadTexts() {
+  if (auto texts = engine().storage().ReadResource("Localization")) {
+    engine().Service<Localization>().LoadCSV(*texts);
+  }
+}
+
+// The board can also play the song by itself, from its start.
+void BoardScene::BuildListenButton() {
+  Transform& overlay = run_->_tilesContainer->transform();
+  Button& listen = RunHud::AddKeyButton(overlay, "Listen", {0, 110}, {340, 110}, "maingame_listen",
+                                        BoardPrefabs::kStart);
+  listen.onClick.Subscribe([this] {
+    if (run_->CurrentState == GameState::Initialized) board_->PlayAutoGame();
+  });
+}
+
 void BoardScene::NewGame() {
   ready_ = true;
+  replayHint_->gameObject().SetActive(false);
   run_->IsListenThisSong = false;
   run_->PrepareNewGame();
   board_->SetGameStarted(true);

@@ -37,11 +37,13 @@ class BoardScene : public Component {
  private:
   bool Load(const AppOptions& options, std::string& error);
   void Build();
+  void LoadTexts();
+  void BuildListenButton();
   std::optional<Vector2> KeyPoint(Key key) const;
 
   KeystrideGamePlay* run_ = nullptr;
   InGameUIController* board_ = nullptr;
-  Label* score_ = nullptr;
+  Label* replayHint_ = nullptr;
   int gameOvers_ = 0;
   bool ready_ = false;
 };

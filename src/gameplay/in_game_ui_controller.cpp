@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/tween_manager.h"
+#include "platform/ui_event_system.h"
 #include "song/midi_player.h"
 
 namespace keystride {
@@ -263,7 +264,10 @@ void InGameUIController::ResetForNewGame() {
 void InGameUIController::OnProcessInputControl() {
   if (!CanTouch) return;
   const auto& touches = engine().Service<Input>().touches();
+  const auto* ui = engine().FindService<UIEventSystem>();
   for (const Touch& touch : touches) {
+    // A press on a button of the scene is the button's, not the board's.
+    if (touch.phase == TouchPhase::Began && ui && ui->Captures(touch.fingerId)) continue;
     auto [it, added] = _dicTouchCover.try_emplace(touch.fingerId);
     TouchCover& cover = it->second;
     if (added) cover.fingerId = touch.fingerId;

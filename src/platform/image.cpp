@@ -1,8 +1,10 @@
 #include "platform/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/painter.h"
+#include "platform/transform.h"
 #include "platform/ui_rect.h"
 
 namespace keystride {
@@ -29,9 +31,13 @@ void Image::Paint(Painter& painter, const PaintState& state) {
     case Sprite::Kind::Gradient:
       painter.FillGradient(px, c, sprite.bottom.WithAlpha(sprite.bottom.a * state.alpha));
       break;
-    case Sprite::Kind::Rounded:
-      painter.FillRounded(px, sprite.cornerRadius * state.scale, c);
+    case Sprite::Kind::Rounded: {
+      // The corners grow with the object, so a scaled circle stays a circle.
+      const Vector3 scale = transform().lossyScale();
+      const float grown = std::min(std::abs(scale.x), std::abs(scale.y));
+      painter.FillRounded(px, sprite.cornerRadius * state.scale * grown, c);
       break;
+    }
     case Sprite::Kind::Picture:
       if (sprite.texture) painter.DrawTexture(*sprite.texture, {0, 0, 1, 1}, px, c);
       break;

@@ -138,19 +138,22 @@ void Painter::FillRounded(const Rect& px, float radius, Color color) {
   radius = std::clamp(radius, 0.0f, std::min(px.width, px.height) / 2);
   if (radius < 1) return FillRect(px, color);
   if (color.a <= 0) return;
-  // One span per pixel row of the corner bands and one block between them.
-  const int band = static_cast<int>(std::ceil(radius));
+  // One span per pixel row of the corner bands and one block between them, on whole pixel rows
+  // so that no row is covered twice (a translucent fill would show a seam).
+  const float top = std::round(px.y), bottom = std::round(px.yMax());
+  const int band = std::min(static_cast<int>(std::ceil(radius)),
+                            static_cast<int>(bottom - top) / 2);
   std::vector<SDL_FRect> spans;
   spans.reserve(2 * band + 1);
   for (int row = 0; row < band; ++row) {
     const float dy = radius - (static_cast<float>(row) + 0.5f);
     const float inset = dy > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy)) : 0;
     const float left = std::round(px.x + inset), right = std::round(px.xMax() - inset);
-    spans.push_back({left, px.y + static_cast<float>(row), right - left, 1});
-    spans.push_back({left, px.yMax() - static_cast<float>(row + 1), right - left, 1});
+    spans.push_back({left, top + static_cast<float>(row), right - left, 1});
+    spans.push_back({left, bottom - static_cast<float>(row + 1), right - left, 1});
   }
-  spans.push_back(
-      {px.x, px.y + static_cast<float>(band), px.width, px.height - 2 * static_cast<float>(band)});
+  const float middle = bottom - top - 2 * static_cast<float>(band);
+  if (middle > 0) spans.push_back({px.x, top + static_cast<float>(band), px.width, middle});
   SetDrawColor(color);
   SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
 }

@@ -1,5 +1,6 @@
 #include "platform/particle_effect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -25,10 +26,16 @@ void ParticleEffect::Emit(int count) {
   Random& random = engine().random();
   const Vector2 origin = transform().position().xy();
   constexpr float toRadians = std::numbers::pi_v<float> / 180;
+  if (maxParticles > 0) {
+    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+  }
   for (int i = 0; i < count; ++i) {
+    Vector2 start = origin;
+    if (emitArea.x > 0) start.x += random.Range(-emitArea.x / 2, emitArea.x / 2);
+    if (emitArea.y > 0) start.y += random.Range(-emitArea.y / 2, emitArea.y / 2);
     float angle = (direction + random.Range(-spread / 2, spread / 2)) * toRadians;
     float v = speed * (1 + random.Range(-speedVariation, speedVariation));
-    particles_.push_back({origin, {std::cos(angle) * v, std::sin(angle) * v}, 0});
+    particles_.push_back({start, {std::cos(angle) * v, std::sin(angle) * v}, 0});
   }
 }
 

@@ -6,7 +6,8 @@
 
 namespace keystride {
 
-// A simple particle effect: round particles emitted from the object's position in a cone,
+// A simple particle effect: round particles emitted from the object's position (or a random
+// point of the `emitArea` box centred on it) in a cone,
 // pulled by gravity, shrinking from `startSize` to `endSize` and fading from the graphic's
 // colour to `endColor` over their life. Playing emits `burst` particles at once and then `rate`
 // per second until stopped. Sizes, speeds and positions are in the units of its space.
@@ -31,6 +32,8 @@ class ParticleEffect : public Graphic {
   float direction = 90;         // degrees, 90 up
   float spread = 360;           // degrees around `direction`
   Vector2 gravity{0, -400};
+  Vector2 emitArea;      // width and height of the box particles start in
+  int maxParticles = 0;  // particles alive at once, 0 for no limit
   float startSize = 24;
   float endSize = 0;
   Color endColor = Color::White().WithAlpha(0);

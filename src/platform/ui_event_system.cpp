@@ -83,6 +83,11 @@ PointerHandler* UIEventSystem::HandlerAt(Vector2 screen) {
   return hit.graphic && hit.interactable ? HandlerFor(hit.graphic, false) : nullptr;
 }
 
+bool UIEventSystem::Captures(int fingerId) const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [fingerId](const Pointer& p) { return p.fingerId == fingerId; });
+}
+
 PointerEvent UIEventSystem::EventOf(const Pointer& pointer, const Touch& touch) const {
   return {touch.fingerId, touch.position, (touch.position - pointer.last) * pointer.unitsPerPixel};
 }

@@ -24,6 +24,8 @@ class UIEventSystem : public EngineService {
   void SetFocus(PointerHandler* handler);
   // The handler that would take a press at a screen position.
   PointerHandler* HandlerAt(Vector2 screen);
+  // A widget took this finger's press and keeps it until the finger lifts.
+  bool Captures(int fingerId) const;
   // Drops every reference to a handler that is going away.
   void Forget(PointerHandler& handler);
 

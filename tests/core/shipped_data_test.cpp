@@ -91,6 +91,16 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
       "pu_exit_btn_no",
       "pu_rewardloadfailed_title",
       "pu_rewardloadfailed_btn_ok",
+      "maingame_best",
+      "maingame_endless",
+      "maingame_listen",
+      "maingame_stop",
+      "maingame_replay",
+      "maingame_courage_perfect",
+      "maingame_courage_great",
+      "maingame_courage_nice",
+      "maingame_courage_cool",
+      "maingame_courage_awesome",
   };
   auto achievements = Rows(Resource("Configs/achievement"));
   for (size_t i = 1; i < achievements.size(); ++i) {

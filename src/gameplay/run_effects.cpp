@@ -1,0 +1,188 @@
+#include "gameplay/run_effects.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/particle_effect.h"
+#include "platform/tween_manager.h"
+#include "platform/ui_builder.h"
+
+namespace keystride {
+namespace {
+
+using Palette = RunEffects::Palette;
+
+// Light colours throughout, so that black tiles stay the strongest thing on screen.
+constexpr std::array<std::pair<std::string_view, Palette>, 5> kPalettes{{
+    {"Reset", {Color::Rgb(0xf7f4ee), Color::Rgb(0xe9e3d6)}},
+    {"FirstStar", {Color::Rgb(0xeef4fc), Color::Rgb(0xd6e4f6)}},
+    {"FirstCrown", {Color::Rgb(0xf1ecfb), Color::Rgb(0xd9cdf1)}},
+    {"SecondCrown", {Color::Rgb(0xe9f6f3), Color::Rgb(0xc9e6df)}},
+    {"ThirdCrown", {Color::Rgb(0xfcf5df), Color::Rgb(0xf0dca6)}},
+}};
+
+constexpr Color kBubble = Color::Rgb(0x6f9fe8, 0.3f);
+constexpr Color kSnow = Color::Rgb(0x9fb3d9, 0.9f);
+constexpr float kHalfHeight = Canvas::kReferenceSize.y / 2;
+
+}  // namespace
+
+RunEffects& RunEffects::Build(Transform& parent, Camera& boardCamera, Label& score,
+                              Label& courage) {
+  GameObject& object = parent.gameObject().engine().CreateGameObject("RunEffects", &parent);
+  RunEffects& effects = object.AddComponent<RunEffects>();
+  effects.BuildBackground(boardCamera);
+  effects.AnimateScore(score);
+  effects.AnimateCourage(courage);
+  return effects;
+}
+
+RunEffects::Palette RunEffects::PaletteOf(std::string_view trigger) {
+  for (const auto& [name, palette] : kPalettes) {
+    if (name == trigger) return palette;
+  }
+  return kPalettes[0].second;
+}
+
+// The background is a canvas of its own camera, which draws before the board's: so it lies under
+// the tiles while staying fixed on screen as the board scrolls.
+void RunEffects::BuildBackground(Camera& boardCamera) {
+  Engine& e = engine();
+  GameObject& eye = e.CreateGameObject("BackgroundCamera", &transform());
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.depth = boardCamera.depth - 1;
+  camera.cullingMask = 0;
+  boardCamera.clearFlags = CameraClear::Nothing;
+
+  GameObject& canvasObject = e.CreateGameObject("BackgroundCanvas", &transform());
+  Canvas& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.camera = &camera;
+  const Palette start = PaletteOf("Reset");
+  background = &UIBuilder::AddImage(canvasObject.transform(), "Background", {0, 0},
+                                    Canvas::kReferenceSize, Sprite::Gradient(start.bottom),
+                                    start.top);
+  background->raycastTarget = false;
+  BuildParticles(canvasObject.transform());
+
+  _bgAnimator = &background->gameObject().AddComponent<Animator>();
+  TweenManager& tweens = e.Service<TweenManager>();
+  for (const auto& [name, palette] : kPalettes) {
+    _bgAnimator->AddState(std::string(name), [this, &tweens, to = palette] {
+      const Palette from{background->color, background->sprite.bottom};
+      return tweens
+          .FromTo<float>(0, 1, BACKGROUND_FADE,
+                         [this, from, to](float t) {
+                           background->color = detail::Lerp(from.top, to.top, t);
+                           background->sprite.bottom = detail::Lerp(from.bottom, to.bottom, t);
+                         })
+          .SetLink(background->gameObject());
+    });
+  }
+}
+
+void RunEffects::BuildParticles(Transform& canvas) {
+  GameObject& bubbles = UIBuilder::Node(canvas, "Bubbles", {0, -kHalfHeight - 40}, {10, 10});
+  _particleBubble = &bubbles.AddComponent<ParticleEffect>();
+  ParticleEffect& b = *_particleBubble;
+  b.color = kBubble;
+  b.endColor = kBubble.WithAlpha(0);
+  b.emitArea = {Canvas::kReferenceSize.x, 0};
+  b.burst = 0;
+  b.lifetime = BUBBLE_LIFETIME;
+  b.speed = 320;
+  b.speedVariation = 0.35f;
+  b.direction = 90;
+  b.spread = 24;
+  b.gravity = {0, 30};
+  b.startSize = 26;
+  b.endSize = 72;
+  SetBubbleLimit(DEFAULT_BUBBLE_LIMIT);
+  bubbles.SetActive(false);
+
+  GameObject& snow = UIBuilder::Node(canvas, "Snow", {0, kHalfHeight + 20}, {10, 10});
+  _particleSnow = &snow.AddComponent<ParticleEffect>();
+  ParticleEffect& s = *_particleSnow;
+  s.color = kSnow;
+  s.endColor = kSnow.WithAlpha(0.25f);
+  s.emitArea = {Canvas::kReferenceSize.x, 0};
+  s.burst = 0;
+  s.rate = SNOW_RATE;
+  s.lifetime = 16;
+  s.speed = 110;
+  s.speedVariation = 0.5f;
+  s.direction = 270;
+  s.spread = 50;
+  s.gravity = {0, -6};
+  s.startSize = 18;
+  s.endSize = 10;
+  snow.SetActive(false);
+}
+
+void RunEffects::AnimateScore(Label& score) {
+  _anmScoreDisplay = &score.gameObject().AddComponent<Animator>();
+  TweenManager& tweens = engine().Service<TweenManager>();
+  Transform* t = &score.transform();
+  _anmScoreDisplay->AddState("Pulse", [&tweens, t] {
+    t->localScale = {1, 1, 1};
+    return tweens.ScaleTo(*t, {1.15f, 1.15f, 1}, 0.07)
+        .SetEase(Ease::OutQuad)
+        .SetLoops(2, LoopType::Yoyo);
+  });
+}
+
+void RunEffects::AnimateCourage(Label& courage) {
+  GameObject& object = courage.gameObject();
+  CanvasGroup* group = object.GetComponent<CanvasGroup>();
+  if (!group) group = &object.AddComponent<CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  _anmCourage = &object.AddComponent<Animator>();
+  TweenManager& tweens = engine().Service<TweenManager>();
+  Transform* t = &courage.transform();
+  _anmCourage->AddState("Show", [&tweens, t, group] {
+    group->alpha = 1;
+    t->localScale = {0.7f, 0.7f, 1};
+    Sequence pop = tweens.CreateSequence();
+    pop.Append(tweens.ScaleTo(*t, {1, 1, 1}, 0.18).SetEase(Ease::OutBack))
+        .AppendInterval(COURAGE_SHOWN)
+        .Append(tweens.Fade(*group, 0, 0.3));
+    return pop;
+  });
+}
+
+void RunEffects::PlayScorePulse() { _anmScoreDisplay->Play("Pulse"); }
+
+void RunEffects::PlayCourage() { _anmCourage->Play("Show"); }
+
+void RunEffects::SetBackgroundTrigger(std::string_view trigger) {
+  _bgAnimator->SetTrigger(std::string(trigger));
+}
+
+void RunEffects::SetBubbles(bool shown) { Show(*_particleBubble, shown); }
+
+// The emission rate keeps about `maxParticles` bubbles rising at once.
+void RunEffects::SetBubbleLimit(int32_t maxParticles) {
+  _particleBubble->maxParticles = maxParticles;
+  _particleBubble->rate = static_cast<float>(maxParticles) / BUBBLE_LIFETIME;
+}
+
+void RunEffects::SetSnow(bool shown) { Show(*_particleSnow, shown); }
+
+void RunEffects::Show(ParticleEffect& effect, bool shown) {
+  effect.gameObject().SetActive(shown);
+  if (!shown) {
+    effect.Stop(true);
+  } else if (!effect.isPlaying()) {
+    effect.Play();
+  }
+}
+
+}  // namespace keystride
