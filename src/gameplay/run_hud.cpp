@@ -9,6 +9,7 @@
 #include "platform/button.h"
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
+#include "platform/font_library.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/label.h"
@@ -41,7 +42,9 @@ Label& AddKeyLabel(Transform& parent, const char* name, Vector2 position, Vector
 }
 
 // Three icons, each a dim one with its lit copy on top; the lit copies are the row's items.
+// The icons keep the Latin font, the one that has both glyphs, whatever the language.
 RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph, Color lit) {
+  auto font = canvas.gameObject().engine().Service<FontLibrary>().Load("Fonts/fontLatin");
   GameObject& row = UIBuilder::Node(canvas, name, {0, 660}, {3 * kIconStep, kIconStep});
   RecordView& view = row.AddComponent<RecordView>();
   view._canvasGroup = &row.AddComponent<CanvasGroup>();
@@ -51,6 +54,7 @@ RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph
                                      kIconSize, RunHud::kIconOff);
     Label& on = UIBuilder::AddLabel(off.transform(), "On", {0, 0}, {kIconStep, kIconStep}, glyph,
                                     kIconSize, lit);
+    off.font = on.font = font;
     view._recordItems.push_back(&on.gameObject());
     on.gameObject().SetActive(false);
   }

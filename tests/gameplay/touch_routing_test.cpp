@@ -3,7 +3,10 @@
 #include "board_fixture.h"
 #include "gameplay/counter.h"
 #include "platform/game_object.h"
+#include "platform/button.h"
+#include "platform/canvas.h"
 #include "platform/image.h"
+#include "platform/ui_builder.h"
 
 namespace keystride::testing {
 namespace {
@@ -95,6 +98,30 @@ TEST_F(BoardTest, WrongTouchShowsTheRedTileAndEndsTheRunAfterItsSequence) {
   // The tile to play sits on the view's bottom edge, ready for a continue.
   EXPECT_NEAR(board->GetBottomPosition().y, first.Bottom(), 0.5);
   EXPECT_TRUE(first.isClickable);
+}
+
+TEST_F(BoardTest, PressOnAButtonOverTheBoardIsTheButtonsAlone) {
+  NewGame(Song(30));
+  StartRun();
+  Freeze();
+  const NoteSimple& first = Active(0);
+  const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
+  const Vector2 screen = board->BoardToScreen({272.0f * column + 136, Center(first).y, 0});
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  Canvas& canvas = ui.AddComponent<Canvas>();
+  Button& button = UIBuilder::AddButton(ui.transform(), "Pause", canvas.ScreenToCanvas(screen),
+                                        {200, 200}, "", Color::White());
+  int clicks = 0;
+  button.onClick.Subscribe([&clicks] { ++clicks; });
+
+  input->Tap(1, screen);  // an empty cell of the lowest row, under the button
+  world.Step(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  ui.SetActive(false);
+  input->Tap(1, screen);
+  world.Step();
+  EXPECT_EQ(run->CurrentState, GameState::GameOver);
 }
 
 // After a continue the board waits for a touch: one on the empty board resumes play without

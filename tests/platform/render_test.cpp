@@ -10,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/null_renderer.h"
+#include "platform/particle_effect.h"
 #include "platform/rect_mask.h"
 #include "platform/storage.h"
 #include "platform/texture.h"
@@ -132,6 +133,100 @@ TEST_F(RenderTest, ScreenshotShowsWorldAndCanvasWhereTheyBelong) {
   EXPECT_LT(bottom->g, 0.2f);
 }
 
+// A canvas given a camera lies between that camera's world and the next camera's; a canvas
+// without one draws over everything.
+TEST_F(RenderTest, CanvasOfAnEarlierCameraDrawsUnderTheNextCamerasWorld) {
+  renderer.Resize(108, 192);
+  GameObject& back = world.engine().CreateGameObject("background camera");
+  Camera& backCamera = back.AddComponent<Camera>();
+  backCamera.depth = -1;
+  backCamera.cullingMask = 0;
+  backCamera.backgroundColor = kBlue;
+  GameObject& backdrop = world.engine().CreateGameObject("backdrop");
+  backdrop.AddComponent<Canvas>().camera = &backCamera;
+  Make("fill", {0, 0}, Canvas::kReferenceSize, &backdrop.transform())
+      .AddComponent<Image>(Sprite::Solid(), kGreen);
+
+  GameObject& eye = world.engine().CreateGameObject("board camera");
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.orthographicSize = 96;
+  camera.clearFlags = CameraClear::Nothing;
+  GameObject& tile = Make("tile", {-54, -96}, {20, 40});
+  tile.GetComponent<UIRect>()->pivot = {0, 0};
+  tile.AddComponent<Image>(Sprite::Solid(), kRed);
+  GameObject& hud = world.engine().CreateGameObject("hud");
+  hud.AddComponent<Canvas>();
+  Make("bar", {0, -860}, {1080, 200}, &hud.transform()).AddComponent<Image>(Sprite::Solid(), kWhite);
+
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(Near(shot->PixelAt(5, 160), kRed));    // the tile over the backdrop
+  EXPECT_TRUE(Near(shot->PixelAt(60, 100), kGreen));  // the backdrop, not a clear colour
+  EXPECT_TRUE(Near(shot->PixelAt(5, 185), kWhite));   // the interface over the tile
+}
+
+TEST_F(RenderTest, TranslucentCirclesHaveNoSeamAndScaledCornersGrow) {
+  renderer.Resize(108, 192);
+  GameObject& eye = world.engine().CreateGameObject("camera");
+  eye.AddComponent<Camera>().backgroundColor = Color::Black();
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  // 60.5 pixels across at a fractional position: the corner bands of the rows meet mid-pixel.
+  Make("bubble", {3, 505}, {605, 605}, &ui.transform())
+      .AddComponent<Image>(Sprite::Rounded(302.5f), kWhite.WithAlpha(0.5f));
+  GameObject& ring = Make("ring", {0, -500}, {200, 200}, &ui.transform());
+  ring.AddComponent<Image>(Sprite::Rounded(100), kWhite);
+  ring.transform().localScale = {2, 2, 1};  // 40 pixels across, still a circle
+
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  const auto middle = shot->PixelAt(54, 45);
+  ASSERT_TRUE(middle);
+  EXPECT_NEAR(middle->r, 0.5f, 0.03f);
+  for (int y = 25; y <= 65; ++y) EXPECT_TRUE(Near(shot->PixelAt(54, y), *middle)) << "row " << y;
+  EXPECT_TRUE(Near(shot->PixelAt(54, 146), kWhite));         // the scaled circle's centre
+  EXPECT_TRUE(Near(shot->PixelAt(38, 130), Color::Black()));  // just inside its square's corner
+}
+
+TEST_F(RenderTest, ParticlesStayWithinTheirLimitAndStartInTheirArea) {
+  GameObject& object = Make("bubbles", {100, 50}, {1, 1});
+  ParticleEffect& effect = object.AddComponent<ParticleEffect>();
+  effect.emitArea = {400, 0};
+  effect.burst = 30;
+  effect.rate = 100;
+  effect.maxParticles = 12;
+  effect.speed = 0;
+  effect.gravity = {};
+  effect.lifetime = 10;
+  effect.Play();
+  EXPECT_EQ(effect.particleCount(), 12u);
+  world.Step(30);
+  EXPECT_EQ(effect.particleCount(), 12u);
+
+  renderer.Resize(1000, 200);  // one pixel per unit, the emitter at the middle
+  GameObject& eye = world.engine().CreateGameObject("camera");
+  eye.transform().localPosition = {100, 50, -10};
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.orthographicSize = 100;
+  camera.backgroundColor = Color::Black();
+  effect.color = kWhite;
+  effect.endColor = kWhite;
+  effect.startSize = effect.endSize = 4;
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  int lit = 0, leftOfCentre = 0;
+  for (int x = 0; x < 1000; ++x) {
+    if (!Near(shot->PixelAt(x, 100), kWhite)) continue;
+    ++lit;
+    leftOfCentre += x < 500;
+    EXPECT_GE(x, 300 - 2);  // within 200 units of the emitter, give or take a radius
+    EXPECT_LE(x, 700 + 2);
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_GT(leftOfCentre, 0);  // spread over the area, not all at one point
+  EXPECT_LT(leftOfCentre, lit);
+}
+
 TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   FontLibrary& fonts = world.engine().Service<FontLibrary>();
   auto latin = fonts.Load("Fonts/fontLatin");
@@ -148,6 +243,7 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
       {latin.get(), U'A', true},   {latin.get(), U'Ж', true},     {latin.get(), U'ệ', true},
       {latin.get(), U'あ', false}, {japanese.get(), U'あ', true}, {japanese.get(), U'漢', true},
       {korean.get(), U'한', true}, {korean.get(), U'A', true},
+      {latin.get(), U'★', true},   {latin.get(), U'♛', true},  // the board's star and crown
   };
   for (const Case& c : cases) EXPECT_EQ(c.font->HasGlyph(c.glyph), c.has) << c.font->path();
 

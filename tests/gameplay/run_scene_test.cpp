@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/info_tile.h"
+#include "gameplay/record_view.h"
+#include "gameplay/run_effects.h"
+#include "gameplay/run_hud.h"
+#include "platform/animator.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/particle_effect.h"
+#include "board_fixture.h"
+
+namespace keystride {
+namespace {
+
+using testing::BoardTest;
+using testing::Song;
+
+// The run's scene on the real board: its interface on a canvas and its effects.
+class RunSceneTest : public BoardTest {
+ protected:
+  RunSceneTest() {
+    Engine& engine = world.engine();
+    GameObject& canvas = engine.CreateGameObject("Canvas");
+    canvas.AddComponent<Canvas>().sortingOrder = 10;
+    RunHud::Build(canvas.transform(), *run);
+    effects = &RunEffects::Build(engine.CreateGameObject("Scene").transform(),
+                                 board->NoteCamera(), *run->_txtScoreDisplay, *run->_txtCourage);
+    run->SetEffects(effects);
+  }
+
+  bool BackgroundIs(RunEffects::Palette palette) const {
+    return effects->background->color == palette.top &&
+           effects->background->sprite.bottom == palette.bottom;
+  }
+  static int LitIcons(const RecordView& view) {
+    int lit = 0;
+    for (const GameObject* icon : view._recordItems) lit += icon->activeSelf();
+    return lit;
+  }
+
+  RunEffects* effects = nullptr;
+};
+
+TEST_F(RunSceneTest, BackgroundFadesToTheColoursOfEachTrigger) {
+  EXPECT_EQ(board->NoteCamera().clearFlags, CameraClear::Nothing);  // the background shows
+  for (const char* trigger : {"FirstStar", "FirstCrown", "SecondCrown", "ThirdCrown", "Reset"}) {
+    const RunEffects::Palette before{effects->background->color,
+                                     effects->background->sprite.bottom};
+    effects->SetBackgroundTrigger(trigger);
+    world.StepSeconds(RunEffects::BACKGROUND_FADE / 2);
+    EXPECT_FALSE(BackgroundIs(before) || BackgroundIs(RunEffects::PaletteOf(trigger))) << trigger;
+    world.StepSeconds(RunEffects::BACKGROUND_FADE / 2 + 0.05);
+    EXPECT_TRUE(BackgroundIs(RunEffects::PaletteOf(trigger))) << trigger;
+  }
+  EXPECT_TRUE(BackgroundIs(RunEffects::PaletteOf("no such trigger")));  // as "Reset"
+}
+
+TEST_F(RunSceneTest, BubblesKeepToTheirLimitAndHidingClearsThem) {
+  ParticleEffect& bubbles = *effects->_particleBubble;
+  ParticleEffect& snow = *effects->_particleSnow;
+  EXPECT_FALSE(bubbles.gameObject().activeSelf() || snow.gameObject().activeSelf());
+  for (int limit : {10, 50}) {
+    effects->SetBubbleLimit(limit);
+    effects->SetBubbles(true);
+    world.StepSeconds(2 * RunEffects::BUBBLE_LIFETIME);
+    EXPECT_LE(bubbles.particleCount(), static_cast<size_t>(limit));
+    EXPECT_GE(bubbles.particleCount(), static_cast<size_t>(limit) * 7 / 10);
+  }
+  effects->SetSnow(true);
+  world.StepSeconds(1);
+  EXPECT_TRUE(snow.isPlaying());
+  EXPECT_GT(snow.particleCount(), 0u);
+
+  effects->SetBubbles(false);
+  effects->SetSnow(false);
+  EXPECT_FALSE(bubbles.gameObject().activeSelf() || snow.gameObject().activeSelf());
+  EXPECT_EQ(bubbles.particleCount() + snow.particleCount(), 0u);
+}
+
+TEST_F(RunSceneTest, EncouragementPopsUpFadesAndReplaysFromTheStart) {
+  const CanvasGroup& group = *run->_txtCourage->gameObject().GetComponent<CanvasGroup>();
+  EXPECT_EQ(group.alpha, 0);
+  NewGame(Song(30));
+  StartRun();
+  run->IncreaseAndShowScore(1);
+  world.Step();
+  EXPECT_EQ(group.alpha, 1);
+  EXPECT_FALSE(run->_txtCourage->text.empty());
+  EXPECT_EQ(run->_txtScoreDisplay->text, "1");
+  world.StepSeconds(0.8);
+  EXPECT_LT(group.alpha, 1);
+  run->IncreaseAndShowScore(1);  // a new tile shows it whole again
+  world.Step();
+  EXPECT_EQ(group.alpha, 1);
+  world.StepSeconds(1.2);
+  EXPECT_EQ(group.alpha, 0);
+}
+
+TEST_F(RunSceneTest, StarRowShowsTheAwardAndTheOverlayLeavesAtTheStart) {
+  NewGame(Song(3));
+  EXPECT_TRUE(run->_tilesContainer->activeSelf());
+  EXPECT_EQ(run->_infoTile->_txtSongTitle->text, "Song");
+  EXPECT_EQ(run->_infoTile->_txtHighScore->text, "0");
+  StartRun();
+  EXPECT_FALSE(run->_tilesContainer->activeSelf());
+
+  run->IncreaseAndShowScore(1);  // a third of a three-tile song: the first star
+  run->TileFinished();
+  run->IncreaseAndShowScore(1);
+  world.StepSeconds(0.3);
+  RecordView& stars = *run->_recordviewStars;
+  EXPECT_TRUE(stars.IsShown());
+  EXPECT_EQ(LitIcons(stars), 1);
+  EXPECT_EQ(stars._recordItems.size(), 3u);
+  EXPECT_FALSE(run->_recordviewCrowns->IsShown());
+  world.StepSeconds(KeystrideGamePlay::RECORD_SHOWN + KeystrideGamePlay::RECORD_FADE);
+  EXPECT_FALSE(stars.IsShown());
+}
+
+TEST_F(RunSceneTest, StopButtonEndsListenModeAtOnce) {
+  NewGame(Song(40));
+  board->PlayAutoGame();
+  ASSERT_EQ(run->CurrentState, GameState::AutoPlay);
+  GameObject& stop = *run->_objStopAutoPlay;
+  ASSERT_TRUE(stop.activeSelf());
+  world.StepSeconds(2);
+  stop.GetComponent<Button>()->Click();
+  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(gameOvers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace keystride
