@@ -159,12 +159,11 @@ std::optional<Vector2> BoardScene::KeyPoint(Key key) const {
   }
   const int column = ColumnOf(key);
   if (column < 0) return std::nullopt;
+  // The column's cell in the lowest row still to play: a key on an empty cell is a wrong touch.
   const float bottom = board_->GetBottomPosition().y;
   float y = bottom + 120;
-  for (const NoteSimple* note : board_->ActiveNotes()) {
-    if (note->indexColumn != column || !note->isClickable) continue;
-    y = std::max(note->Bottom() + 120, bottom + 20);
-    break;
+  if (const NoteSimple* lowest = board_->GetLastNoteCanTouch()) {
+    y = std::max(lowest->Bottom() + 120, bottom + 20);
   }
   return board_->BoardToScreen(
       {InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f), y, 0});

@@ -1,0 +1,64 @@
+#include "app_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace keystride {
+namespace {
+
+TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
+  std::string error;
+  auto options = ParseAppOptions(
+      {"--headless", "--midi", "song.mid", "--tick-per-tile", "240", "--speed-modifier", "1.5",
+       "--max-bpm", "180", "--bot", "miss-at:4", "--seconds", "12.5", "--summary", "--data-dir",
+       "/tmp/d", "--screenshot", "s.png", "--at", "3", "--frames", "90"},
+      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless && options->summary && !options->fullscreen);
+  EXPECT_EQ(options->midi, "song.mid");
+  EXPECT_EQ(options->tickPerTile, 240);
+  EXPECT_FLOAT_EQ(options->speedModifier, 1.5f);
+  EXPECT_FLOAT_EQ(options->maxBPM, 180);
+  EXPECT_EQ(options->bot, "miss-at:4");
+  EXPECT_DOUBLE_EQ(options->seconds, 12.5);
+  EXPECT_EQ(options->dataDir, "/tmp/d");
+  EXPECT_EQ(options->screenshot, "s.png");
+  EXPECT_DOUBLE_EQ(options->screenshotAt, 3);
+  EXPECT_EQ(options->frames, 90);
+
+  auto defaults = ParseAppOptions({}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->tickPerTile, 0);  // from the file
+  EXPECT_FLOAT_EQ(defaults->speedModifier, 1);
+  EXPECT_DOUBLE_EQ(defaults->seconds, 60);
+}
+
+TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--speed"}, "unknown option \"--speed\""},
+      {{"--midi"}, "--midi needs a value"},
+      {{"--tick-per-tile", "0"}, "--tick-per-tile takes a positive number, not \"0\""},
+      {{"--tick-per-tile", "12x"}, "--tick-per-tile takes a positive number, not \"12x\""},
+      {{"--speed-modifier", "-1"}, "--speed-modifier takes a positive number, not \"-1\""},
+      {{"--max-bpm", "fast"}, "--max-bpm takes a positive number, not \"fast\""},
+      {{"--seconds", "0"}, "--seconds takes a positive number, not \"0\""},
+      {{"--at", "-2"}, "--at takes a number of seconds, not \"-2\""},
+      {{"--frames", "0"}, "--frames takes a positive number, not \"0\""},
+      {{"--bot", "perfect", "--midi", "a.mid"}, "--bot plays headless with --midi"},
+      {{"--bot", "perfect", "--headless"}, "--bot plays headless with --midi"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseAppOptions(c.args, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace keystride
