@@ -1,6 +1,7 @@
 // The board scene played by the perfect bot through scripted touches: one frame during play
-// (the run, the board's touch routing, scrolling, recycling and the views, on the null
-// renderer), and a whole 10-minute perfect run on a bundled song.
+// (the run, the board's touch routing, scrolling, recycling, the views, the interface and its
+// effects, on the null renderer), the same with two more fingers held down, and a whole
+// 10-minute perfect run on a bundled song.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,10 +13,14 @@
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/scripted_input.h"
 
 namespace keystride {
 namespace {
+
+constexpr int kHeldFinger = 11;
 
 // An engine whose board scene plays the bundled song under the perfect bot for `seconds`.
 class BotWorld {
@@ -33,6 +38,13 @@ class BotWorld {
   }
 
   bool ok() const { return bot_ != nullptr; }
+  // Two more fingers that stay down from before the start, routed by the board every frame
+  // besides the bot's own touches.
+  void HoldTwoFingers() {
+    auto& input = static_cast<ScriptedInput&>(world_.engine().Service<Input>());
+    input.Press(kHeldFinger, {100, 900});  // the bot's own fingers are 1 to 8
+    input.Press(kHeldFinger + 1, {440, 900});
+  }
   // One frame; the bot moves the clock.
   void Frame() { world_.engine().Frame(); }
   bool finished() const { return bot_->finished(); }
@@ -53,6 +65,18 @@ void BM_BoardFrameDuringPlay(benchmark::State& state) {
   if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_BoardFrameDuringPlay);
+
+void BM_BoardFrameWithTwoHeldFingers(benchmark::State& state) {
+  BotWorld world(1e9);
+  if (!world.ok()) return state.SkipWithError("the song did not load");
+  world.HoldTwoFingers();
+  for (int i = 0; i < 600; ++i) world.Frame();
+  for (auto _ : state) world.Frame();
+  state.counters["touches"] =
+      static_cast<double>(world.scene().engine().Service<Input>().touches().size());
+  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_BoardFrameWithTwoHeldFingers);
 
 void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
   double consumed = 0;
