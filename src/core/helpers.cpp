@@ -1,6 +1,8 @@
 #include "core/helpers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace keystride {
 namespace {
@@ -14,7 +16,7 @@ int WholeNumber(const std::string& cell, const std::string& column) {
   return value;
 }
 
-bool TryDecimal(const std::string& text, float& value) {
+bool TryDecimal(std::string_view text, float& value) {
   // from_chars, unlike strtof, ignores the process locale.
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
@@ -29,9 +31,10 @@ float DecimalNumber(const std::string& cell, const std::string& column) {
 }
 
 // Slash-separated speeds; fewer than four parts leaves the song without a table.
-std::vector<float> SpeedTable(const std::string& cell) {
+std::vector<float> SpeedTable(std::string_view cell) {
   std::vector<float> speeds;
   if (cell.empty()) return speeds;
+  speeds.reserve(std::count(cell.begin(), cell.end(), '/') + 1);
   size_t start = 0;
   while (true) {
     size_t slash = cell.find('/', start);

@@ -9,18 +9,18 @@ GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  if (!activeSelf_) return false;
+void GameObject::RefreshActivity() {
   const Transform* parent = transform_.parent();
-  return parent == nullptr || parent->gameObject().activeInHierarchy();
+  activeInHierarchy_ = activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+  for (Transform* child : transform_.children()) child->gameObject().RefreshActivity();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
-  bool wasActive = activeInHierarchy();
+  const bool wasActive = activeInHierarchy_;
   activeSelf_ = active;
-  bool nowActive = activeInHierarchy();
-  if (wasActive != nowActive) PropagateActivity(nowActive);
+  RefreshActivity();
+  if (wasActive != activeInHierarchy_) PropagateActivity(activeInHierarchy_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

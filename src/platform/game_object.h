@@ -28,7 +28,8 @@ class GameObject {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date on every SetActive and re-parenting, since every component asks each frame.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool destroyPending() const { return destroyPending_; }
 
@@ -65,16 +66,20 @@ class GameObject {
  private:
   friend class Engine;
   friend class Scene;
+  friend class Transform;
 
   void Attach(std::unique_ptr<Component> component);
   // Runs Awake/OnEnable or OnDisable on this object and its children after an activity change.
   void PropagateActivity(bool nowActive);
+  // Recomputes the cached activity of this object and everything under it.
+  void RefreshActivity();
 
   Engine& engine_;
   Scene* scene_;
   std::string name_;
   Transform transform_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/game_object.h"
+
 namespace keystride {
 
 Transform::~Transform() {
-  SetParent(nullptr);
+  // Only unlinks: the object is going away, so there is no activity to keep up to date.
+  if (parent_) std::erase(parent_->children_, this);
   for (Transform* child : children_) child->parent_ = nullptr;
 }
 
@@ -14,6 +17,7 @@ void Transform::SetParent(Transform* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  gameObject().RefreshActivity();
 }
 
 Vector3 Transform::position() const {

@@ -75,6 +75,33 @@ TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivatedAndChildrenGoWithPar
   EXPECT_EQ(world.engine().FindObjectOfType<Recorder>(), nullptr);
 }
 
+TEST_F(LifecycleTest, ActivityFollowsTheWholeChainOfParentsAndReparenting) {
+  Engine& engine = world.engine();
+  GameObject& root = engine.CreateGameObject("root");
+  GameObject& middle = engine.CreateGameObject("middle", &root.transform());
+  GameObject& leaf = engine.CreateGameObject("leaf", &middle.transform());
+  leaf.AddComponent<Recorder>("leaf");
+  GameObject& other = engine.CreateGameObject("other");
+  world.Step();
+  g_calls.clear();
+
+  root.SetActive(false);
+  middle.SetActive(false);
+  root.SetActive(true);  // the middle still holds the leaf back
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  world.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"leaf.OnDisable"}));
+
+  leaf.transform().SetParent(&other.transform());  // under an active parent: it updates again
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  world.Step();
+  EXPECT_EQ(g_calls.back(), "leaf.Update");
+  other.SetActive(false);
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  leaf.transform().SetParent(nullptr);
+  EXPECT_TRUE(leaf.activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsInTheNextOne) {
   struct Spawner : Component {
     void Update() override {
