@@ -1,5 +1,7 @@
 #include "board_scene.h"
 
+#include <string>
+
 #include "core/game_config_model.h"
 #include "core/game_manager.h"
 #include "gameplay/board_prefabs.h"
@@ -42,6 +44,17 @@ int ColumnOf(Key key) {
     default:
       return -1;
   }
+}
+
+// "ode_to_joy" reads "Ode To Joy" on the song card.
+std::string TitleOf(std::string stem) {
+  bool wordStart = true;
+  for (char& c : stem) {
+    if (c == '_' || c == '-') c = ' ';
+    if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    wordStart = c == ' ';
+  }
+  return stem;
 }
 
 }  // namespace
@@ -100,8 +113,8 @@ bool BoardScene::Load(const AppOptions& options, std::string& error) {
     return false;
   }
   auto song = std::make_shared<SongDataModel>();
-  song->name = options.midi.stem().string();
-  song->storeID = song->name;
+  song->storeID = options.midi.stem().string();
+  song->name = TitleOf(song->storeID);
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return false;

@@ -5,8 +5,10 @@
 #include <array>
 
 #include "gameplay/in_game_ui_controller.h"
+#include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_simple.h"
+#include "platform/label.h"
 #include "platform/scripted_input.h"
 #include "platform/storage.h"
 #include "support/midi_writer.h"
@@ -37,7 +39,7 @@ class BoardSceneTest : public ::testing::Test {
  protected:
   BoardSceneTest() {
     AppOptions options;
-    options.midi = world.dataDir() / "quarters.mid";
+    options.midi = world.dataDir() / "forty_quarter-notes.mid";
     options.tickPerTile = 480;
     EXPECT_TRUE(Storage::WriteFileAtomic(options.midi, Quarters()));
     std::string error;
@@ -67,6 +69,7 @@ class BoardSceneTest : public ::testing::Test {
 
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
+  EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
   Stroke(Key::Space);
   ASSERT_EQ(run().CurrentState, GameState::Playing);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
