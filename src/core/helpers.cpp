@@ -7,11 +7,13 @@
 namespace keystride {
 namespace {
 
-int WholeNumber(const std::string& cell, const std::string& column) {
+// `column` indexes Helpers::CatalogueColumns(); its name is only looked up for the error.
+int WholeNumber(const std::string& cell, size_t column) {
   int value = 0;
   auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
   if (cell.empty() || error != std::errc() || end != cell.data() + cell.size()) {
-    throw CellError("column \"" + column + "\": \"" + cell + "\" is not a whole number");
+    throw CellError("column \"" + Helpers::CatalogueColumns()[column] + "\": \"" + cell +
+                    "\" is not a whole number");
   }
   return value;
 }
@@ -87,7 +89,7 @@ SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& conten
     Type
   };
   auto cell = [&](Column column) -> const std::string& { return content.at(layout[column]); };
-  auto whole = [&](Column column) { return WholeNumber(cell(column), CatalogueColumns()[column]); };
+  auto whole = [&](Column column) { return WholeNumber(cell(column), column); };
   SongDataModel song;
   song.ID = whole(ID);
   song.name = cell(Name);

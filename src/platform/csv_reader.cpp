@@ -5,8 +5,15 @@
 namespace keystride {
 namespace {
 
+// The characters that end a run of ordinary ones, looked up rather than compared one by one.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\r', '"', ',', '\n'}) table[c] = true;
+  return table;
+}();
+
 bool IsSpecial(char c) {
-  return c == '\r' || c == '"' || c == ',' || c == '\n';
+  return kSpecial[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
