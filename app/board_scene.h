@@ -15,9 +15,10 @@ class InGameUIController;
 class KeystrideGamePlay;
 class Label;
 
-// A scene that plays one song file on the board: the run, the board and the score on top. After
-// a game over a tap (or a key) starts the song again. Keys D F J K (or 1 to 4) press the lowest
-// active tile of their column and hold while held; Space presses the start tile.
+// A scene that plays one song file on the board: the run, the board, the run's interface and its
+// effects. Before the start, Listen lets the board play the song by itself; after a game over a
+// tap (or a key) starts the song again. Keys D F J K (or 1 to 4) press their column's cell of the
+// lowest row still to play and hold while held; Space presses the start tile.
 class BoardScene : public Component {
  public:
   // Loads the song of `options` into a new scene; nothing (with the reason in `error`) when the
