@@ -33,6 +33,42 @@ constexpr Color kBubble = Color::Rgb(0x6f9fe8, 0.3f);
 constexpr Color kSnow = Color::Rgb(0x9fb3d9, 0.9f);
 constexpr float kHalfHeight = Canvas::kReferenceSize.y / 2;
 
+// Particles emitted along a line across the whole canvas at height `y`.
+struct Drift {
+  Color color;
+  float endAlpha;
+  float y;
+  float direction;
+  float spread;
+  float speed;
+  float speedVariation;
+  float lifetime;
+  float gravity;
+  float startSize;
+  float endSize;
+  float rate = 0;
+};
+
+ParticleEffect& MakeDrift(Transform& canvas, const char* name, const Drift& drift) {
+  GameObject& object = UIBuilder::Node(canvas, name, {0, drift.y}, {10, 10});
+  ParticleEffect& effect = object.AddComponent<ParticleEffect>();
+  effect.color = drift.color;
+  effect.endColor = drift.color.WithAlpha(drift.endAlpha);
+  effect.emitArea = {Canvas::kReferenceSize.x, 0};
+  effect.burst = 0;
+  effect.rate = drift.rate;
+  effect.lifetime = drift.lifetime;
+  effect.speed = drift.speed;
+  effect.speedVariation = drift.speedVariation;
+  effect.direction = drift.direction;
+  effect.spread = drift.spread;
+  effect.gravity = {0, drift.gravity};
+  effect.startSize = drift.startSize;
+  effect.endSize = drift.endSize;
+  object.SetActive(false);
+  return effect;
+}
+
 }  // namespace
 
 RunEffects& RunEffects::Build(Transform& parent, Camera& boardCamera, Label& score,
@@ -89,41 +125,33 @@ void RunEffects::BuildBackground(Camera& boardCamera) {
 }
 
 void RunEffects::BuildParticles(Transform& canvas) {
-  GameObject& bubbles = UIBuilder::Node(canvas, "Bubbles", {0, -kHalfHeight - 40}, {10, 10});
-  _particleBubble = &bubbles.AddComponent<ParticleEffect>();
-  ParticleEffect& b = *_particleBubble;
-  b.color = kBubble;
-  b.endColor = kBubble.WithAlpha(0);
-  b.emitArea = {Canvas::kReferenceSize.x, 0};
-  b.burst = 0;
-  b.lifetime = BUBBLE_LIFETIME;
-  b.speed = 320;
-  b.speedVariation = 0.35f;
-  b.direction = 90;
-  b.spread = 24;
-  b.gravity = {0, 30};
-  b.startSize = 26;
-  b.endSize = 72;
+  // Bubbles rise from below the bottom edge; snow drifts down from above the top one.
+  _particleBubble = &MakeDrift(canvas, "Bubbles",
+                               {.color = kBubble,
+                                .endAlpha = 0,
+                                .y = -kHalfHeight - 40,
+                                .direction = 90,
+                                .spread = 24,
+                                .speed = 320,
+                                .speedVariation = 0.35f,
+                                .lifetime = BUBBLE_LIFETIME,
+                                .gravity = 30,
+                                .startSize = 26,
+                                .endSize = 72});
   SetBubbleLimit(DEFAULT_BUBBLE_LIMIT);
-  bubbles.SetActive(false);
-
-  GameObject& snow = UIBuilder::Node(canvas, "Snow", {0, kHalfHeight + 20}, {10, 10});
-  _particleSnow = &snow.AddComponent<ParticleEffect>();
-  ParticleEffect& s = *_particleSnow;
-  s.color = kSnow;
-  s.endColor = kSnow.WithAlpha(0.25f);
-  s.emitArea = {Canvas::kReferenceSize.x, 0};
-  s.burst = 0;
-  s.rate = SNOW_RATE;
-  s.lifetime = 16;
-  s.speed = 110;
-  s.speedVariation = 0.5f;
-  s.direction = 270;
-  s.spread = 50;
-  s.gravity = {0, -6};
-  s.startSize = 18;
-  s.endSize = 10;
-  snow.SetActive(false);
+  _particleSnow = &MakeDrift(canvas, "Snow",
+                             {.color = kSnow,
+                              .endAlpha = 0.25f,
+                              .y = kHalfHeight + 20,
+                              .direction = 270,
+                              .spread = 50,
+                              .speed = 110,
+                              .speedVariation = 0.5f,
+                              .lifetime = 16,
+                              .gravity = -6,
+                              .startSize = 18,
+                              .endSize = 10,
+                              .rate = SNOW_RATE});
 }
 
 void RunEffects::AnimateScore(Label& score) {
