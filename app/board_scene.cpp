@@ -87,9 +87,8 @@ void BoardScene::Build() {
   run_->SetEffects(&RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay,
                                       *run_->_txtCourage));
   BuildListenButton();
-  replayHint_ = &UIBuilder::AddLabel(canvas.transform(), "Replay", {0, -60}, {900, 100}, "", 56,
-                                     RunHud::kInk);
-  replayHint_->key = "maingame_replay";
+  replayHint_ = &UIBuilder::AddKeyLabel(canvas.transform(), "Replay", {0, -60}, {900, 100},
+                                        "maingame_replay", 56, RunHud::kInk);
   replayHint_->gameObject().SetActive(false);
 
   // The shipped configuration and achievement tables, as the game's startup would load them.
@@ -141,8 +140,8 @@ void BoardScene::LoadTexts() {
 // The board can also play the song by itself, from its start.
 void BoardScene::BuildListenButton() {
   Transform& overlay = run_->_tilesContainer->transform();
-  Button& listen = RunHud::AddKeyButton(overlay, "Listen", {0, 110}, {340, 110}, "maingame_listen",
-                                        BoardPrefabs::kStart);
+  Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {0, 110}, {340, 110},
+                                           "maingame_listen", BoardPrefabs::kStart);
   listen.onClick.Subscribe([this] {
     if (run_->CurrentState == GameState::Initialized) board_->PlayAutoGame();
   });

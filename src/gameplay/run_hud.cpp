@@ -34,13 +34,6 @@ constexpr std::array<Courage, 5> kCourages{{
 constexpr float kIconSize = 96;
 constexpr float kIconStep = 120;
 
-Label& AddKeyLabel(Transform& parent, const char* name, Vector2 position, Vector2 size,
-                   const char* key, float fontSize, Color color) {
-  Label& label = UIBuilder::AddLabel(parent, name, position, size, "", fontSize, color);
-  label.key = key;
-  return label;
-}
-
 // Three icons, each a dim one with its lit copy on top; the lit copies are the row's items.
 // The icons keep the Latin font, the one that has both glyphs, whatever the language.
 RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph, Color lit) {
@@ -71,13 +64,6 @@ void RunHud::Build(Transform& canvas, KeystrideGamePlay& run) {
   BuildStartOverlay(canvas, run);
 }
 
-Button& RunHud::AddKeyButton(Transform& parent, const char* name, Vector2 position, Vector2 size,
-                             const char* key, Color color) {
-  Button& button = UIBuilder::AddButton(parent, name, position, size, "", color);
-  button.gameObject().GetComponentInChildren<Label>()->key = key;
-  return button;
-}
-
 void RunHud::BuildScore(Transform& canvas, KeystrideGamePlay& run) {
   run._txtScoreDisplay =
       &UIBuilder::AddLabel(canvas, "Score", {0, 800}, {600, 160}, "0", 120, kScore);
@@ -100,13 +86,13 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   Image& endless = UIBuilder::AddImage(canvas, "Endless", {0, 200}, {680, 130},
                                        Sprite::Rounded(40), kInk.WithAlpha(0.85f));
   endless.raycastTarget = false;
-  AddKeyLabel(endless.transform(), "Label", {0, 0}, {680, 130}, "maingame_endless", 60,
+  UIBuilder::AddKeyLabel(endless.transform(), "Label", {0, 0}, {680, 130}, "maingame_endless", 60,
               Color::White());
   endless.gameObject().SetActive(false);
   run._objEndless = &endless.gameObject();
 
-  Button& stop = AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100}, "maingame_stop",
-                              kInk);
+  Button& stop = UIBuilder::AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100},
+                                         "maingame_stop", kInk);
   stop.onClick.Subscribe([&run] {
     if (run.CurrentState == GameState::AutoPlay) run.StopAutoPlay();
   });
@@ -123,7 +109,7 @@ void RunHud::BuildStartOverlay(Transform& canvas, KeystrideGamePlay& run) {
   InfoTile& info = card.gameObject().AddComponent<InfoTile>();
   info._txtSongTitle =
       &UIBuilder::AddLabel(card.transform(), "Title", {0, 80}, {720, 110}, "", 64, kInk);
-  AddKeyLabel(card.transform(), "Best", {0, -10}, {720, 60}, "maingame_best", 40, kMuted);
+  UIBuilder::AddKeyLabel(card.transform(), "Best", {0, -10}, {720, 60}, "maingame_best", 40, kMuted);
   info._txtHighScore =
       &UIBuilder::AddLabel(card.transform(), "HighScore", {0, -80}, {720, 80}, "0", 60, kScore);
   run._infoTile = &info;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "gameplay/board_prefabs.h"
 #include "platform/color.h"
-#include "platform/vector.h"
 
 namespace keystride {
 
-class Button;
 class KeystrideGamePlay;
 class Transform;
 
@@ -15,8 +14,8 @@ class Transform;
 // run, which shows and hides them.
 class RunHud {
  public:
-  static constexpr Color kScore = Color::Rgb(0xe5484d);
-  static constexpr Color kInk = Color::Rgb(0x15161a);
+  static constexpr Color kScore = BoardPrefabs::kRed;
+  static constexpr Color kInk = BoardPrefabs::kTile;
   static constexpr Color kMuted = Color::Rgb(0x6b6658);
   static constexpr Color kIconOff = Color::Rgb(0xcfc8b8);
   static constexpr Color kStar = Color::Rgb(0xf2b01e);
@@ -25,9 +24,6 @@ class RunHud {
   static constexpr const char* CROWN = "\u265b";
 
   static void Build(Transform& canvas, KeystrideGamePlay& run);
-  // A button whose caption is the localised text of `key`.
-  static Button& AddKeyButton(Transform& parent, const char* name, Vector2 position, Vector2 size,
-                              const char* key, Color color);
 
  private:
   static void BuildScore(Transform& canvas, KeystrideGamePlay& run);

@@ -32,6 +32,20 @@ Label& UIBuilder::AddLabel(Transform& parent, std::string name, Vector2 position
   return label;
 }
 
+Label& UIBuilder::AddKeyLabel(Transform& parent, std::string name, Vector2 position, Vector2 size,
+                              std::string key, float fontSize, Color color) {
+  Label& label = AddLabel(parent, std::move(name), position, size, "", fontSize, color);
+  label.key = std::move(key);
+  return label;
+}
+
+Button& UIBuilder::AddKeyButton(Transform& parent, std::string name, Vector2 position,
+                                Vector2 size, std::string key, Color color) {
+  Button& button = AddButton(parent, std::move(name), position, size, "", color);
+  button.gameObject().GetComponentInChildren<Label>()->key = std::move(key);
+  return button;
+}
+
 Button& UIBuilder::AddButton(Transform& parent, std::string name, Vector2 position, Vector2 size,
                              std::string caption, Color color) {
   Image& face = AddImage(parent, std::move(name), position, size,

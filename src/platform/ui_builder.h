@@ -23,9 +23,15 @@ class UIBuilder {
                          Sprite sprite, Color color);
   static Label& AddLabel(Transform& parent, std::string name, Vector2 position, Vector2 size,
                          std::string text, float fontSize, Color color = Color::White());
+  // A label showing the localised text of `key`.
+  static Label& AddKeyLabel(Transform& parent, std::string name, Vector2 position, Vector2 size,
+                            std::string key, float fontSize, Color color = Color::White());
   // A rounded button with a centred caption (the label is the child "Label").
   static Button& AddButton(Transform& parent, std::string name, Vector2 position, Vector2 size,
                            std::string caption, Color color);
+  // The same with the localised text of `key` as its caption.
+  static Button& AddKeyButton(Transform& parent, std::string name, Vector2 position, Vector2 size,
+                              std::string key, Color color);
 };
 
 }  // namespace keystride
