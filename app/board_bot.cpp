@@ -5,14 +5,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "board_scene.h"
+#include "gameplay/board_scene.h"
 #include "gameplay/counter.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/clock.h"
-#include "platform/scripted_input.h"
+#include "platform/core/clock.h"
+#include "platform/input/scripted_input.h"
 
 namespace keystride {
 namespace {

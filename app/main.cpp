@@ -8,45 +8,13 @@
 
 #include "app_options.h"
 #include "board_bot.h"
-#include "board_scene.h"
-#include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/null_renderer.h"
-#include "platform/scripted_input.h"
-#include "platform/sdl_input.h"
-#include "platform/sdl_renderer.h"
+#include "desktop_backends.h"
+#include "gameplay/board_scene.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "run_control.h"
-#include "showcase_scene.h"
-
-namespace {
-
-constexpr float kViewAspect = 9.0f / 16.0f;
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
-
-// Installs the renderer and input of a window, or the null ones; false when no window opens.
-bool InstallBackends(keystride::Engine& engine, const keystride::AppOptions& options) {
-  using namespace keystride;
-  if (options.headless) {
-    engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
-        .SetLetterbox(kViewAspect);
-    engine.SetService<Input>(std::make_unique<ScriptedInput>(engine));
-    return true;
-  }
-  WindowOptions window;
-  window.width = kWindowWidth;
-  window.height = kWindowHeight;
-  window.fullscreen = options.fullscreen;
-  auto renderer = SdlRenderer::OpenWindow(engine, window);
-  if (!renderer) return false;
-  renderer->SetLetterbox(kViewAspect);
-  engine.SetService<Renderer>(std::move(renderer));
-  engine.SetService<Input>(std::make_unique<SdlInput>(engine));
-  return true;
-}
-
-}  // namespace
+#include "showcase/showcase_scene.h"
 
 int main(int argc, char** argv) {
   using namespace keystride;
@@ -72,8 +40,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   EngineOptions engineOptions;
-  engineOptions.writableDir = options->dataDir;
-  engineOptions.resourcesDir = options->resources;
+  SetDesktopFolders(engineOptions, *options);
   ManualClock* botClock = nullptr;
   if (plan) {
     // The bot plays on its own clock, as fast as frames can be made.
@@ -84,8 +51,8 @@ int main(int argc, char** argv) {
     engineOptions.seed = 1;
   }
   Engine engine(std::move(engineOptions));
-  if (!InstallBackends(engine, *options)) {
-    std::cerr << "keystride: no window could be opened (try --headless)\n";
+  if (!InstallDesktopBackends(engine, *options, error)) {
+    std::cerr << "keystride: " << error << "\n";
     return 1;
   }
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
@@ -93,7 +60,8 @@ int main(int argc, char** argv) {
     showcase::ShowcaseScene::Install(engine);
   } else {
     std::string songError;
-    BoardScene* board = BoardScene::Install(engine, *options, songError);
+    BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier, options->maxBPM};
+    BoardScene* board = BoardScene::Install(engine, song, songError);
     if (!board) {
       std::cerr << "keystride: " << songError << "\n";
       return 1;

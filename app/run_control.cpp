@@ -1,7 +1,7 @@
 #include "run_control.h"
 
-#include "platform/log.h"
-#include "platform/renderer.h"
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
 
 namespace keystride {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace keystride {
 

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/clip_loader.h"
-#include "platform/storage.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_loader.h"
+#include "platform/io/scratch_folder.h"
+#include "platform/io/storage.h"
 
 namespace {
 
-// The packaged resources are found next to the executable, as the game finds them.
+// The repository's packaged resources, wherever the benchmark runs from.
 keystride::Storage& PackagedStorage() {
-  static keystride::Storage storage(std::filesystem::temp_directory_path() / "keystride-bench", {});
+  static keystride::ScratchFolder scratch("keystride-bench-decode-");
+  static keystride::Storage storage(scratch.path(), KEYSTRIDE_RESOURCES);
   return storage;
 }
 

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl_audio.h"
+#include "backends/sdl/sdl_audio.h"
+#include "platform/io/scratch_folder.h"
 #include "song/audio_manager.h"
 
 namespace {
@@ -37,8 +38,10 @@ std::unique_ptr<keystride::SdlAudio> OpenDevice(keystride::Engine& engine, Probe
 }
 
 void BM_PlaySoundToDevice(benchmark::State& state) {
+  keystride::ScratchFolder scratch("keystride-bench-latency-");
   keystride::EngineOptions options;
-  options.writableDir = std::filesystem::temp_directory_path() / "keystride-bench-latency";
+  options.writableDir = scratch.path();
+  options.resourcesDir = KEYSTRIDE_RESOURCES;
   keystride::Engine engine(std::move(options));
   Probe probe;
   auto device = OpenDevice(engine, probe);

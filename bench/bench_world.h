@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/engine.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/io/scratch_folder.h"
 
 namespace keystride::bench {
 
@@ -13,22 +14,18 @@ namespace keystride::bench {
 class BenchWorld {
  public:
   explicit BenchWorld(const std::string& name)
-      : dir_(std::filesystem::temp_directory_path() / ("keystride-bench-" + name)) {
+      : dir_("keystride-bench-" + name + "-") {
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     EngineOptions options;
     options.clock = std::move(clock);
-    options.writableDir = dir_;
+    options.writableDir = dir_.path();
     options.resourcesDir = KEYSTRIDE_RESOURCES;
     options.seed = 1;
     options.targetFrameRate = 0;
     engine_ = std::make_unique<Engine>(std::move(options));
   }
-  ~BenchWorld() {
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~BenchWorld() { engine_.reset(); }  // before its folder goes
 
   Engine& engine() { return *engine_; }
   ManualClock& clock() { return *clock_; }
@@ -38,7 +35,7 @@ class BenchWorld {
   }
 
  private:
-  std::filesystem::path dir_;
+  ScratchFolder dir_;
   ManualClock* clock_;
   std::unique_ptr<Engine> engine_;
 };

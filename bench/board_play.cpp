@@ -9,13 +9,13 @@
 #include "app_options.h"
 #include "bench_world.h"
 #include "board_bot.h"
-#include "board_scene.h"
+#include "gameplay/board_scene.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scripted_input.h"
+#include "platform/core/clock.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
 
 namespace keystride {
 namespace {
@@ -27,7 +27,7 @@ class BotWorld {
  public:
   explicit BotWorld(double seconds) {
     Log::SetTerminalLevel(LogLevel::Error);
-    AppOptions options;
+    BoardSongFile options;
     options.midi = std::string(KEYSTRIDE_RESOURCES) + "/../content/songs/ode_to_joy.mid";
     options.tickPerTile = 480;
     std::string error;

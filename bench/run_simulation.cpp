@@ -14,9 +14,10 @@
 #include "core/game_manager.h"
 #include "gameplay/game_board.h"
 #include "gameplay/keystride_game_play.h"
-#include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/io/scratch_folder.h"
 
 namespace keystride {
 namespace {
@@ -122,7 +123,7 @@ struct Simulation {
     clock = made.get();
     EngineOptions options;
     options.clock = std::move(made);
-    options.writableDir = std::filesystem::temp_directory_path() / "keystride-bench-run";
+    options.writableDir = scratch.path();
     options.seed = 7;
     options.targetFrameRate = 0;
     engine = std::make_unique<Engine>(std::move(options));
@@ -157,6 +158,7 @@ struct Simulation {
     }
   }
 
+  ScratchFolder scratch{"keystride-bench-run-"};  // outlives the engine below
   ManualClock* clock = nullptr;
   std::unique_ptr<Engine> engine;
   PerfectBoard board;

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_world.h"
-#include "platform/engine.h"
-#include "platform/sdl_renderer.h"
-#include "showcase_scene.h"
+#include "platform/core/engine.h"
+#include "backends/sdl/sdl_renderer.h"
+#include "showcase/showcase_scene.h"
 
 namespace {
 

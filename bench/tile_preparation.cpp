@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gameplay/tile_preparer.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace keystride {
 namespace {

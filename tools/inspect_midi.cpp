@@ -1,7 +1,7 @@
 // keystride-tool inspect-midi: the notes the game extracts from a song file, as JSON.
 #include <iostream>
 
-#include "platform/storage.h"
+#include "platform/io/storage.h"
 #include "song/midi_parser.h"
 #include "tool_command.h"
 

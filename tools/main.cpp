@@ -3,7 +3,7 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tool_command.h"
 
 using keystride::tool::Commands;

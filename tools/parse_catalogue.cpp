@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "core/game_manager.h"
-#include "platform/storage.h"
+#include "platform/io/storage.h"
 #include "tool_command.h"
 
 namespace keystride::tool {

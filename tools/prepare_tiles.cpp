@@ -3,10 +3,11 @@
 #include <iostream>
 
 #include "gameplay/keystride_game_play.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/storage.h"
-#include "scratch_folder.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/io/storage.h"
+#include "backends/sdl/sdl_paths.h"
+#include "platform/io/scratch_folder.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
 #include "tool_command.h"
@@ -37,9 +38,10 @@ int PrepareTiles(const std::vector<std::string>& args) {
   if (!level) throw UsageError(files[0] + ": " + reason);
   LevelLoader::SortNotes(*level);
 
-  ScratchFolder scratch;
+  ScratchFolder scratch("keystride-tool-");
   EngineOptions options;
-  options.writableDir = scratch.path;
+  options.writableDir = scratch.path();
+  options.resourcesDir = SdlPaths::ResourcesDir();
   options.targetFrameRate = 0;
   Engine engine(std::move(options));
   auto& game = engine.CreateGameObject("game").AddComponent<KeystrideGamePlay>();

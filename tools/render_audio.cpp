@@ -4,10 +4,11 @@
 #include <cmath>
 #include <iostream>
 
-#include "platform/json_record.h"
-#include "platform/null_audio.h"
-#include "platform/storage.h"
-#include "scratch_folder.h"
+#include "platform/io/json_record.h"
+#include "platform/audio/null_audio.h"
+#include "platform/io/storage.h"
+#include "backends/sdl/sdl_paths.h"
+#include "platform/io/scratch_folder.h"
 #include "song/level_loader.h"
 #include "song/midi_parser.h"
 #include "song/midi_player.h"
@@ -44,12 +45,13 @@ bool AnyVoicePlaying(Mixer& mixer) {
 
 // Interleaved stereo at 48 kHz, on the game's piano as a fresh installation plays it.
 std::vector<float> Render(const std::vector<NoteData>& notes) {
-  ScratchFolder scratch;
+  ScratchFolder scratch("keystride-tool-");
   auto clock = std::make_unique<ManualClock>();
   ManualClock& time = *clock;
   EngineOptions options;
   options.clock = std::move(clock);
-  options.writableDir = scratch.path;
+  options.writableDir = scratch.path();
+  options.resourcesDir = SdlPaths::ResourcesDir();
   options.targetFrameRate = 0;
   options.seed = 1;
   Engine engine(std::move(options));
@@ -59,7 +61,7 @@ std::vector<float> Render(const std::vector<NoteData>& notes) {
   while (!piano.IsInitialized()) engine.Frame();
   if (std::none_of(piano.pianoSoundIndexByID.begin(), piano.pianoSoundIndexByID.end(),
                    [](const auto& entry) { return entry.second >= 0; })) {
-    throw UsageError("no piano samples in " + engine.storage().resourcesDir().string());
+    throw UsageError("no piano samples in " + engine.Service<Storage>().resourcesDir().string());
   }
 
   audio.StartRecording();

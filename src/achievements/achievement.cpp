@@ -1,7 +1,7 @@
 #include "achievements/achievement.h"
 
 #include "achievements/achievement_manager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 

@@ -6,7 +6,7 @@
 
 #include "achievements/achievement_model.h"
 #include "achievements/operator.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "achievements/achievement_tables.h"
-#include "core/message_bus.h"
-#include "platform/log.h"
+#include "base/message_bus.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 

@@ -11,8 +11,8 @@
 #include "achievements/achievement_host.h"
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_type.h"
-#include "core/message.h"
-#include "platform/single_instance.h"
+#include "base/message.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

@@ -11,7 +11,7 @@
 #include "achievements/operator.h"
 #include "achievements/property.h"
 #include "achievements/property_model.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 

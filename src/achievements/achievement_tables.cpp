@@ -3,8 +3,8 @@
 #include <charconv>
 #include <functional>
 
-#include "platform/csv_reader.h"
-#include "platform/log.h"
+#include "platform/io/csv_reader.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 namespace {

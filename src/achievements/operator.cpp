@@ -1,6 +1,6 @@
 #include "achievements/operator.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 namespace {

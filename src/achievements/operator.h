@@ -7,7 +7,7 @@
 
 #include "achievements/operator_model.h"
 #include "achievements/property.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 

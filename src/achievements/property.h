@@ -5,7 +5,7 @@
 #include <string>
 
 #include "achievements/property_model.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 

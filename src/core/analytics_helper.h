@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/analytics.h"
-#include "platform/single_instance.h"
+#include "platform/analytics/analytics.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

@@ -4,22 +4,22 @@
 #include <system_error>
 
 #include "achievements/achievement_helper.h"
-#include "core/epoch_time_extensions.h"
-#include "core/file_utilities.h"
+#include "base/epoch_time_extensions.h"
+#include "base/file_utilities.h"
 #include "core/game_achievement_host.h"
 #include "core/helpers.h"
 #include "core/profile_helper.h"
-#include "core/time_helper.h"
-#include "platform/camera.h"
-#include "platform/csv_reader.h"
-#include "platform/engine.h"
-#include "platform/font_library.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/network.h"
-#include "platform/settings.h"
-#include "platform/storage.h"
-#include "platform/web_request.h"
+#include "base/time_helper.h"
+#include "platform/render/camera.h"
+#include "platform/io/csv_reader.h"
+#include "platform/core/engine.h"
+#include "platform/render/font_library.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/net/network.h"
+#include "platform/io/settings.h"
+#include "platform/io/storage.h"
+#include "platform/net/web_request.h"
 #include "song/asset_downloader.h"
 
 namespace keystride {
@@ -121,16 +121,16 @@ void GameManager::SaveGameData() {
 }
 
 void GameManager::LoadLocalGameVersions() {
-  versionsData = PackagedRecord<GameVersionModel>(engine().storage(), "version");
+  versionsData = PackagedRecord<GameVersionModel>(engine().Service<Storage>(), "version");
 }
 
 void GameManager::LoadGameConfigDataFromLocal() {
-  configs = PackagedRecord<GameConfigModel>(engine().storage(), "config");
+  configs = PackagedRecord<GameConfigModel>(engine().Service<Storage>(), "config");
 }
 
 void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
                                           const ErrorCallback& /*onError*/) {
-  localizationData = engine().storage().ReadResource("Localization");
+  localizationData = engine().Service<Storage>().ReadResource("Localization");
   if (!localizationData) Log::Warning("Could not load localization data");
   if (onComplete) onComplete();
 }
@@ -158,7 +158,7 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
   if (!rawAchievementData_.empty() && !rawPropertiesData_.empty()) {
     achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
   } else {
-    const Storage& storage = engine().storage();
+    const Storage& storage = engine().Service<Storage>();
     auto properties = storage.ReadResourceText("Configs/achievementProperties");
     auto table = storage.ReadResourceText("Configs/achievement");
     if (!properties || !table) {
@@ -271,7 +271,7 @@ void GameManager::SetupGameFont(std::string_view language) {
 
 const std::string& GameManager::DeviceID() {
   if (deviceIDFetched) return deviceID;
-  Settings& settings = engine().settings();
+  Settings& settings = engine().Service<Settings>();
   deviceID = settings.GetString(DEVICE_ID_KEY);
   if (deviceID.empty()) {
     deviceID = NewDeviceID(engine().random());
@@ -566,7 +566,7 @@ void GameManager::LoadStoreDataFromLocal() {
     return;
   }
   auto loaded = std::make_shared<StoreDataModel>();
-  if (auto text = engine().storage().ReadResourceText("store")) {
+  if (auto text = engine().Service<Storage>().ReadResourceText("store")) {
     if (ParseStoreData(*text, *loaded)) {
       loaded->version = Versions().store;
     } else {

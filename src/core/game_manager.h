@@ -9,15 +9,15 @@
 #include "core/game_config_model.h"
 #include "core/game_data_model.h"
 #include "core/game_version_model.h"
-#include "core/message.h"
-#include "core/message_bus.h"
+#include "base/message.h"
+#include "base/message_bus.h"
 #include "core/scene_host.h"
 #include "core/session_data_model.h"
 #include "core/store_data_model.h"
-#include "platform/font.h"
-#include "platform/single_instance.h"
-#include "platform/storage.h"
-#include "platform/task.h"
+#include "platform/render/font.h"
+#include "platform/core/single_instance.h"
+#include "platform/io/storage.h"
+#include "platform/time/task.h"
 
 namespace keystride {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 
 namespace keystride {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/profile_helper.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 namespace {

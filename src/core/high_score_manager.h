@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/message.h"
-#include "core/message_bus.h"
+#include "base/message.h"
+#include "base/message_bus.h"
 #include "core/score_item_model.h"
 #include "core/user_data_model.h"
-#include "platform/single_instance.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

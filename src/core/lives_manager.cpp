@@ -6,7 +6,7 @@
 
 #include "core/game_manager.h"
 #include "core/profile_helper.h"
-#include "core/time_helper.h"
+#include "base/time_helper.h"
 
 namespace keystride {
 

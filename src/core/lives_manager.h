@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/message.h"
-#include "core/message_bus.h"
-#include "platform/scheduler.h"
-#include "platform/single_instance.h"
+#include "base/message.h"
+#include "base/message_bus.h"
+#include "platform/time/scheduler.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

@@ -3,8 +3,8 @@
 #include "achievements/achievement_helper.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
-#include "core/message_bus.h"
-#include "platform/log.h"
+#include "base/message_bus.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/message.h"
+#include "base/message.h"
 #include "core/score_item_model.h"
 #include "core/user_data_model.h"
-#include "platform/single_instance.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 
 namespace keystride {
 

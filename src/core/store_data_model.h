@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 #include "song/song_data_model.h"
 
 namespace keystride {

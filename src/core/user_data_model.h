@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/score_item_model.h"
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 
 namespace keystride {
 

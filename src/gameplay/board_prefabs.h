@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/color.h"
-#include "platform/vector.h"
+#include "platform/core/color.h"
+#include "platform/core/vector.h"
 
 namespace keystride {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "gameplay/bonus_type.h"
-#include "platform/vector.h"
+#include "platform/core/vector.h"
 #include "song/tile_data.h"
 
 namespace keystride {

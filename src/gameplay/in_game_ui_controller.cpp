@@ -11,16 +11,16 @@
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
 #include "gameplay/note_touch_effect.h"
-#include "platform/box_collider_2d.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics_2d.h"
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_event_system.h"
+#include "platform/input/box_collider_2d.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/input/physics_2d.h"
+#include "platform/core/random.h"
+#include "platform/render/renderer.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/ui_event_system.h"
 #include "song/midi_player.h"
 
 namespace keystride {
@@ -50,6 +50,9 @@ InGameUIController::InGameUIController() = default;
 InGameUIController::~InGameUIController() = default;
 
 void InGameUIController::Awake() {
+  // The event system must route presses from the first frame, so that a press on a button over
+  // the board is never also a board touch.
+  engine().Service<UIEventSystem>();
   BuildScene();
 }
 

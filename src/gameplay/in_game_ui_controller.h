@@ -12,9 +12,10 @@
 #include "gameplay/game_board.h"
 #include "gameplay/note_touch_effect_management.h"
 #include "gameplay/touch_cover.h"
-#include "platform/single_instance.h"
-#include "platform/task.h"
-#include "platform/vector.h"
+#include "platform/core/single_instance.h"
+#include "platform/time/behaviour.h"
+#include "platform/time/task.h"
+#include "platform/core/vector.h"
 
 namespace keystride {
 
@@ -30,7 +31,7 @@ class Transform;
 // over them at the run's speed, the pools the views cycle through, and the touch routing that
 // decides which tile a finger plays or whether it touched a wrong cell. Board units are the line
 // root's: x to the right, y upward, column c starting at x = 272 c.
-class InGameUIController : public SingleInstance<InGameUIController>, public GameBoard {
+class InGameUIController : public SingleInstance<InGameUIController, Behaviour>, public GameBoard {
  public:
   static constexpr const char* kObjectName = "InGameUIController";
   static constexpr float TileWidth = 272;

@@ -1,6 +1,6 @@
 #include "gameplay/info_tile.h"
 
-#include "platform/label.h"
+#include "platform/render/label.h"
 
 namespace keystride {
 

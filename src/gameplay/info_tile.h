@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace keystride {
 

@@ -15,12 +15,12 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/record_view.h"
 #include "gameplay/tile_preparer.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/label.h"
-#include "platform/network.h"
-#include "platform/transform.h"
-#include "platform/tween_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/label.h"
+#include "platform/net/network.h"
+#include "platform/core/transform.h"
+#include "platform/time/tween_manager.h"
 #include "song/save_binary_song_data_system.h"
 
 namespace keystride {

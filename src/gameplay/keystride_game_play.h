@@ -13,10 +13,10 @@
 #include "gameplay/game_play_effects.h"
 #include "gameplay/game_state.h"
 #include "gameplay/speed_control.h"
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/tween.h"
+#include "platform/core/color.h"
+#include "platform/time/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/time/tween.h"
 #include "song/level_data_model.h"
 #include "song/song_tile_data.h"
 #include "song/tile_data.h"
@@ -43,7 +43,7 @@ struct PlacedTile;
 // Every frame the board first routes touches, then, while the run is Playing or AutoPlay,
 // scrolls and recycles at the current speed, so touch handling sees the board before the
 // frame's scroll.
-class KeystrideGamePlay : public Component {
+class KeystrideGamePlay : public Behaviour {
  public:
   using ProgressCallback = std::function<void(float)>;
   using CompleteCallback = std::function<void()>;

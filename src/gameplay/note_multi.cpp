@@ -7,11 +7,11 @@
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_touch_effect_management.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_rect.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/render/label.h"
+#include "platform/time/tween_manager.h"
+#include "platform/render/ui_rect.h"
 
 namespace keystride {
 

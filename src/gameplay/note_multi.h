@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gameplay/note_simple.h"
-#include "platform/color.h"
+#include "platform/core/color.h"
 
 namespace keystride {
 

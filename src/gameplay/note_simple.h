@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "gameplay/touch_cover.h"
-#include "platform/component.h"
-#include "platform/vector.h"
+#include "platform/core/component.h"
+#include "platform/core/vector.h"
 #include "song/tile_data.h"
 
 namespace keystride {

@@ -1,8 +1,8 @@
 #include "gameplay/note_start.h"
 
 #include "gameplay/keystride_game_play.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
 
 namespace keystride {
 

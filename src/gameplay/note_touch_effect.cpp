@@ -1,6 +1,6 @@
 #include "gameplay/note_touch_effect.h"
 
-#include "platform/image.h"
+#include "platform/ui/image.h"
 
 namespace keystride {
 

@@ -1,9 +1,9 @@
 #include "gameplay/record_view.h"
 
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/tween_manager.h"
+#include "platform/render/canvas_group.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/time/tween_manager.h"
 
 namespace keystride {
 

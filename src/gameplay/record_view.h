@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/tween.h"
+#include "platform/core/component.h"
+#include "platform/time/tween.h"
 
 namespace keystride {
 

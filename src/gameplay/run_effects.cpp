@@ -3,17 +3,17 @@
 #include <array>
 #include <utility>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/particle_effect.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_builder.h"
+#include "platform/time/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas.h"
+#include "platform/render/canvas_group.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/render/label.h"
+#include "platform/render/particle_effect.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/ui_builder.h"
 
 namespace keystride {
 namespace {
@@ -116,8 +116,8 @@ void RunEffects::BuildBackground(Camera& boardCamera) {
       return tweens
           .FromTo<float>(0, 1, BACKGROUND_FADE,
                          [this, from, to](float t) {
-                           background->color = detail::Lerp(from.top, to.top, t);
-                           background->sprite.bottom = detail::Lerp(from.bottom, to.bottom, t);
+                           background->color = Lerp(from.top, to.top, t);
+                           background->sprite.bottom = Lerp(from.bottom, to.bottom, t);
                          })
           .SetLink(background->gameObject());
     });

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "gameplay/game_play_effects.h"
-#include "platform/color.h"
-#include "platform/component.h"
+#include "platform/core/color.h"
+#include "platform/core/component.h"
 
 namespace keystride {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gameplay/board_prefabs.h"
-#include "platform/color.h"
+#include "platform/core/color.h"
 
 namespace keystride {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/game_config_model.h"
-#include "platform/component.h"
-#include "platform/log.h"
+#include "platform/core/component.h"
+#include "platform/core/log.h"
 #include "song/level_data_model.h"
 
 namespace keystride {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "gameplay/game_state.h"
-#include "platform/scheduler.h"
-#include "platform/task.h"
+#include "platform/time/behaviour.h"
+#include "platform/time/task.h"
 
 namespace keystride {
 
-class Component;
+class Behaviour;
 struct GameConfigModel;
 struct LevelDataModel;
 struct SongDataModel;
@@ -32,7 +32,7 @@ class SpeedControl {
   static constexpr float TIME_STEP = 0.1f;
 
   // Changes run as tasks of `owner` and advance only while `state` is Playing.
-  SpeedControl(Component& owner, const GameState& state) : owner_(owner), state_(state) {}
+  SpeedControl(Behaviour& owner, const GameState& state) : owner_(owner), state_(state) {}
 
   // Chooses the table: the song's own, else the configuration's default table (which the song
   // record then takes), else DEFAULT_SPEED_TABLE.
@@ -81,7 +81,7 @@ class SpeedControl {
  private:
   Task RunSpeedChange(float startSpeed, float target, float duration, float timeStep);
 
-  Component& owner_;
+  Behaviour& owner_;
   const GameState& state_;
   TaskHandle change_;
 };

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "song/note_data.h"
 #include "song/tile_data.h"
 

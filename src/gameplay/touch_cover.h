@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/touch.h"
-#include "platform/vector.h"
+#include "platform/input/touch.h"
+#include "platform/core/vector.h"
 
 namespace keystride {
 

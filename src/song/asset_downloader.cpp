@@ -4,9 +4,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ Task AssetDownloader::Run(Fetch fetch) {
 
 Task AssetDownloader::AwaitTransfer(WebRequest& request, const ProgressCallback& progress,
                                     double timeout, bool& stalled) {
-  Scheduler& scheduler = engine().scheduler();
+  Scheduler& scheduler = Scheduler::Main(engine());
   double lastAdvance = scheduler.RealTime();
   float lastProgress = 0;
   size_t lastBytes = 0;
@@ -110,7 +111,7 @@ std::string AssetDownloader::ChooseSource(const std::string& url, int32_t versio
 }
 
 void AssetDownloader::KeepCopy(const CopyTarget& target, const WebRequest& response) {
-  std::string path = engine().storage().WritablePath(CopyName(target.url, target.hideRealFileName));
+  std::string path = engine().Service<Storage>().WritablePath(CopyName(target.url, target.hideRealFileName));
   std::string error;
   if (!Storage::WriteFileAtomic(path, response.data(), &error)) {
     Log::Warning("Could not keep a copy of " + target.url + ": " + error);
@@ -135,7 +136,7 @@ std::string AssetDownloader::CopyName(const std::string& url, bool hideRealFileN
 }
 
 bool AssetDownloader::IsOwnCopy(const std::string& localPath) const {
-  std::string folder = engine().storage().WritablePath("");
+  std::string folder = engine().Service<Storage>().WritablePath("");
   if (localPath.rfind(folder, 0) != 0) return false;
   std::string_view name = std::string_view(localPath).substr(folder.size());
   return Storage::IsSafeName(name) && name != INDEX_FILE_NAME;
@@ -143,7 +144,7 @@ bool AssetDownloader::IsOwnCopy(const std::string& localPath) const {
 
 DownloadedAssetDatabase& AssetDownloader::Index() {
   if (!database_) {
-    auto bytes = Storage::ReadFile(engine().storage().WritablePath(INDEX_FILE_NAME));
+    auto bytes = Storage::ReadFile(engine().Service<Storage>().WritablePath(INDEX_FILE_NAME));
     std::optional<DownloadedAssetDatabase> read;
     if (bytes)
       read = FromJsonText<DownloadedAssetDatabase>(std::string(bytes->begin(), bytes->end()));
@@ -154,7 +155,7 @@ DownloadedAssetDatabase& AssetDownloader::Index() {
 
 void AssetDownloader::SaveIndex() {
   std::string error;
-  if (!Storage::WriteFileAtomic(engine().storage().WritablePath(INDEX_FILE_NAME),
+  if (!Storage::WriteFileAtomic(engine().Service<Storage>().WritablePath(INDEX_FILE_NAME),
                                 ToJsonText(*database_), &error)) {
     Log::Warning("Could not save the download index: " + error);
   }

@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/single_instance.h"
-#include "platform/task.h"
-#include "platform/web_request.h"
+#include "platform/core/single_instance.h"
+#include "platform/time/behaviour.h"
+#include "platform/time/task.h"
+#include "platform/net/web_request.h"
 #include "song/downloaded_asset_database.h"
 
 namespace keystride {
@@ -16,7 +17,7 @@ namespace keystride {
 // has not changed is read from disk next time. Its index lives in the writable folder and is
 // loaded on first use. Every call runs as its own task on this component; several may run at
 // once, and any callback may be empty.
-class AssetDownloader : public SingleInstance<AssetDownloader> {
+class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
  public:
   static constexpr const char* kObjectName = "AssetDownloader";
   static constexpr const char* INDEX_FILE_NAME = "0334016780026916313592";

@@ -1,7 +1,7 @@
 #include "song/audio_manager.h"
 
-#include "platform/audio_device.h"
-#include "platform/settings.h"
+#include "platform/audio/audio_device.h"
+#include "platform/io/settings.h"
 #include "song/midi_player.h"
 
 namespace keystride {
@@ -13,7 +13,7 @@ AudioDevice& AudioManager::device() const {
 void AudioManager::Initialize() {
   if (isInitialized) return;
   if (!bgmPlayer) bgmPlayer = device().CreateSource();
-  bestPerformance = engine().settings().GetInt(BEST_PERFORMANCE_KEY, 0) != 0;
+  bestPerformance = engine().Service<Settings>().GetInt(BEST_PERFORMANCE_KEY, 0) != 0;
   InitAudioControllWithDevice();
   isInitialized = true;
 }
@@ -93,8 +93,8 @@ void AudioManager::SetAudioType(bool bestPerformanceWanted, std::function<void()
   bestPerformance = bestPerformanceWanted;
   MidiPlayer::Instance().SwitchAllSoundAndroidWithType(bestPerformanceWanted,
                                                        std::move(onComplete));
-  engine().settings().SetInt(BEST_PERFORMANCE_KEY, bestPerformanceWanted ? 1 : 0);
-  engine().settings().Save();
+  engine().Service<Settings>().SetInt(BEST_PERFORMANCE_KEY, bestPerformanceWanted ? 1 : 0);
+  engine().Service<Settings>().Save();
 }
 
 }  // namespace keystride

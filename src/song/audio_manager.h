@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/single_instance.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 

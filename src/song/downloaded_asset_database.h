@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 #include "song/downloaded_asset_item.h"
 
 namespace keystride {

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/scheduler.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/time/scheduler.h"
 #include "song/level_data_model.h"
 #include "song/song_data_model.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 #include "song/note_data.h"
 
 namespace keystride {

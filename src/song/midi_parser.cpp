@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/midi_file.h"
+#include "platform/io/midi_file.h"
 
 namespace keystride {
 namespace {

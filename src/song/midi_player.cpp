@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/audio_device.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/audio/audio_device.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
 #include "song/audio_manager.h"
 #include "song/midi_parser.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {
@@ -25,7 +26,7 @@ std::string SampleName(int32_t key, bool engineMode) {
 }  // namespace
 
 void MidiPlayer::Initialize() {
-  if (isInitialized || engine().scheduler().IsRunning(loading_)) return;
+  if (isInitialized || Scheduler::Main(engine()).IsRunning(loading_)) return;
   pianoSoundIndexByID.reserve(100);
   pianoSoundIndexByName.reserve(100);
   StartLoading(nullptr);
@@ -104,7 +105,7 @@ void MidiPlayer::LoadSong(std::span<const uint8_t> bytes) {
 }
 
 void MidiPlayer::LoadSong(const std::string& path, bool isAbsolute) {
-  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().storage().WritablePath(path));
+  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path));
   if (!bytes) {
     Log::Warning("MidiPlayer: no background song at " + path);
     return;

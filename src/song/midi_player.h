@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/single_instance.h"
+#include "platform/core/single_instance.h"
+#include "platform/time/behaviour.h"
 #include "song/midi_data.h"
 #include "song/note_data.h"
 
@@ -19,7 +20,7 @@ namespace keystride {
 // shifting, so a note of any other key is silent. It sounds a played tile's notes with their
 // relative timing, single notes, and between runs a background song stepped chord by chord.
 // Everything goes through the audio manager.
-class MidiPlayer : public SingleInstance<MidiPlayer> {
+class MidiPlayer : public SingleInstance<MidiPlayer, Behaviour> {
  public:
   static constexpr const char* kObjectName = "MidiPlayer";
   static constexpr int32_t FIRST_KEY = 21;

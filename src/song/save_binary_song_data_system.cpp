@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "core/file_utilities.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "base/file_utilities.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
 
 namespace keystride {
 namespace {
@@ -80,7 +80,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
     std::string_view name) {
   if (!Storage::IsSafeName(name)) return std::nullopt;
   std::string resource = "songs/" + std::string(name);
-  auto text = Engine::Current().storage().ReadResourceText(resource);
+  auto text = Engine::Current().Service<Storage>().ReadResourceText(resource);
   if (!text) {
     Log::Info("NULLLL: " + std::string(name));
     return std::nullopt;

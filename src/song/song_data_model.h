@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 
 namespace keystride {
 

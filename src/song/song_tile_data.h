@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 #include "song/song_data_model.h"
 #include "song/tile_data.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/json_record.h"
+#include "platform/io/json_record.h"
 #include "song/note_data.h"
 
 namespace keystride {

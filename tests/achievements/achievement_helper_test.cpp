@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/message_bus.h"
+#include "base/message_bus.h"
 #include "support/log_capture.h"
 #include "support/test_world.h"
 

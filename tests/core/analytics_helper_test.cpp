@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "achievements/achievement_helper.h"
-#include "platform/analytics_recorder.h"
+#include "platform/analytics/analytics_recorder.h"
 #include "player_data_fixture.h"
 
 namespace keystride {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/game_manager.h"
-#include "platform/network.h"
+#include "platform/net/network.h"
 #include "player_data_fixture.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/epoch_time_extensions.h"
-#include "core/time_helper.h"
+#include "base/epoch_time_extensions.h"
+#include "base/time_helper.h"
 #include "player_data_fixture.h"
 
 namespace keystride {

@@ -2,16 +2,17 @@
 
 #include <set>
 
-#include "platform/csv_reader.h"
+#include "platform/io/csv_reader.h"
 #include "core/game_manager.h"
-#include "platform/localization.h"
+#include "platform/io/localization.h"
 #include "support/test_world.h"
+#include "platform/io/storage.h"
 
 namespace keystride {
 namespace {
 
 std::string Resource(std::string_view name) {
-  auto text = Engine::Current().storage().ReadResourceText(name);
+  auto text = Engine::Current().Service<Storage>().ReadResourceText(name);
   EXPECT_TRUE(text) << name;
   return text.value_or("");
 }

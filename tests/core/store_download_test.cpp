@@ -3,11 +3,12 @@
 #include <filesystem>
 
 #include "core/game_manager.h"
-#include "platform/network.h"
+#include "platform/net/network.h"
 #include "player_data_fixture.h"
 #include "support/fake_transport.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {
@@ -39,9 +40,9 @@ class StoreDownloadTest : public testing::OwnResourcesTest {
   // Runs the download task to its end; returns the game time it took.
   double Download() {
     double start = world.engine().time().time;
-    TaskHandle task = world.engine().scheduler().Start(game().DownloadStoreData());
+    TaskHandle task = Scheduler::Main(world.engine()).Start(game().DownloadStoreData());
     EXPECT_TRUE(
-        world.StepUntilReal([&] { return !world.engine().scheduler().IsRunning(task); }, 30, 0.05));
+        world.StepUntilReal([&] { return !Scheduler::Main(world.engine()).IsRunning(task); }, 30, 0.05));
     return world.engine().time().time - start;
   }
   size_t Songs() const { return GameManager::Instance().StoreData()->listAllSongs.size(); }
@@ -143,7 +144,7 @@ TEST_F(StoreDownloadTest, OnlyTheFallbackWaitsAQuarterSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scheduler& scheduler = world.engine().scheduler();
+    Scheduler& scheduler = Scheduler::Main(world.engine());
     TaskHandle task = scheduler.Start(game().DownloadStoreData());
     ASSERT_TRUE(world.StepUntil([&] { return transport.Find(url) != nullptr; }, 10));
     c.answer();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_record.h"
-#include "platform/storage.h"
+#include "platform/io/json_record.h"
+#include "platform/io/storage.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"

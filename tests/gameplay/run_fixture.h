@@ -16,7 +16,7 @@
 #include "gameplay/game_board.h"
 #include "gameplay/game_play_effects.h"
 #include "gameplay/keystride_game_play.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "support/test_world.h"
 
 namespace keystride::testing {

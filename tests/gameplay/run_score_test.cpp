@@ -7,8 +7,8 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/record_view.h"
-#include "platform/canvas_group.h"
-#include "platform/label.h"
+#include "platform/render/canvas_group.h"
+#include "platform/render/label.h"
 #include "run_fixture.h"
 
 namespace keystride::testing {

@@ -8,7 +8,7 @@
 #include "core/profile_helper.h"
 #include "gameplay/ads_status.h"
 #include "gameplay/keystride_game_play.h"
-#include "platform/network.h"
+#include "platform/net/network.h"
 #include "run_fixture.h"
 
 namespace keystride::testing {

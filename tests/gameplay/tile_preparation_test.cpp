@@ -7,7 +7,7 @@
 
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/tile_preparer.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "song/save_binary_song_data_system.h"
 #include "support/test_world.h"
 

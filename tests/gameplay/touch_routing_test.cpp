@@ -2,11 +2,11 @@
 
 #include "board_fixture.h"
 #include "gameplay/counter.h"
-#include "platform/game_object.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/ui_builder.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/render/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_builder.h"
 
 namespace keystride::testing {
 namespace {

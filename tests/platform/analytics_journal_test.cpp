@@ -1,13 +1,13 @@
-#include "platform/analytics_journal.h"
+#include "platform/analytics/analytics_journal.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/json_record.h"
-#include "platform/settings.h"
-#include "platform/storage.h"
+#include "platform/io/json_record.h"
+#include "platform/io/settings.h"
+#include "platform/io/storage.h"
 #include "support/http_test_server.h"
 #include "support/test_world.h"
 
@@ -26,11 +26,11 @@ class AnalyticsJournalTest : public ::testing::Test {
   Analytics& analytics() { return world.engine().Service<Analytics>(); }
   AnalyticsJournal& journal() { return dynamic_cast<AnalyticsJournal&>(analytics()); }
   std::string LogPath() {
-    return world.engine().storage().WritablePath(AnalyticsJournal::LOG_FILE);
+    return world.engine().Service<Storage>().WritablePath(AnalyticsJournal::LOG_FILE);
   }
   void Collect(int status = 200) {
     server.Serve("/collect", status, "");
-    world.engine().settings().SetString(AnalyticsJournal::COLLECTOR_URL_KEY,
+    world.engine().Service<Settings>().SetString(AnalyticsJournal::COLLECTOR_URL_KEY,
                                         server.Url("/collect"));
   }
   void Log(int n) {
@@ -108,7 +108,7 @@ TEST_F(AnalyticsJournalTest, PausingPostsWhatIsQueued) {
 }
 
 TEST_F(AnalyticsJournalTest, OnlyAnHttpCollectorIsPostedTo) {
-  world.engine().settings().SetString(AnalyticsJournal::COLLECTOR_URL_KEY, "file:///etc/passwd");
+  world.engine().Service<Settings>().SetString(AnalyticsJournal::COLLECTOR_URL_KEY, "file:///etc/passwd");
   Log(AnalyticsJournal::BATCH_SIZE);
   EXPECT_EQ(journal().queuedCount(), 0u);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/io/application.h"
 #include "support/test_world.h"
 
 namespace keystride {

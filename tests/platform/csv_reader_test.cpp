@@ -1,4 +1,4 @@
-#include "platform/csv_reader.h"
+#include "platform/io/csv_reader.h"
 
 #include <gtest/gtest.h>
 

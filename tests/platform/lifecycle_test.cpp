@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/single_instance.h"
+#include "platform/core/game_object.h"
+#include "platform/core/single_instance.h"
 #include "support/test_world.h"
 
 namespace keystride {

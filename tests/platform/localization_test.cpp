@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/localization.h"
-#include "platform/settings.h"
+#include "platform/io/localization.h"
+#include "platform/io/settings.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -73,7 +73,7 @@ TEST(LocalizationRestartTest, TheChosenLanguageIsChosenAgainAtTheNextStart) {
     Localization& loc = first.engine().Service<Localization>();
     loc.LoadCSV(std::string_view(kTable));
     loc.SetLanguage("Japanese");
-    first.engine().settings().Save();
+    first.engine().Service<Settings>().Save();
   }
   testing::TestWorld second(data.path());
   Localization& loc = second.engine().Service<Localization>();

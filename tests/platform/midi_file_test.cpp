@@ -1,4 +1,4 @@
-#include "platform/midi_file.h"
+#include "platform/io/midi_file.h"
 
 #include <gtest/gtest.h>
 

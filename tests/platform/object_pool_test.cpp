@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/object_pool.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object_pool.h"
 #include "support/test_world.h"
 
 namespace keystride {

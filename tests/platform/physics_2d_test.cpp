@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/box_collider_2d.h"
-#include "platform/game_object.h"
-#include "platform/physics_2d.h"
+#include "platform/input/box_collider_2d.h"
+#include "platform/core/game_object.h"
+#include "platform/input/physics_2d.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/font_library.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/null_renderer.h"
-#include "platform/particle_effect.h"
-#include "platform/rect_mask.h"
-#include "platform/storage.h"
-#include "platform/texture.h"
-#include "platform/ui_rect.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas.h"
+#include "platform/render/canvas_group.h"
+#include "platform/render/font_library.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/render/label.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/rect_mask.h"
+#include "platform/io/storage.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_rect.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/scheduler.h"
+#include "platform/core/game_object.h"
+#include "platform/time/behaviour.h"
+#include "platform/time/scheduler.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -18,11 +19,11 @@ Task Count(std::vector<int>& out, int id) {
 TEST(SchedulerTest, FirstStepRunsAtOnceAndWaitsResumeInLaterFrames) {
   testing::TestWorld world;
   std::vector<int> steps;
-  world.engine().scheduler().Start(Count(steps, 1));
+  Scheduler::Main(world.engine()).Start(Count(steps, 1));
   EXPECT_EQ(steps, std::vector<int>{1});
   world.Step();
   EXPECT_EQ(steps, (std::vector<int>{1, 1}));
-  EXPECT_EQ(world.engine().scheduler().Count(), 0u);
+  EXPECT_EQ(Scheduler::Main(world.engine()).Count(), 0u);
 }
 
 TEST(SchedulerTest, SecondsFollowGameTimeAndRealSecondsIgnoreTimeScale) {
@@ -37,8 +38,8 @@ TEST(SchedulerTest, SecondsFollowGameTimeAndRealSecondsIgnoreTimeScale) {
     realDone = world.clock().Now();
   };
   world.engine().SetTimeScale(0.5);
-  world.engine().scheduler().Start(game());
-  world.engine().scheduler().Start(real());
+  Scheduler::Main(world.engine()).Start(game());
+  Scheduler::Main(world.engine()).Start(real());
   world.StepSeconds(2.0, 0.125);  // steps exact in binary
   EXPECT_DOUBLE_EQ(realDone, 0.5);
   EXPECT_DOUBLE_EQ(gameDone, 1.0);
@@ -52,7 +53,7 @@ TEST(SchedulerTest, WaitOfATenthLastsSixFramesDespiteRounding) {
     co_await Seconds(0.1f);
     frames = static_cast<int>(world.engine().time().frameCount - start);
   };
-  world.engine().scheduler().Start(wait());
+  Scheduler::Main(world.engine()).Start(wait());
   world.Step(10);
   EXPECT_EQ(frames, 6);
 }
@@ -72,7 +73,7 @@ TEST(SchedulerTest, NestedTasksUntilAndStop) {
     co_await NextFrame();
     steps.push_back(4);
   };
-  Scheduler& scheduler = world.engine().scheduler();
+  Scheduler& scheduler = Scheduler::Main(world.engine());
   TaskHandle handle = scheduler.Start(outer());
   world.Step(3);
   EXPECT_EQ(steps, std::vector<int>{1});
@@ -88,7 +89,7 @@ TEST(SchedulerTest, NestedTasksUntilAndStop) {
 TEST(SchedulerTest, TasksOfAComponentEndWithIt) {
   testing::TestWorld world;
   int ticks = 0;
-  struct Holder : Component {};
+  struct Holder : Behaviour {};
   GameObject& object = world.engine().CreateGameObject("holder");
   Holder& holder = object.AddComponent<Holder>();
   auto loop = [&]() -> Task {
@@ -105,8 +106,8 @@ TEST(SchedulerTest, TasksOfAComponentEndWithIt) {
   int atDestroy = ticks;
   world.Step(3);
   EXPECT_EQ(ticks, atDestroy);
-  EXPECT_FALSE(world.engine().scheduler().IsRunning(handle));
-  EXPECT_FALSE(world.engine().scheduler().IsRunning(second));
+  EXPECT_FALSE(Scheduler::Main(world.engine()).IsRunning(handle));
+  EXPECT_FALSE(Scheduler::Main(world.engine()).IsRunning(second));
 }
 
 TEST(SchedulerTest, SlowSegmentTicksAtItsOwnPeriod) {
@@ -128,7 +129,7 @@ TEST(SchedulerTest, SlowSegmentTicksAtItsOwnPeriod) {
 // build catches a read of the freed task).
 TEST(SchedulerTest, ATaskThatEndsInItsFirstStepStillGetsItsHandle) {
   testing::TestWorld world;
-  Scheduler& scheduler = world.engine().scheduler();
+  Scheduler& scheduler = Scheduler::Main(world.engine());
   std::vector<int> steps;
   TaskHandle waiting = scheduler.Start(Count(steps, 1));
   bool ran = false;

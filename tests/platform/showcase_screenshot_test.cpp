@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage.h"
-#include "platform/texture.h"
+#include "platform/io/storage.h"
+#include "platform/render/texture.h"
 #include "support/test_world.h"
 
 extern char** environ;

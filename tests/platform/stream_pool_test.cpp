@@ -1,12 +1,12 @@
-#include "platform/stream_pool.h"
+#include "platform/audio/stream_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/audio_device.h"
-#include "platform/null_audio.h"
-#include "platform/storage.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/null_audio.h"
+#include "platform/io/storage.h"
 #include "support/test_world.h"
 
 namespace keystride {

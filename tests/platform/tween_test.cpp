@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/game_object.h"
-#include "platform/tween_manager.h"
+#include "platform/time/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/time/tween_manager.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -1,12 +1,12 @@
-#include "platform/web_request.h"
+#include "platform/net/web_request.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "platform/network.h"
-#include "platform/storage.h"
+#include "platform/net/network.h"
+#include "platform/io/storage.h"
 #include "support/fake_transport.h"
 #include "support/http_test_server.h"
 #include "support/test_world.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
 #include "support/fake_transport.h"
 #include "support/http_test_server.h"
 #include "support/test_world.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/null_audio.h"
-#include "platform/settings.h"
-#include "platform/storage.h"
+#include "platform/audio/null_audio.h"
+#include "platform/io/settings.h"
+#include "platform/io/storage.h"
 #include "song/midi_player.h"
 #include "support/test_world.h"
 
@@ -18,7 +18,7 @@ NullAudio& Audio(testing::TestWorld& world) {
 }
 
 void StartIn(testing::TestWorld& world, bool engineMode) {
-  world.engine().settings().SetInt("onbestperforment", engineMode ? 1 : 0);
+  world.engine().Service<Settings>().SetInt("onbestperforment", engineMode ? 1 : 0);
   AudioManager::Instance().Initialize();
 }
 
@@ -99,7 +99,7 @@ TEST(AudioManagerTest, SwitchingModeReloadsTheSamplesAndKeepsTheModeInTheSetting
   ASSERT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
   AudioManager& audio = AudioManager::Instance();
   auto storedMode = [&] {
-    return Settings(world.engine().storage().WritablePath("settings.json"))
+    return Settings(world.engine().Service<Storage>().WritablePath("settings.json"))
         .GetInt("onbestperforment", -1);
   };
 
@@ -133,7 +133,7 @@ TEST(AudioManagerTest, SwitchingModeReloadsTheSamplesAndKeepsTheModeInTheSetting
 
 TEST(AudioManagerTest, TheStoredModeIsTheOneInForceBeforeFirstUse) {
   testing::TestWorld world;
-  world.engine().settings().SetInt("onbestperforment", 1);
+  world.engine().Service<Settings>().SetInt("onbestperforment", 1);
   int done = 0;
   AudioManager::Instance().SetAudioType(true, [&] { ++done; });
   EXPECT_EQ(done, 1);

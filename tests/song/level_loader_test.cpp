@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "support/http_test_server.h"
 #include "support/midi_writer.h"
 #include "support/test_world.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(LevelLoaderTest, ANewerLoadOrDestroyingTheLoaderAbandonsTheDownloadInFlig
   loader().DownLoadAndCacheSongData(song("/slow.mid"));
   world.engine().Destroy(loader().gameObject());
   world.Step();
-  EXPECT_EQ(world.engine().scheduler().Count(), 0u);  // nothing left to call the dead loader
+  EXPECT_EQ(Scheduler::Main(world.engine()).Count(), 0u);  // nothing left to call the dead loader
 }
 
 }  // namespace

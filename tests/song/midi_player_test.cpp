@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/null_audio.h"
-#include "platform/storage.h"
+#include "platform/audio/null_audio.h"
+#include "platform/io/storage.h"
 #include "song/audio_manager.h"
 #include "support/midi_writer.h"
 #include "support/test_world.h"
@@ -157,12 +157,11 @@ class BusyClock : public Clock {
 };
 
 TEST(MidiPlayerTest, SamplesLoadInSlicesAndNothingPlaysBeforeItsSampleIsLoaded) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("keystride-midi-player-" + std::to_string(std::random_device()()));
+  testing::TempDir dir;
   {
     EngineOptions options;
     options.clock = std::make_unique<BusyClock>(0.004);
-    options.writableDir = dir;
+    options.writableDir = dir.path();
     options.resourcesDir = testing::SourceDir() / "resources";
     options.seed = 1;
     options.targetFrameRate = 0;
@@ -188,7 +187,6 @@ TEST(MidiPlayerTest, SamplesLoadInSlicesAndNothingPlaysBeforeItsSampleIsLoaded) 
     piano.PlayNextNote();
     EXPECT_EQ(PlayedClips(), (std::vector{Key(21), Key(60), Key(64)}));
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "support/test_world.h"
 
 namespace keystride {

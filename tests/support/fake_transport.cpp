@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/network.h"
+#include "platform/net/network.h"
 
 namespace keystride::testing {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/web_transport.h"
+#include "platform/core/engine.h"
+#include "platform/net/web_transport.h"
 
 namespace keystride::testing {
 

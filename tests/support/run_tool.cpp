@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/storage.h"
+#include "platform/io/storage.h"
 #include "support/test_world.h"
 
 namespace keystride::testing {

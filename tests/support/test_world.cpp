@@ -1,8 +1,9 @@
 #include "support/test_world.h"
 
-#include <random>
 
-#include "platform/null_audio.h"
+#include "backends/curl/curl_transport.h"
+#include "platform/audio/null_audio.h"
+#include "platform/net/network.h"
 
 namespace keystride::testing {
 
@@ -14,30 +15,18 @@ std::filesystem::path SourceDir() {
 #endif
 }
 
-namespace {
-std::filesystem::path MakeTempDir() {
-  std::random_device device;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("keystride-test-" + std::to_string(device()) + std::to_string(device()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-}  // namespace
-
-TempDir::TempDir() : path_(MakeTempDir()) {}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-TestWorld::TestWorld(uint64_t seed) : TestWorld(MakeTempDir(), seed) {
-  ownsDataDir_ = true;
+TestWorld::TestWorld(uint64_t seed) : ownDataDir_(std::in_place, "keystride-test-") {
+  Open(ownDataDir_->path(), seed, {});
 }
 
 TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed,
-                     std::filesystem::path resourcesDir)
-    : dataDir_(std::move(dataDir)), ownsDataDir_(false) {
+                     std::filesystem::path resourcesDir) {
+  Open(std::move(dataDir), seed, std::move(resourcesDir));
+}
+
+void TestWorld::Open(std::filesystem::path dataDir, uint64_t seed,
+                     std::filesystem::path resourcesDir) {
+  dataDir_ = std::move(dataDir);
   auto clock = std::make_unique<ManualClock>();
   clock_ = clock.get();
   EngineOptions options;
@@ -48,12 +37,12 @@ TestWorld::TestWorld(std::filesystem::path dataDir, uint64_t seed,
   options.targetFrameRate = 0;
   engine_ = std::make_unique<Engine>(std::move(options));
   NullAudio::Install(*engine_);  // tests never open a sound device
+  // Real sockets to the tests' own servers on 127.0.0.1; timing tests put a fake in its place.
+  engine_->SetService<Network>(std::make_unique<Network>(*engine_, std::make_unique<CurlTransport>()));
 }
 
 TestWorld::~TestWorld() {
-  engine_.reset();
-  std::error_code ec;
-  if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
+  engine_.reset();  // before its folder goes
 }
 
 void TestWorld::Step(int count, double dt) {

@@ -3,12 +3,20 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/engine.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/io/scratch_folder.h"
 
 namespace keystride::testing {
+
+// A fresh folder of a test's, removed with its contents at the end.
+class TempDir : public ScratchFolder {
+ public:
+  TempDir() : ScratchFolder("keystride-test-") {}
+};
 
 // A fresh world for one test: a manual clock, a temporary writable folder, the repository's
 // resources and a seeded random source. Frames are stepped by hand.
@@ -53,24 +61,14 @@ class TestWorld {
   }
 
  private:
+  void Open(std::filesystem::path dataDir, uint64_t seed, std::filesystem::path resourcesDir);
+
+  std::optional<ScratchFolder> ownDataDir_;
   std::filesystem::path dataDir_;
-  bool ownsDataDir_;
   ManualClock* clock_;
   std::unique_ptr<Engine> engine_;
 };
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::filesystem::path SourceDir();
 

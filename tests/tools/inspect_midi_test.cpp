@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/json_record.h"
-#include "platform/storage.h"
+#include "platform/io/json_record.h"
+#include "platform/io/storage.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"

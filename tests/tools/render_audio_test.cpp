@@ -6,9 +6,9 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/audio_clip.h"
-#include "platform/json_record.h"
-#include "platform/storage.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/io/json_record.h"
+#include "platform/io/storage.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"

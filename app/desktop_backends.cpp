@@ -1,0 +1,72 @@
+#include "desktop_backends.h"
+
+#include <memory>
+
+#include "backends/curl/curl_transport.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_input.h"
+#include "backends/sdl/sdl_paths.h"
+#include "backends/sdl/sdl_renderer.h"
+#include "platform/audio/null_audio.h"
+#include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
+#include "platform/net/network.h"
+#include "platform/render/null_renderer.h"
+
+namespace keystride {
+namespace {
+
+constexpr float kViewAspect = 9.0f / 16.0f;
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+
+void InstallHeadless(Engine& engine) {
+  engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
+      .SetLetterbox(kViewAspect);
+  engine.SetService<Input>(std::make_unique<ScriptedInput>(engine));
+  NullAudio::Install(engine);
+}
+
+bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error) {
+  WindowOptions window;
+  window.width = kWindowWidth;
+  window.height = kWindowHeight;
+  window.fullscreen = options.fullscreen;
+  auto renderer = SdlRenderer::OpenWindow(engine, window);
+  if (!renderer) {
+    error = "no window could be opened (try --headless)";
+    return false;
+  }
+  renderer->SetLetterbox(kViewAspect);
+  engine.SetService<Renderer>(std::move(renderer));
+  engine.SetService<Input>(std::make_unique<SdlInput>(engine));
+  std::string audioError;
+  if (auto device = SdlAudio::Open(engine, {}, &audioError)) {
+    engine.SetService<AudioDevice>(std::move(device));
+  } else {
+    Log::Info("Audio: no output device (" + audioError + "); sounds are mixed but not heard");
+    NullAudio::Install(engine);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetDesktopFolders(EngineOptions& engineOptions, const AppOptions& options) {
+  engineOptions.writableDir =
+      options.dataDir.empty() ? SdlPaths::DataDir(engineOptions.applicationName) : options.dataDir;
+  engineOptions.resourcesDir =
+      options.resources.empty() ? SdlPaths::ResourcesDir() : options.resources;
+}
+
+bool InstallDesktopBackends(Engine& engine, const AppOptions& options, std::string& error) {
+  if (options.headless) {
+    InstallHeadless(engine);
+  } else if (!InstallWindow(engine, options, error)) {
+    return false;
+  }
+  engine.SetService<Network>(std::make_unique<Network>(engine, std::make_unique<CurlTransport>()));
+  return true;
+}
+
+}  // namespace keystride

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/input/input.h"
+
+union SDL_Event;
+
+namespace keystride {
+
+// Input from SDL's events: fingers (numbered from 1 as they go down), the left mouse button as
+// finger 0, the wheel, keys (the Android back key reads as Escape) and typed text. Closing the
+// window quits the engine; the application going to the background pauses it.
+class SdlInput : public Input {
+ public:
+  explicit SdlInput(Engine& engine);
+
+  void StartTextInput() override;
+  void StopTextInput() override;
+
+ protected:
+  void Poll() override;
+
+ private:
+  void Handle(const SDL_Event& event);
+  void HandleFinger(const SDL_Event& event);
+  Vector2 ToScreen(float windowX, float windowY) const;
+
+  std::map<std::pair<int64_t, int64_t>, int> fingerIds_;
+  bool mouseDown_ = false;
+};
+
+}  // namespace keystride

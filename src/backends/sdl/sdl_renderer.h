@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace keystride {
+
+class Painter;
+
+struct WindowOptions {
+  std::string title = "Keystride";
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  bool resizable = true;
+};
+
+// Draws every frame with SDL's renderer: into a window, or off-screen with the software
+// renderer (benchmarks).
+class SdlRenderer : public Renderer {
+ public:
+  // Nothing (and a logged reason) when no window can be opened.
+  static std::unique_ptr<SdlRenderer> OpenWindow(Engine& engine, const WindowOptions& options);
+  static std::unique_ptr<SdlRenderer> Offscreen(Engine& engine, int width, int height);
+  ~SdlRenderer() override;
+
+  Vector2 WindowToScreen(Vector2 windowPoint) const override;
+  bool SaveScreenshot(const std::filesystem::path& path) override;
+  void OnFrame(FramePhase phase) override;
+  SDL_Window* window() const { return window_; }
+
+ private:
+  SdlRenderer(Engine& engine, SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
+  void RefreshOutputSize();
+
+  SDL_Window* window_;
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<Painter> painter_;
+};
+
+}  // namespace keystride

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/io/storage.h"
+
+namespace keystride {
+
+// Seals a text under a password: AES-256-GCM with a key stretched from the password by
+// PBKDF2-HMAC-SHA256, a fresh random salt and nonce for every message. Sealed form:
+//   "KSE" version(1) | salt(16) | nonce(12) | cipher text | tag(16)
+// The header, salt and nonce are authenticated with the cipher text, so a wrong password or any
+// altered byte fails the tag check instead of producing garbage.
+class EncryptionHelper {
+ public:
+  static constexpr int PBKDF2_ITERATIONS = 200000;
+
+  // Nothing (and a warning) only if the system's cipher or random source fails.
+  static std::optional<Bytes> Encrypt(std::string_view dataToEncrypt, std::string_view password);
+  // Nothing (and a warning) for a wrong password, altered data or data that was never sealed.
+  static std::optional<std::string> Decrypt(std::span<const uint8_t> dataToDecrypt,
+                                            std::string_view password);
+};
+
+}  // namespace keystride

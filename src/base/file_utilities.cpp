@@ -1,0 +1,87 @@
+#include "base/file_utilities.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/encryption_helper.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+
+namespace keystride {
+
+std::string FileUtilities::GetWritablePath(std::string_view relativeFilePath) {
+  return Engine::Current().Service<Storage>().WritablePath(relativeFilePath);
+}
+
+std::string FileUtilities::Resolve(std::string_view filePath, bool isAbsolutePath) {
+  return isAbsolutePath ? std::string(filePath) : GetWritablePath(filePath);
+}
+
+std::optional<Bytes> FileUtilities::LoadFile(std::string_view filePath, bool isAbsolutePath) {
+  if (filePath.empty()) return std::nullopt;
+  std::string path = Resolve(filePath, isAbsolutePath);
+  Log::Info("LoadFile " + path);
+  if (!IsFileExist(path, true)) return std::nullopt;
+  auto bytes = Storage::ReadFile(path);
+  if (!bytes) Log::Warning("cannot read " + path);
+  return bytes;
+}
+
+std::optional<std::string> FileUtilities::SaveFile(std::span<const uint8_t> bytes,
+                                                   std::string_view filePath, bool isAbsolutePath) {
+  if (filePath.empty()) return std::nullopt;
+  std::string path = Resolve(filePath, isAbsolutePath);
+  std::string error;
+  if (!Storage::WriteFileAtomic(path, bytes, &error)) {
+    Log::Warning(error);
+    return std::nullopt;
+  }
+  return path;
+}
+
+bool FileUtilities::IsFileExist(std::string_view filePath, bool isAbsolutePath) {
+  if (filePath.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Resolve(filePath, isAbsolutePath), ec);
+}
+
+void FileUtilities::DeleteFile(std::string_view filePath, bool isAbsolutePath) {
+  if (!IsFileExist(filePath, isAbsolutePath)) return;
+  std::error_code ec;
+  std::filesystem::remove(Resolve(filePath, isAbsolutePath), ec);
+}
+
+std::optional<std::string> FileUtilities::SaveFileWithPassword(std::string_view content,
+                                                               std::string_view filePath,
+                                                               std::string_view password,
+                                                               bool isAbsolutePath) {
+  if (password.empty()) {
+    return SaveFile(std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
+                    filePath, isAbsolutePath);
+  }
+  if (filePath.empty()) return std::nullopt;
+  auto sealed = EncryptionHelper::Encrypt(content, password);
+  if (!sealed) return std::nullopt;
+  return SaveFile(*sealed, filePath, isAbsolutePath);
+}
+
+std::optional<std::string> FileUtilities::LoadFileWithPassword(std::string_view filePath,
+                                                               std::string_view password,
+                                                               bool isAbsolutePath) {
+  auto bytes = LoadFile(filePath, isAbsolutePath);
+  if (!bytes) return std::nullopt;
+  if (password.empty()) return std::string(bytes->begin(), bytes->end());
+  return EncryptionHelper::Decrypt(*bytes, password);
+}
+
+void FileUtilities::ReportUnread(std::string_view filePath, bool isAbsolutePath) {
+  if (IsFileExist(filePath, isAbsolutePath)) return;  // it exists: the reader said why
+  Log::Info(Resolve(filePath, isAbsolutePath) + " not exist, returning null");
+}
+
+void FileUtilities::WarnEmptyText() {
+  Log::Warning("Trying to de-serialize object from empty text T_T, wtf man?");
+}
+
+}  // namespace keystride

@@ -1,0 +1,88 @@
+#include "platform/audio/audio_clip.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace keystride {
+namespace {
+
+// Reads an Ogg stream from memory through vorbisfile's callbacks.
+struct MemoryReader {
+  std::span<const uint8_t> bytes;
+  size_t offset = 0;
+
+  static size_t Read(void* out, size_t size, size_t count, void* self) {
+    auto& reader = *static_cast<MemoryReader*>(self);
+    if (size == 0) return 0;
+    size_t wanted = std::min(count, (reader.bytes.size() - reader.offset) / size);
+    std::memcpy(out, reader.bytes.data() + reader.offset, wanted * size);
+    reader.offset += wanted * size;
+    return wanted;
+  }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto& reader = *static_cast<MemoryReader*>(self);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader.offset)
+                                            : static_cast<ogg_int64_t>(reader.bytes.size());
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(reader.bytes.size())) return -1;
+    reader.offset = static_cast<size_t>(target);
+    return 0;
+  }
+  static long Tell(void* self) {
+    return static_cast<long>(static_cast<MemoryReader*>(self)->offset);
+  }
+};
+
+bool Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
+}
+
+bool DecodeInto(OggVorbis_File& file, AudioClip& clip, std::string* error) {
+  vorbis_info* info = ov_info(&file, -1);
+  if (!info || info->channels < 1 || info->channels > 2) {
+    return Fail(error, "only mono and stereo sounds are supported");
+  }
+  clip.channels = info->channels;
+  clip.sampleRate = static_cast<int>(info->rate);
+  ogg_int64_t total = ov_pcm_total(&file, -1);
+  if (total > 0) clip.samples.reserve(static_cast<size_t>(total) * clip.channels);
+  int section = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    long frames = ov_read_float(&file, &pcm, 4096, &section);
+    if (frames == 0) break;
+    if (frames < 0) return Fail(error, "damaged Vorbis data");
+    size_t start = clip.samples.size();
+    clip.samples.resize(start + static_cast<size_t>(frames) * clip.channels);
+    float* out = clip.samples.data() + start;
+    for (long i = 0; i < frames; ++i) {
+      for (int c = 0; c < clip.channels; ++c) *out++ = pcm[c][i];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::DecodeVorbis(std::span<const uint8_t> bytes,
+                                                         std::string name, std::string* error) {
+  MemoryReader reader{bytes};
+  ov_callbacks callbacks{&MemoryReader::Read, &MemoryReader::Seek, nullptr, &MemoryReader::Tell};
+  OggVorbis_File file;
+  if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) {
+    Fail(error, "not an Ogg Vorbis stream");
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  bool decoded = DecodeInto(file, *clip, error);
+  ov_clear(&file);
+  if (!decoded) return nullptr;
+  return clip;
+}
+
+}  // namespace keystride

@@ -1,0 +1,77 @@
+#include "platform/audio/clip_loader.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+
+namespace keystride {
+namespace {
+
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+struct Job {
+  std::string name;
+  std::filesystem::path path;
+  std::promise<ClipPtr> result;
+};
+
+ClipPtr Decode(const std::string& name, const std::filesystem::path& path) {
+  auto bytes = Storage::ReadFile(path);
+  if (!bytes) {
+    Log::Warning("Audio: cannot read sound \"" + name + "\"");
+    return nullptr;
+  }
+  std::string error;
+  auto clip = AudioClip::DecodeVorbis(*bytes, name, &error);
+  if (!clip) Log::Warning("Audio: sound \"" + name + "\" does not decode: " + error);
+  return clip;
+}
+
+}  // namespace
+
+ClipLoader::ClipLoader(const Storage& storage) : storage_(storage) {}
+
+ClipLoader::~ClipLoader() {
+  for (auto& worker : workers_) worker.join();
+}
+
+void ClipLoader::Prefetch(const std::vector<std::string>& names) {
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
+  auto jobs = std::make_shared<std::vector<Job>>();
+  for (const auto& name : names) {
+    auto path = storage_.FindResource(name);
+    if (!path || pending_.contains(path->string())) continue;
+    Job& job = jobs->emplace_back(Job{name, *path, {}});
+    pending_[path->string()] = job.result.get_future().share();
+  }
+  if (jobs->empty()) return;
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  threads = std::min(threads, jobs->size());
+  for (size_t i = 0; i < threads; ++i) {
+    workers_.emplace_back([jobs, next] {
+      for (size_t index; (index = next->fetch_add(1)) < jobs->size();) {
+        Job& job = (*jobs)[index];
+        job.result.set_value(Decode(job.name, job.path));
+      }
+    });
+  }
+}
+
+std::shared_ptr<const AudioClip> ClipLoader::Load(std::string_view name) {
+  auto path = storage_.FindResource(name);
+  if (!path) {
+    Log::Warning("Audio: no sound resource \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  auto pending = pending_.find(path->string());
+  if (pending == pending_.end()) return Decode(std::string(name), *path);
+  ClipPtr clip = pending->second.get();
+  pending_.erase(pending);
+  return clip;
+}
+
+}  // namespace keystride

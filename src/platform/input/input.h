@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/input/key.h"
+#include "platform/input/touch.h"
+
+namespace keystride {
+
+// This frame's touches, keys and typed text, built in the Input phase from the events a backend
+// reported since the last frame. Each finger changes phase at most once between Began and Ended
+// per frame: a tap that went down and up between two frames is Began in one frame and Ended in
+// the next, so nothing is lost. The mouse is finger 0.
+class Input : public EngineService {
+ public:
+  // Maps a key to the screen point it presses, or nothing. A mapped key holds a touch there from
+  // its press to its release, so keys go through the same routing as fingers.
+  using KeyMapping = std::function<std::optional<Vector2>(Key)>;
+
+  explicit Input(Engine& engine) : engine_(engine) {}
+  // Tests and headless runs get scripted input; the window installs its SDL input.
+  static std::unique_ptr<Input> CreateDefault(Engine& engine);
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch* FindTouch(int fingerId) const;
+
+  bool GetKey(Key key) const { return held_.contains(key); }
+  bool GetKeyDown(Key key) const { return pressed_.contains(key); }
+  bool GetKeyUp(Key key) const { return released_.contains(key); }
+  bool backKeyDown() const { return GetKeyDown(Key::Escape); }
+  // UTF-8 text typed this frame.
+  const std::string& text() const { return text_; }
+  // Mouse wheel this frame, positive away from the user, and where the pointer last was.
+  float scrollDelta() const { return scroll_; }
+  Vector2 pointerPosition() const { return pointer_; }
+
+  void SetKeyMapping(KeyMapping mapping) { keyMapping_ = std::move(mapping); }
+  // Text entry for input fields; opens the on-screen keyboard where there is one.
+  virtual void StartTextInput() {}
+  virtual void StopTextInput() {}
+
+  void OnFrame(FramePhase phase) override;
+
+ protected:
+  void FingerDown(int fingerId, Vector2 position);
+  void FingerMove(int fingerId, Vector2 position);
+  void FingerUp(int fingerId, Vector2 position);
+  void FingerCancel(int fingerId);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  void TextEntered(std::string_view text);
+  void Scrolled(float delta);
+  void PointerMoved(Vector2 position);
+  // The lowest finger number from 1 that no finger uses; 0 is the mouse's.
+  int FreeFingerId() const;
+  // Backends read their device here, at the start of the Input phase.
+  virtual void Poll() {}
+  Engine& engine() const { return engine_; }
+
+ private:
+  enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Scroll, Pointer };
+  struct RawEvent {
+    EventKind kind = EventKind::Down;
+    int fingerId = 0;
+    Vector2 position;
+    Key key = Key::None;
+    std::string text;
+    float amount = 0;
+  };
+  struct Finger {
+    Touch touch;
+    bool changedThisFrame = false;
+  };
+  struct MappedKey {
+    Key key;
+    int fingerId;
+  };
+
+  static bool IsFingerEvent(EventKind kind) {
+    return kind == EventKind::Down || kind == EventKind::Move || kind == EventKind::Up ||
+           kind == EventKind::Cancel;
+  }
+  // Applies one event; false when it must wait for the next frame.
+  bool Apply(const RawEvent& event);
+  bool ApplyFinger(const RawEvent& event);
+  void ApplyKey(const RawEvent& event);
+  Finger* FindFinger(int fingerId);
+  RawEvent& Queue(EventKind kind, int fingerId = 0, Vector2 position = {});
+
+  Engine& engine_;
+  std::vector<RawEvent> pending_;
+  std::vector<Finger> fingers_;
+  std::vector<Touch> touches_;
+  std::vector<MappedKey> mappedKeys_;
+  std::unordered_set<Key> held_, pressed_, released_;
+  std::string text_;
+  float scroll_ = 0;
+  Vector2 pointer_;
+  KeyMapping keyMapping_;
+};
+
+}  // namespace keystride

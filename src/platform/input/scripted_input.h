@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/input/input.h"
+
+namespace keystride {
+
+// Input from code, for tests and the bot. What is reported between two frames appears in the
+// next frame, exactly as device events would.
+class ScriptedInput : public Input {
+ public:
+  explicit ScriptedInput(Engine& engine) : Input(engine) {}
+
+  void Press(int fingerId, Vector2 position);
+  void Move(int fingerId, Vector2 position);
+  // Lifts the finger where it last was.
+  void Release(int fingerId);
+  void Cancel(int fingerId) { FingerCancel(fingerId); }
+  // Down and up before the next frame: Began in it, Ended in the one after.
+  void Tap(int fingerId, Vector2 position);
+
+  void PressKey(Key key) { KeyDown(key); }
+  void ReleaseKey(Key key) { KeyUp(key); }
+  // Down and up before the next frame.
+  void StrokeKey(Key key);
+  void Type(std::string_view text) { TextEntered(text); }
+  void Scroll(float delta, Vector2 at);
+
+  bool textInputActive() const { return textInputActive_; }
+  void StartTextInput() override { textInputActive_ = true; }
+  void StopTextInput() override { textInputActive_ = false; }
+
+ private:
+  std::unordered_map<int, Vector2> lastPositions_;
+  bool textInputActive_ = false;
+};
+
+}  // namespace keystride

@@ -1,0 +1,143 @@
+#include "platform/io/storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace keystride {
+namespace fs = std::filesystem;
+
+
+Storage::Storage(fs::path writableDir, fs::path resourcesDir, const std::string& applicationName)
+    : writableDir_(writableDir.empty() ? fs::temp_directory_path() / applicationName
+                                       : std::move(writableDir)),
+      resourcesDir_(resourcesDir.empty() ? fs::current_path() / "resources"
+                                         : std::move(resourcesDir)) {
+  std::error_code ec;
+  fs::create_directories(writableDir_, ec);
+}
+
+std::unique_ptr<Storage> Storage::CreateDefault(Engine& engine) {
+  return std::make_unique<Storage>(engine.writableDir(), engine.resourcesDir(),
+                                   engine.applicationName());
+}
+
+std::string Storage::WritablePath(std::string_view relative) const {
+  std::string path = writableDir_.string();
+  path += fs::path::preferred_separator;
+  path += relative;
+  return path;
+}
+
+bool Storage::IsSafeName(std::string_view name, bool allowSubfolders) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end != name.size() && !allowSubfolders) return false;
+    start = end + 1;
+  }
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == ':') return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> Storage::FindResource(std::string_view name) const {
+  if (!IsSafeName(name, true)) return std::nullopt;
+  fs::path exact = resourcesDir_ / fs::path(std::string(name));
+  std::error_code ec;
+  if (fs::is_regular_file(exact, ec)) return exact;
+  fs::path folder = exact.parent_path();
+  std::string stem = exact.filename().string();
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec) && entry.path().stem().string() == stem) return entry.path();
+  }
+  return std::nullopt;
+}
+
+std::optional<Bytes> Storage::ReadResource(std::string_view name) const {
+  auto path = FindResource(name);
+  if (!path) return std::nullopt;
+  return ReadFile(*path);
+}
+
+std::optional<std::string> Storage::ReadResourceText(std::string_view name) const {
+  auto bytes = ReadResource(name);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<Bytes> Storage::ReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;  // a folder "opens" but has no size
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size < 0) return std::nullopt;
+  Bytes bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (!in) return std::nullopt;
+  return bytes;
+}
+
+bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes,
+                              std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+  };
+  std::error_code ec;
+  fs::path folder = path.parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    if (error) *error = "cannot create " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  static thread_local std::mt19937_64 names{std::random_device{}()};
+  fs::path temp = path;
+  temp += ".tmp-" + std::to_string(names() % 1000000007ULL);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot create " + temp.string());
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      bool ok = fail("cannot write " + temp.string());
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return ok;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    bool ok = fail("cannot flush " + temp.string());
+    ::unlink(temp.c_str());
+    return ok;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    bool ok = fail("cannot replace " + path.string());
+    ::unlink(temp.c_str());
+    return ok;
+  }
+  return true;
+}
+
+bool Storage::WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+  return WriteFileAtomic(
+      path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+}
+
+}  // namespace keystride

@@ -1,0 +1,29 @@
+#include "platform/render/canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/core/transform.h"
+
+namespace keystride {
+
+float Canvas::ScaleFor(Vector2 screenSize) {
+  return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
+}
+
+Vector2 Canvas::size() const {
+  Vector2 screen = engine().Service<Renderer>().screenSize();
+  float scale = ScaleFor(screen);
+  return scale > 0 ? Vector2{screen.x / scale, screen.y / scale} : kReferenceSize;
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
+  Vector2 size = engine().Service<Renderer>().screenSize();
+  float scale = ScaleFor(size);
+  Vector2 origin = transform().position().xy();
+  if (scale <= 0) return origin;
+  return origin + (screen - size * 0.5f) * (1 / scale);
+}
+
+}  // namespace keystride

@@ -1,0 +1,72 @@
+#include "platform/render/font.h"
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace keystride {
+namespace {
+
+bool EnsureTtf() {
+  static const bool ready = [] {
+    if (TTF_Init() == 0) return true;
+    Log::Error(std::string("Text rendering is unavailable: ") + TTF_GetError());
+    return false;
+  }();
+  return ready;
+}
+
+}  // namespace
+
+struct Font::Sizes {
+  std::map<int, TTF_Font*> open;
+};
+
+Font::Font(std::filesystem::path path)
+    : path_(std::move(path)), sizes_(std::make_unique<Sizes>()) {}
+
+Font::~Font() {
+  for (auto& [size, font] : sizes_->open) {
+    if (font) TTF_CloseFont(font);
+  }
+}
+
+void* Font::Open(int pixelSize) const {
+  if (!EnsureTtf()) return nullptr;
+  auto it = sizes_->open.find(pixelSize);
+  if (it != sizes_->open.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
+  if (!font) Log::Warning("Cannot open font " + path_.string() + ": " + TTF_GetError());
+  sizes_->open[pixelSize] = font;
+  return font;
+}
+
+bool Font::IsUsable() const {
+  return Open(16) != nullptr;
+}
+
+bool Font::HasGlyph(char32_t codepoint) const {
+  auto* font = static_cast<TTF_Font*>(Open(16));
+  return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codepoint)) != 0;
+}
+
+const Font& Font::Resolve() const {
+  const Font* font = this;
+  // A chain that loops back is cut where it would revisit its start.
+  for (int depth = 0; font->replacement_ && depth < 8; ++depth) font = font->replacement_.get();
+  return *font;
+}
+
+SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, int align) const {
+  if (text.empty() || pixelSize <= 0) return nullptr;
+  auto* font = static_cast<TTF_Font*>(Open(pixelSize));
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, align);
+  std::string copy(text);
+  return TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
+                                        static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+}
+
+}  // namespace keystride

@@ -1,0 +1,34 @@
+#include "platform/render/label.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/font_library.h"
+#include "platform/core/game_object.h"
+#include "platform/io/localization.h"
+#include "platform/render/ui_rect.h"
+
+namespace keystride {
+
+std::shared_ptr<Font> Label::EffectiveFont() const {
+  return font ? font : engine().Service<FontLibrary>().referenceFont();
+}
+
+std::string Label::DisplayText() const {
+  return key.empty() ? text : engine().Service<Localization>().Get(key);
+}
+
+void Label::Paint(Painter& painter, const PaintState& state) {
+  const std::string shown = DisplayText();
+  if (shown.empty()) return;
+  TextStyle style;
+  style.pixelSize =
+      static_cast<int>(std::lround(fontSize * state.scale * std::abs(transform().lossyScale().y)));
+  style.align = align;
+  style.verticalAlign = verticalAlign;
+  style.wrap = wrap;
+  painter.DrawText(*EffectiveFont(), shown, style, state.ToPixels(rect().WorldRect()),
+                   PaintColor(state));
+}
+
+}  // namespace keystride

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/graphic.h"
+#include "platform/render/painter.h"
+
+namespace keystride {
+
+class Font;
+
+// A text in its rect. Sizes are in the units of the label's space. With a localisation `key`
+// the label shows that key's text in the current language instead of `text`.
+class Label : public Graphic {
+ public:
+  Label() { raycastTarget = false; }
+  explicit Label(std::string text, float fontSize = 48) : Label() {
+    this->text = std::move(text);
+    this->fontSize = fontSize;
+  }
+
+  void Paint(Painter& painter, const PaintState& state) override;
+  // The font that draws the label: its own, else the reference font.
+  std::shared_ptr<Font> EffectiveFont() const;
+  std::string DisplayText() const;
+
+  std::string text;
+  std::string key;
+  float fontSize = 48;
+  TextAlign align = TextAlign::Center;
+  VerticalAlign verticalAlign = VerticalAlign::Middle;
+  bool wrap = true;
+  std::shared_ptr<Font> font;
+};
+
+}  // namespace keystride

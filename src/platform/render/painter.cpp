@@ -1,0 +1,275 @@
+#include "platform/render/painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/font.h"
+#include "platform/core/log.h"
+#include "platform/io/storage.h"
+#include "platform/render/texture.h"
+
+namespace keystride {
+namespace {
+
+// Textures not drawn for this many frames are freed.
+constexpr uint64_t kCacheFrames = 120;
+constexpr int kGradientSteps = 256;
+
+Uint8 Channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+SDL_FRect ToSdl(const Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+// An SDL stream that appends what is written to a byte vector.
+size_t AppendToBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<Bytes*>(rw->hidden.unknown.data1);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size * count);
+  return count;
+}
+
+Sint64 BytesSize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<Bytes*>(rw->hidden.unknown.data1)->size());
+}
+
+Sint64 BytesSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only telling the position is supported: the writer appends.
+  return (offset == 0 && whence != RW_SEEK_SET) ? BytesSize(rw) : -1;
+}
+
+}  // namespace
+
+template <class Cache>
+void Painter::Sweep(Cache& cache) {
+  std::erase_if(cache, [&](auto& entry) {
+    if (frame_ - entry.second.lastUsed < kCacheFrames) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() {
+  for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : gradients_) SDL_DestroyTexture(entry.texture);
+}
+
+Vector2 Painter::outputSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Painter::BeginFrame() {
+  ++frame_;
+  clips_.clear();
+  ApplyClip();
+  if (frame_ % kCacheFrames == 0) {
+    Sweep(text_);
+    Sweep(pictures_);
+    Sweep(gradients_);
+  }
+}
+
+void Painter::Clear(Color color) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void Painter::SetDrawColor(Color color) {
+  // Opaque fills skip blending, which costs several times more on the software renderer.
+  SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+}
+
+void Painter::FillRect(const Rect& px, Color color) {
+  if (color.a <= 0) return;
+  SetDrawColor(color);
+  SDL_FRect rect = ToSdl(px);
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Painter::FillGradient(const Rect& px, Color top, Color bottom) {
+  if (top.a <= 0 && bottom.a <= 0) return;
+  // A one-pixel-wide picture of the gradient, stretched: much cheaper than shaded triangles on
+  // the software renderer.
+  const SDL_Color t = ToSdl(top), b = ToSdl(bottom);
+  const uint64_t key =
+      (uint64_t{t.r} << 56 | uint64_t{t.g} << 48 | uint64_t{t.b} << 40 | uint64_t{t.a} << 32 |
+       uint64_t{b.r} << 24 | uint64_t{b.g} << 16 | uint64_t{b.b} << 8 | uint64_t{b.a});
+  Cached& entry = gradients_[key];
+  if (!entry.texture) {
+    SDL_Surface* strip =
+        SDL_CreateRGBSurfaceWithFormat(0, 1, kGradientSteps, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!strip) return;
+    for (int y = 0; y < kGradientSteps; ++y) {
+      const float f = static_cast<float>(y) / (kGradientSteps - 1);
+      auto mix = [f](Uint8 a, Uint8 z) { return static_cast<Uint8>(std::lround(a + (z - a) * f)); };
+      static_cast<Uint32*>(strip->pixels)[y * strip->pitch / 4] =
+          SDL_MapRGBA(strip->format, mix(t.r, b.r), mix(t.g, b.g), mix(t.b, b.b), mix(t.a, b.a));
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, strip);
+    SDL_FreeSurface(strip);
+    if (!entry.texture) return;
+  }
+  entry.lastUsed = frame_;
+  const bool opaque = t.a == 255 && b.a == 255;
+  SDL_SetTextureBlendMode(entry.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FRect dst = ToSdl(px);
+  SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+}
+
+void Painter::FillRounded(const Rect& px, float radius, Color color) {
+  radius = std::clamp(radius, 0.0f, std::min(px.width, px.height) / 2);
+  if (radius < 1) return FillRect(px, color);
+  if (color.a <= 0) return;
+  // One span per pixel row of the corner bands and one block between them, on whole pixel rows
+  // so that no row is covered twice (a translucent fill would show a seam).
+  const float top = std::round(px.y), bottom = std::round(px.yMax());
+  const int band = std::min(static_cast<int>(std::ceil(radius)),
+                            static_cast<int>(bottom - top) / 2);
+  std::vector<SDL_FRect> spans;
+  spans.reserve(2 * band + 1);
+  for (int row = 0; row < band; ++row) {
+    const float dy = radius - (static_cast<float>(row) + 0.5f);
+    const float inset = dy > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy)) : 0;
+    const float left = std::round(px.x + inset), right = std::round(px.xMax() - inset);
+    spans.push_back({left, top + static_cast<float>(row), right - left, 1});
+    spans.push_back({left, bottom - static_cast<float>(row + 1), right - left, 1});
+  }
+  const float middle = bottom - top - 2 * static_cast<float>(band);
+  if (middle > 0) spans.push_back({px.x, top + static_cast<float>(band), px.width, middle});
+  SetDrawColor(color);
+  SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
+}
+
+void Painter::DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint) {
+  if (tint.a <= 0) return;
+  Cached& entry = pictures_[texture.id()];
+  if (!entry.texture) {
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+    if (!entry.texture) return;
+    entry.width = texture.width();
+    entry.height = texture.height();
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  }
+  entry.lastUsed = frame_;
+  SDL_Color c = ToSdl(tint);
+  SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(entry.texture, c.a);
+  SDL_Rect src{static_cast<int>(source.x * entry.width), static_cast<int>(source.y * entry.height),
+               std::max(1, static_cast<int>(std::lround(source.width * entry.width))),
+               std::max(1, static_cast<int>(std::lround(source.height * entry.height)))};
+  SDL_FRect dst = ToSdl(px);
+  SDL_RenderCopyF(renderer_, entry.texture, &src, &dst);
+}
+
+void Painter::DrawText(const Font& font, std::string_view text, const TextStyle& style,
+                       const Rect& px, Color color) {
+  if (text.empty() || color.a <= 0 || style.pixelSize <= 0) return;
+  const Font& drawing = font.Resolve();
+  const int wrap = style.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
+  const int align = static_cast<int>(style.align);
+  std::string key = drawing.path().string();
+  key += '|' + std::to_string(style.pixelSize) + '|' + std::to_string(wrap) + '|' +
+         std::to_string(align) + '|';
+  key += text;
+  Cached& entry = text_[key];
+  if (!entry.texture) {
+    SDL_Surface* surface = drawing.Render(text, style.pixelSize, wrap, align);
+    if (!surface) {
+      text_.erase(key);
+      return;
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!entry.texture) {
+      text_.erase(key);
+      return;
+    }
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  }
+  entry.lastUsed = frame_;
+  const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+  float x = px.x, y = px.y;
+  if (style.align == TextAlign::Center) x += (px.width - w) / 2;
+  if (style.align == TextAlign::Right) x += px.width - w;
+  if (style.verticalAlign == VerticalAlign::Middle) y += (px.height - h) / 2;
+  if (style.verticalAlign == VerticalAlign::Bottom) y += px.height - h;
+  SDL_Color c = ToSdl(color);
+  SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(entry.texture, c.a);
+  SDL_FRect dst{std::round(x), std::round(y), w, h};
+  SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+}
+
+void Painter::PushClip(const Rect& px) {
+  clips_.push_back(clips_.empty() ? px : clips_.back().Intersect(px));
+  ApplyClip();
+}
+
+void Painter::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+void Painter::ApplyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  SDL_Rect rect{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                static_cast<int>(std::ceil(c.xMax()) - std::floor(c.x)),
+                static_cast<int>(std::ceil(c.yMax()) - std::floor(c.y))};
+  // An empty SDL clip rectangle would mean "no clipping"; clip to one pixel off-screen instead.
+  if (rect.w <= 0 || rect.h <= 0) rect = {-2, -2, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+bool Painter::SavePng(const std::filesystem::path& path) {
+  Vector2 size = outputSize();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!shot) return false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                 shot->pitch) == 0;
+  ApplyClip();
+  Bytes png;
+  if (ok) {
+    SDL_RWops* out = SDL_AllocRW();
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->write = AppendToBytes;
+    out->size = BytesSize;
+    out->seek = BytesSeek;
+    ok = IMG_SavePNG_RW(shot, out, 0) == 0;
+    SDL_FreeRW(out);
+  }
+  SDL_FreeSurface(shot);
+  std::string error;
+  if (ok) ok = Storage::WriteFileAtomic(path, png, &error);
+  if (!ok)
+    Log::Error("Cannot save the screenshot " + path.string() + (error.empty() ? "" : ": ") + error);
+  return ok;
+}
+
+}  // namespace keystride

@@ -1,0 +1,80 @@
+#include "platform/render/renderer.h"
+
+#include <cmath>
+
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/painter.h"
+
+namespace keystride {
+namespace {
+
+void PaintItems(Painter& painter, const std::vector<DrawItem>& items, const PaintState& base) {
+  for (const DrawItem& item : items) {
+    PaintState state = base;
+    state.alpha *= item.alpha;
+    if (item.clip) painter.PushClip(*item.clip);
+    item.graphic->Paint(painter, state);
+    if (item.clip) painter.PopClip();
+  }
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine, Vector2 outputSize) : engine_(engine) {
+  SetOutputSize(outputSize);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateDefault(Engine& engine) {
+  return std::make_unique<NullRenderer>(engine, 1080, 1920);
+}
+
+void Renderer::SetLetterbox(float aspect) {
+  letterbox_ = aspect;
+  UpdateViewport();
+}
+
+void Renderer::SetOutputSize(Vector2 size) {
+  outputSize_ = size;
+  UpdateViewport();
+}
+
+void Renderer::UpdateViewport() {
+  viewport_ = {0, 0, outputSize_.x, outputSize_.y};
+  if (letterbox_ <= 0 || outputSize_.y <= 0) return;
+  if (outputSize_.x / outputSize_.y > letterbox_) {
+    viewport_.width = std::round(outputSize_.y * letterbox_);
+    viewport_.x = std::floor((outputSize_.x - viewport_.width) / 2);
+  } else {
+    viewport_.height = std::round(outputSize_.x / letterbox_);
+    viewport_.y = std::floor((outputSize_.y - viewport_.height) / 2);
+  }
+}
+
+Vector2 Renderer::OutputToScreen(Vector2 pixel) const {
+  return {pixel.x - viewport_.x, viewport_.yMax() - pixel.y};
+}
+
+Vector2 Renderer::ScreenToOutput(Vector2 screen) const {
+  return {viewport_.x + screen.x, viewport_.yMax() - screen.y};
+}
+
+void Renderer::Paint(Painter& painter) {
+  painter.BeginFrame();
+  painter.Clear(Color::Black());
+  DrawList list;
+  list.Build(engine_, *this);
+  painter.PushClip(viewport_);
+  for (const DrawList::CameraPass& pass : list.passes()) {
+    if (pass.camera->clearFlags == CameraClear::SolidColor) {
+      painter.FillRect(viewport_, pass.camera->backgroundColor.WithAlpha(1));
+    }
+    PaintItems(painter, pass.world, pass.state);
+    for (const CanvasLayer* layer : pass.canvases) PaintItems(painter, layer->items, layer->state);
+  }
+  for (const CanvasLayer* layer : list.overlays()) PaintItems(painter, layer->items, layer->state);
+  painter.PopClip();
+}
+
+}  // namespace keystride

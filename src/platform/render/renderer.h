@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/rect.h"
+#include "platform/core/vector.h"
+
+namespace keystride {
+
+class Painter;
+
+// Draws the loaded scenes. The screen is the view: the whole output, or with a letterbox the
+// largest centred part of the given shape, with black bars around it. Screen positions are
+// pixels of the view from its bottom-left corner.
+class Renderer : public EngineService {
+ public:
+  Renderer(Engine& engine, Vector2 outputSize);
+  // A null renderer of the reference canvas's size.
+  static std::unique_ptr<Renderer> CreateDefault(Engine& engine);
+
+  Vector2 screenSize() const { return {viewport_.width, viewport_.height}; }
+  // The view within the output, in output pixels from the top-left corner.
+  const Rect& viewport() const { return viewport_; }
+  Vector2 outputSize() const { return outputSize_; }
+  // Width over height of the view; 0 uses the whole output.
+  void SetLetterbox(float aspect);
+
+  // An output pixel (from the top-left) as a screen position, and back.
+  Vector2 OutputToScreen(Vector2 pixel) const;
+  Vector2 ScreenToOutput(Vector2 screen) const;
+  // A point in the window's own units (which may differ from pixels on dense displays).
+  virtual Vector2 WindowToScreen(Vector2 windowPoint) const { return OutputToScreen(windowPoint); }
+
+  // Draws the scenes as they are now with the painter.
+  void Paint(Painter& painter);
+  // Writes what the screen shows now as a PNG of the output's size.
+  virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
+
+ protected:
+  void SetOutputSize(Vector2 size);
+  Engine& engine() const { return engine_; }
+
+ private:
+  void UpdateViewport();
+
+  Engine& engine_;
+  Vector2 outputSize_;
+  float letterbox_ = 0;
+  Rect viewport_;
+};
+
+}  // namespace keystride

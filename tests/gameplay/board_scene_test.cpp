@@ -1,0 +1,107 @@
+#include "gameplay/board_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/info_tile.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/note_simple.h"
+#include "platform/render/label.h"
+#include "platform/input/scripted_input.h"
+#include "platform/io/storage.h"
+#include "support/midi_writer.h"
+#include "support/test_world.h"
+
+namespace keystride {
+namespace {
+
+using testing::MidiTrackWriter;
+using testing::MidiWriter;
+
+// 40 quarter notes at 120 BPM, one tile each, on both tracks.
+testing::MidiBytes Quarters() {
+  MidiWriter writer(480);
+  MidiTrackWriter& sound = writer.AddTrack();
+  MidiTrackWriter& tiles = writer.AddTrack();
+  sound.Tempo(0, 500000);
+  for (uint32_t i = 0; i < 40; ++i) {
+    const auto key = static_cast<uint8_t>(60 + i % 5);
+    for (MidiTrackWriter* track : {&sound, &tiles}) {
+      track->NoteOn(i * 480, key, 90).NoteOff(i * 480 + 470, key);
+    }
+  }
+  return writer.Build();
+}
+
+class BoardSceneTest : public ::testing::Test {
+ protected:
+  BoardSceneTest() {
+    BoardSongFile options;
+    options.midi = world.dataDir() / "forty_quarter-notes.mid";
+    options.tickPerTile = 480;
+    EXPECT_TRUE(Storage::WriteFileAtomic(options.midi, Quarters()));
+    std::string error;
+    scene = BoardScene::Install(world.engine(), options, error);
+    EXPECT_TRUE(scene) << error;
+    input = &static_cast<ScriptedInput&>(world.engine().Service<Input>());
+    world.StepSeconds(KeystrideGamePlay::LOADING_WAIT + 0.1);
+  }
+
+  // Lets the board scroll until the next tile to play is in the lower part of the view, as a
+  // player would play it.
+  void WaitForLowest() {
+    InGameUIController& board = scene->board();
+    world.StepUntil([&] { return Lowest().Bottom() < board.GetBottomPosition().y + 600; });
+  }
+  void Stroke(Key key) {
+    input->StrokeKey(key);
+    world.Step(2);
+  }
+  KeystrideGamePlay& run() const { return scene->run(); }
+  const NoteSimple& Lowest() const { return *scene->board().GetLastNoteCanTouch(); }
+
+  testing::TestWorld world;
+  BoardScene* scene = nullptr;
+  ScriptedInput* input = nullptr;
+};
+
+TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
+  ASSERT_TRUE(scene);
+  EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
+  Stroke(Key::Space);
+  ASSERT_EQ(run().CurrentState, GameState::Playing);
+  constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
+  constexpr std::array<Key, 4> digits{Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
+  for (int i = 0; i < 8; ++i) {
+    WaitForLowest();
+    const int column = Lowest().indexColumn;
+    Stroke(i % 2 == 0 ? letters[column] : digits[column]);
+    EXPECT_EQ(run().numTileConsumed, i + 1) << "tile " << i;
+  }
+  EXPECT_EQ(run().CurrentState, GameState::Playing);
+
+  // The key of an empty cell in that row is a wrong touch.
+  WaitForLowest();
+  Stroke(letters[(Lowest().indexColumn + 1) % 4]);
+  EXPECT_EQ(run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(run().numTileConsumed, 8);
+  world.StepSeconds(2);
+  ASSERT_EQ(scene->gameOvers(), 1);
+
+  Stroke(Key::Space);  // starts the song again
+  EXPECT_EQ(run().CurrentState, GameState::Initialized);
+  EXPECT_EQ(run().numTileConsumed, 0);
+}
+
+TEST_F(BoardSceneTest, OtherKeysTouchNothing) {
+  ASSERT_TRUE(scene);
+  Stroke(Key::Space);
+  for (Key key : {Key::A, Key::Return, Key::Digit5}) Stroke(key);
+  EXPECT_EQ(run().CurrentState, GameState::Playing);
+  EXPECT_EQ(run().numTileConsumed, 0);
+}
+
+}  // namespace
+}  // namespace keystride
