@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     showcase::ShowcaseScene::Install(engine);
   } else {
     std::string songError;
-    BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier, options->maxBPM};
+    BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier,
+                       options->maxBPM};
     BoardScene* board = BoardScene::Install(engine, song, songError);
     if (!board) {
       std::cerr << "keystride: " << songError << "\n";

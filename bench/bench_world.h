@@ -13,8 +13,7 @@ namespace keystride::bench {
 // An engine on a manual clock with a scratch writable folder, removed afterwards.
 class BenchWorld {
  public:
-  explicit BenchWorld(const std::string& name)
-      : dir_("keystride-bench-" + name + "-") {
+  explicit BenchWorld(const std::string& name) : dir_("keystride-bench-" + name + "-") {
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     EngineOptions options;

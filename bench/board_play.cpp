@@ -13,8 +13,8 @@
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/core/clock.h"
-#include "platform/input/input.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 
 namespace keystride {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bench_world.h"
-#include "platform/input/box_collider_2d.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
+#include "platform/input/box_collider_2d.h"
 #include "platform/input/physics_2d.h"
-#include "platform/time/tween_manager.h"
 #include "platform/render/ui_rect.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/image.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Goal: under 4 ms.
 #include <benchmark/benchmark.h>
 
+#include "backends/sdl/sdl_renderer.h"
 #include "bench_world.h"
 #include "platform/core/engine.h"
-#include "backends/sdl/sdl_renderer.h"
 #include "showcase/showcase_scene.h"
 
 namespace {

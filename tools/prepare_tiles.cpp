@@ -2,12 +2,12 @@
 // cache file that results.
 #include <iostream>
 
+#include "backends/sdl/sdl_paths.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/io/storage.h"
-#include "backends/sdl/sdl_paths.h"
 #include "platform/io/scratch_folder.h"
+#include "platform/io/storage.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
 #include "tool_command.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <iostream>
 
-#include "platform/io/json_record.h"
-#include "platform/audio/null_audio.h"
-#include "platform/io/storage.h"
 #include "backends/sdl/sdl_paths.h"
+#include "platform/audio/null_audio.h"
+#include "platform/io/json_record.h"
 #include "platform/io/scratch_folder.h"
+#include "platform/io/storage.h"
 #include "song/level_loader.h"
 #include "song/midi_parser.h"
 #include "song/midi_player.h"

@@ -1,12 +1,12 @@
 #include "showcase_message_box.h"
 
-#include "platform/ui/button.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
+#include "platform/render/ui_rect.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/row_layout.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/render/ui_rect.h"
 #include "showcase_style.h"
 
 namespace keystride::showcase {

@@ -1,14 +1,14 @@
 #include "showcase_popup.h"
 
-#include "platform/time/animator.h"
-#include "platform/ui/button.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
 #include "platform/render/particle_effect.h"
-#include "platform/time/tween_manager.h"
-#include "platform/ui/ui_builder.h"
 #include "platform/render/ui_rect.h"
+#include "platform/time/animator.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_builder.h"
 #include "showcase_style.h"
 
 namespace keystride::showcase {

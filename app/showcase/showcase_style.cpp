@@ -1,8 +1,8 @@
 #include "showcase_style.h"
 
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/ui_rect.h"
+#include "platform/ui/image.h"
 
 namespace keystride::showcase {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <functional>
 
-#include "platform/io/csv_reader.h"
 #include "platform/core/log.h"
+#include "platform/io/csv_reader.h"
 
 namespace keystride {
 namespace {

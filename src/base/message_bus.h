@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/message.h"
-#include "platform/time/scheduler.h"
 #include "platform/core/single_instance.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/message.h"
+#include "base/message_bus.h"
 #include "core/game_config_model.h"
 #include "core/game_data_model.h"
 #include "core/game_version_model.h"
-#include "base/message.h"
-#include "base/message_bus.h"
 #include "core/scene_host.h"
 #include "core/session_data_model.h"
 #include "core/store_data_model.h"
-#include "platform/render/font.h"
 #include "platform/core/single_instance.h"
 #include "platform/io/storage.h"
+#include "platform/render/font.h"
 #include "platform/time/task.h"
 
 namespace keystride {

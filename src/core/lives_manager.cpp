@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/time_helper.h"
 #include "core/game_manager.h"
 #include "core/profile_helper.h"
-#include "base/time_helper.h"
 
 namespace keystride {
 

@@ -4,8 +4,8 @@
 
 #include "base/message.h"
 #include "base/message_bus.h"
-#include "platform/time/scheduler.h"
 #include "platform/core/single_instance.h"
+#include "platform/time/scheduler.h"
 
 namespace keystride {
 

@@ -1,9 +1,9 @@
 #include "core/profile_helper.h"
 
 #include "achievements/achievement_helper.h"
+#include "base/message_bus.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
-#include "base/message_bus.h"
 #include "platform/core/log.h"
 
 namespace keystride {

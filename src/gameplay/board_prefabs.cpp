@@ -5,14 +5,14 @@
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
 #include "gameplay/note_touch_effect.h"
+#include "platform/core/engine.h"
 #include "platform/input/box_collider_2d.h"
 #include "platform/render/camera.h"
-#include "platform/core/engine.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
-#include "platform/time/tween_manager.h"
-#include "platform/ui/ui_builder.h"
 #include "platform/render/ui_rect.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_builder.h"
 
 namespace keystride {
 namespace {

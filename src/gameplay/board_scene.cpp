@@ -10,15 +10,15 @@
 #include "gameplay/note_start.h"
 #include "gameplay/run_effects.h"
 #include "gameplay/run_hud.h"
-#include "platform/ui/button.h"
-#include "platform/render/canvas.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
-#include "platform/render/label.h"
-#include "platform/io/localization.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/io/localization.h"
 #include "platform/io/storage.h"
+#include "platform/render/canvas.h"
+#include "platform/render/label.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_builder.h"
 #include "song/level_loader.h"
 #include "song/midi_player.h"
@@ -84,8 +84,8 @@ void BoardScene::Build() {
   GameObject& canvas = e.CreateGameObject("Canvas", &root);
   canvas.AddComponent<Canvas>().sortingOrder = 10;
   RunHud::Build(canvas.transform(), *run_);
-  run_->SetEffects(&RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay,
-                                      *run_->_txtCourage));
+  run_->SetEffects(
+      &RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay, *run_->_txtCourage));
   BuildListenButton();
   replayHint_ = &UIBuilder::AddKeyLabel(canvas.transform(), "Replay", {0, -60}, {900, 100},
                                         "maingame_replay", 56, RunHud::kInk);

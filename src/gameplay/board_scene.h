@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/input/key.h"
 #include "platform/core/vector.h"
+#include "platform/input/key.h"
 
 namespace keystride {
 

@@ -13,9 +13,9 @@
 #include "gameplay/note_touch_effect_management.h"
 #include "gameplay/touch_cover.h"
 #include "platform/core/single_instance.h"
+#include "platform/core/vector.h"
 #include "platform/time/behaviour.h"
 #include "platform/time/task.h"
-#include "platform/core/vector.h"
 
 namespace keystride {
 

@@ -17,9 +17,9 @@
 #include "gameplay/tile_preparer.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/label.h"
-#include "platform/net/network.h"
 #include "platform/core/transform.h"
+#include "platform/net/network.h"
+#include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
 #include "song/save_binary_song_data_system.h"
 

@@ -8,10 +8,10 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_touch_effect_management.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
-#include "platform/time/tween_manager.h"
 #include "platform/render/ui_rect.h"
+#include "platform/time/tween_manager.h"
+#include "platform/ui/image.h"
 
 namespace keystride {
 

@@ -5,10 +5,10 @@
 #include "achievements/achievement_helper.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
-#include "platform/input/box_collider_2d.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
+#include "platform/input/box_collider_2d.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/image.h"
 #include "song/midi_player.h"
 
 namespace keystride {

@@ -1,8 +1,8 @@
 #include "gameplay/note_touch_effect_management.h"
 
 #include "gameplay/note_touch_effect.h"
-#include "platform/render/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 
 namespace keystride {
 

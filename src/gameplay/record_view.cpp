@@ -1,8 +1,8 @@
 #include "gameplay/record_view.h"
 
-#include "platform/render/canvas_group.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/canvas_group.h"
 #include "platform/time/tween_manager.h"
 
 namespace keystride {

@@ -3,16 +3,16 @@
 #include <array>
 #include <utility>
 
-#include "platform/time/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
 #include "platform/render/particle_effect.h"
+#include "platform/time/animator.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
 namespace keystride {
@@ -102,9 +102,9 @@ void RunEffects::BuildBackground(Camera& boardCamera) {
   Canvas& canvas = canvasObject.AddComponent<Canvas>();
   canvas.camera = &camera;
   const Palette start = PaletteOf("Reset");
-  background = &UIBuilder::AddImage(canvasObject.transform(), "Background", {0, 0},
-                                    Canvas::kReferenceSize, Sprite::Gradient(start.bottom),
-                                    start.top);
+  background =
+      &UIBuilder::AddImage(canvasObject.transform(), "Background", {0, 0}, Canvas::kReferenceSize,
+                           Sprite::Gradient(start.bottom), start.top);
   background->raycastTarget = false;
   BuildParticles(canvasObject.transform());
 
@@ -186,15 +186,21 @@ void RunEffects::AnimateCourage(Label& courage) {
   });
 }
 
-void RunEffects::PlayScorePulse() { _anmScoreDisplay->Play("Pulse"); }
+void RunEffects::PlayScorePulse() {
+  _anmScoreDisplay->Play("Pulse");
+}
 
-void RunEffects::PlayCourage() { _anmCourage->Play("Show"); }
+void RunEffects::PlayCourage() {
+  _anmCourage->Play("Show");
+}
 
 void RunEffects::SetBackgroundTrigger(std::string_view trigger) {
   _bgAnimator->SetTrigger(std::string(trigger));
 }
 
-void RunEffects::SetBubbles(bool shown) { Show(*_particleBubble, shown); }
+void RunEffects::SetBubbles(bool shown) {
+  Show(*_particleBubble, shown);
+}
 
 // The emission rate keeps about `maxParticles` bubbles rising at once.
 void RunEffects::SetBubbleLimit(int32_t maxParticles) {
@@ -202,7 +208,9 @@ void RunEffects::SetBubbleLimit(int32_t maxParticles) {
   _particleBubble->rate = static_cast<float>(maxParticles) / BUBBLE_LIFETIME;
 }
 
-void RunEffects::SetSnow(bool shown) { Show(*_particleSnow, shown); }
+void RunEffects::SetSnow(bool shown) {
+  Show(*_particleSnow, shown);
+}
 
 void RunEffects::Show(ParticleEffect& effect, bool shown) {
   effect.gameObject().SetActive(shown);

@@ -6,14 +6,14 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/record_view.h"
-#include "platform/ui/button.h"
-#include "platform/render/canvas_group.h"
 #include "platform/core/engine.h"
-#include "platform/render/font_library.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
-#include "platform/render/label.h"
 #include "platform/io/localization.h"
+#include "platform/render/canvas_group.h"
+#include "platform/render/font_library.h"
+#include "platform/render/label.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
 namespace keystride {
@@ -83,11 +83,11 @@ void RunHud::BuildRecordRows(Transform& canvas, KeystrideGamePlay& run) {
 }
 
 void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
-  Image& endless = UIBuilder::AddImage(canvas, "Endless", {0, 200}, {680, 130},
-                                       Sprite::Rounded(40), kInk.WithAlpha(0.85f));
+  Image& endless = UIBuilder::AddImage(canvas, "Endless", {0, 200}, {680, 130}, Sprite::Rounded(40),
+                                       kInk.WithAlpha(0.85f));
   endless.raycastTarget = false;
   UIBuilder::AddKeyLabel(endless.transform(), "Label", {0, 0}, {680, 130}, "maingame_endless", 60,
-              Color::White());
+                         Color::White());
   endless.gameObject().SetActive(false);
   run._objEndless = &endless.gameObject();
 
@@ -109,7 +109,8 @@ void RunHud::BuildStartOverlay(Transform& canvas, KeystrideGamePlay& run) {
   InfoTile& info = card.gameObject().AddComponent<InfoTile>();
   info._txtSongTitle =
       &UIBuilder::AddLabel(card.transform(), "Title", {0, 80}, {720, 110}, "", 64, kInk);
-  UIBuilder::AddKeyLabel(card.transform(), "Best", {0, -10}, {720, 60}, "maingame_best", 40, kMuted);
+  UIBuilder::AddKeyLabel(card.transform(), "Best", {0, -10}, {720, 60}, "maingame_best", 40,
+                         kMuted);
   info._txtHighScore =
       &UIBuilder::AddLabel(card.transform(), "HighScore", {0, -80}, {720, 80}, "0", 60, kScore);
   run._infoTile = &info;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/input/touch.h"
 #include "platform/core/vector.h"
+#include "platform/input/touch.h"
 
 namespace keystride {
 

@@ -111,7 +111,8 @@ std::string AssetDownloader::ChooseSource(const std::string& url, int32_t versio
 }
 
 void AssetDownloader::KeepCopy(const CopyTarget& target, const WebRequest& response) {
-  std::string path = engine().Service<Storage>().WritablePath(CopyName(target.url, target.hideRealFileName));
+  std::string path =
+      engine().Service<Storage>().WritablePath(CopyName(target.url, target.hideRealFileName));
   std::string error;
   if (!Storage::WriteFileAtomic(path, response.data(), &error)) {
     Log::Warning("Could not keep a copy of " + target.url + ": " + error);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/core/single_instance.h"
+#include "platform/net/web_request.h"
 #include "platform/time/behaviour.h"
 #include "platform/time/task.h"
-#include "platform/net/web_request.h"
 #include "song/downloaded_asset_database.h"
 
 namespace keystride {

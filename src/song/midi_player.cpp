@@ -6,9 +6,9 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/io/storage.h"
+#include "platform/time/scheduler.h"
 #include "song/audio_manager.h"
 #include "song/midi_parser.h"
-#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {
@@ -105,7 +105,8 @@ void MidiPlayer::LoadSong(std::span<const uint8_t> bytes) {
 }
 
 void MidiPlayer::LoadSong(const std::string& path, bool isAbsolute) {
-  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path));
+  auto bytes =
+      Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path));
   if (!bytes) {
     Log::Warning("MidiPlayer: no background song at " + path);
     return;

@@ -10,11 +10,18 @@ namespace {
 
 TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
   std::string error;
-  auto options = ParseAppOptions(
-      {"--headless", "--midi", "song.mid", "--tick-per-tile", "240", "--speed-modifier", "1.5",
-       "--max-bpm", "180", "--bot", "miss-at:4", "--seconds", "12.5", "--summary", "--data-dir",
-       "/tmp/d", "--screenshot", "s.png", "--at", "3", "--frames", "90"},
-      error);
+  auto options = ParseAppOptions({"--headless",   "--midi",
+                                  "song.mid",     "--tick-per-tile",
+                                  "240",          "--speed-modifier",
+                                  "1.5",          "--max-bpm",
+                                  "180",          "--bot",
+                                  "miss-at:4",    "--seconds",
+                                  "12.5",         "--summary",
+                                  "--data-dir",   "/tmp/d",
+                                  "--screenshot", "s.png",
+                                  "--at",         "3",
+                                  "--frames",     "90"},
+                                 error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless && options->summary && !options->fullscreen);
   EXPECT_EQ(options->midi, "song.mid");

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "achievements/achievement_helper.h"
-#include "platform/render/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 #include "player_data_fixture.h"
 #include "support/log_capture.h"
 

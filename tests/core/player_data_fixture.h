@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/file_utilities.h"
-#include "core/game_manager.h"
 #include "base/message_bus.h"
+#include "core/game_manager.h"
 #include "core/profile_helper.h"
 #include "core/user_data_model.h"
 #include "support/test_world.h"

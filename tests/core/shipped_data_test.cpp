@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "platform/io/csv_reader.h"
 #include "core/game_manager.h"
+#include "platform/io/csv_reader.h"
 #include "platform/io/localization.h"
-#include "support/test_world.h"
 #include "platform/io/storage.h"
+#include "support/test_world.h"
 
 namespace keystride {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "core/game_manager.h"
 #include "platform/net/network.h"
+#include "platform/time/scheduler.h"
 #include "player_data_fixture.h"
 #include "support/fake_transport.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
-#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {
@@ -41,8 +41,8 @@ class StoreDownloadTest : public testing::OwnResourcesTest {
   double Download() {
     double start = world.engine().time().time;
     TaskHandle task = Scheduler::Main(world.engine()).Start(game().DownloadStoreData());
-    EXPECT_TRUE(
-        world.StepUntilReal([&] { return !Scheduler::Main(world.engine()).IsRunning(task); }, 30, 0.05));
+    EXPECT_TRUE(world.StepUntilReal(
+        [&] { return !Scheduler::Main(world.engine()).IsRunning(task); }, 30, 0.05));
     return world.engine().time().time - start;
   }
   size_t Songs() const { return GameManager::Instance().StoreData()->listAllSongs.size(); }

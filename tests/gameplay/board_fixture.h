@@ -11,8 +11,8 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/render/camera.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/camera.h"
 #include "run_fixture.h"
 #include "support/test_world.h"
 

@@ -8,9 +8,9 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_simple.h"
-#include "platform/render/label.h"
 #include "platform/input/scripted_input.h"
 #include "platform/io/storage.h"
+#include "platform/render/label.h"
 #include "support/midi_writer.h"
 #include "support/test_world.h"
 

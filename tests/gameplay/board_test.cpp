@@ -2,8 +2,8 @@
 
 #include "board_fixture.h"
 #include "gameplay/note_bonus.h"
-#include "platform/input/box_collider_2d.h"
 #include "platform/core/game_object.h"
+#include "platform/input/box_collider_2d.h"
 
 namespace keystride::testing {
 namespace {

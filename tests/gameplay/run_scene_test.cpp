@@ -2,20 +2,20 @@
 
 #include <string>
 
+#include "board_fixture.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/info_tile.h"
 #include "gameplay/record_view.h"
 #include "gameplay/run_effects.h"
 #include "gameplay/run_hud.h"
-#include "platform/time/animator.h"
-#include "platform/ui/button.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
 #include "platform/render/particle_effect.h"
-#include "board_fixture.h"
+#include "platform/time/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 namespace keystride {
 namespace {
@@ -31,8 +31,8 @@ class RunSceneTest : public BoardTest {
     GameObject& canvas = engine.CreateGameObject("Canvas");
     canvas.AddComponent<Canvas>().sortingOrder = 10;
     RunHud::Build(canvas.transform(), *run);
-    effects = &RunEffects::Build(engine.CreateGameObject("Scene").transform(),
-                                 board->NoteCamera(), *run->_txtScoreDisplay, *run->_txtCourage);
+    effects = &RunEffects::Build(engine.CreateGameObject("Scene").transform(), board->NoteCamera(),
+                                 *run->_txtScoreDisplay, *run->_txtCourage);
     run->SetEffects(effects);
   }
 

@@ -3,8 +3,8 @@
 #include "board_fixture.h"
 #include "gameplay/counter.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/button.h"
 #include "platform/render/canvas.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 

@@ -31,7 +31,7 @@ class AnalyticsJournalTest : public ::testing::Test {
   void Collect(int status = 200) {
     server.Serve("/collect", status, "");
     world.engine().Service<Settings>().SetString(AnalyticsJournal::COLLECTOR_URL_KEY,
-                                        server.Url("/collect"));
+                                                 server.Url("/collect"));
   }
   void Log(int n) {
     for (int i = 0; i < n; ++i)
@@ -108,7 +108,8 @@ TEST_F(AnalyticsJournalTest, PausingPostsWhatIsQueued) {
 }
 
 TEST_F(AnalyticsJournalTest, OnlyAnHttpCollectorIsPostedTo) {
-  world.engine().Service<Settings>().SetString(AnalyticsJournal::COLLECTOR_URL_KEY, "file:///etc/passwd");
+  world.engine().Service<Settings>().SetString(AnalyticsJournal::COLLECTOR_URL_KEY,
+                                               "file:///etc/passwd");
   Log(AnalyticsJournal::BATCH_SIZE);
   EXPECT_EQ(journal().queuedCount(), 0u);
 }

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/input/scripted_input.h"
 #include "backends/sdl/sdl_input.h"
+#include "platform/input/scripted_input.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -53,10 +53,9 @@ TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
   EXPECT_EQ(g_calls.back(), "a.OnEnable");
   world.Step();
 
-  EXPECT_EQ(g_calls, (std::vector<std::string>{
-                         "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update", "a.Pause",
-                         "a.Resume", "a.OnDisable", "a.OnEnable", "a.OnDisable",
-                         "a.OnDestroy"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                               "a.Update", "a.Pause", "a.Resume", "a.OnDisable",
+                                               "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivatedAndChildrenGoWithParent) {
@@ -114,8 +113,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsInTheNextOne) {
   world.Step();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
   world.Step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start",
-                                               "late.Update"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
 }
 
 TEST_F(LifecycleTest, UnloadingASceneKeepsThePersistentOne) {

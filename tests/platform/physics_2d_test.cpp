@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/input/box_collider_2d.h"
 #include "platform/core/game_object.h"
+#include "platform/input/box_collider_2d.h"
 #include "platform/input/physics_2d.h"
 #include "support/test_world.h"
 

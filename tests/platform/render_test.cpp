@@ -2,19 +2,19 @@
 
 #include <filesystem>
 
+#include "platform/core/game_object.h"
+#include "platform/io/storage.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
 #include "platform/render/font_library.h"
-#include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/rect_mask.h"
-#include "platform/io/storage.h"
 #include "platform/render/texture.h"
 #include "platform/render/ui_rect.h"
+#include "platform/ui/image.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -156,11 +156,12 @@ TEST_F(RenderTest, CanvasOfAnEarlierCameraDrawsUnderTheNextCamerasWorld) {
   tile.AddComponent<Image>(Sprite::Solid(), kRed);
   GameObject& hud = world.engine().CreateGameObject("hud");
   hud.AddComponent<Canvas>();
-  Make("bar", {0, -860}, {1080, 200}, &hud.transform()).AddComponent<Image>(Sprite::Solid(), kWhite);
+  Make("bar", {0, -860}, {1080, 200}, &hud.transform())
+      .AddComponent<Image>(Sprite::Solid(), kWhite);
 
   auto shot = Shot();
   ASSERT_TRUE(shot);
-  EXPECT_TRUE(Near(shot->PixelAt(5, 160), kRed));    // the tile over the backdrop
+  EXPECT_TRUE(Near(shot->PixelAt(5, 160), kRed));     // the tile over the backdrop
   EXPECT_TRUE(Near(shot->PixelAt(60, 100), kGreen));  // the backdrop, not a clear colour
   EXPECT_TRUE(Near(shot->PixelAt(5, 185), kWhite));   // the interface over the tile
 }
@@ -184,7 +185,7 @@ TEST_F(RenderTest, TranslucentCirclesHaveNoSeamAndScaledCornersGrow) {
   ASSERT_TRUE(middle);
   EXPECT_NEAR(middle->r, 0.5f, 0.03f);
   for (int y = 25; y <= 65; ++y) EXPECT_TRUE(Near(shot->PixelAt(54, y), *middle)) << "row " << y;
-  EXPECT_TRUE(Near(shot->PixelAt(54, 146), kWhite));         // the scaled circle's centre
+  EXPECT_TRUE(Near(shot->PixelAt(54, 146), kWhite));          // the scaled circle's centre
   EXPECT_TRUE(Near(shot->PixelAt(38, 130), Color::Black()));  // just inside its square's corner
 }
 
@@ -242,8 +243,8 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   const Case cases[] = {
       {latin.get(), U'A', true},   {latin.get(), U'Ж', true},     {latin.get(), U'ệ', true},
       {latin.get(), U'あ', false}, {japanese.get(), U'あ', true}, {japanese.get(), U'漢', true},
-      {korean.get(), U'한', true}, {korean.get(), U'A', true},
-      {latin.get(), U'★', true},   {latin.get(), U'♛', true},  // the board's star and crown
+      {korean.get(), U'한', true}, {korean.get(), U'A', true},    {latin.get(), U'★', true},
+      {latin.get(), U'♛', true},  // the board's star and crown
   };
   for (const Case& c : cases) EXPECT_EQ(c.font->HasGlyph(c.glyph), c.has) << c.font->path();
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/button.h"
-#include "platform/render/canvas.h"
 #include "platform/core/game_object.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/canvas.h"
+#include "platform/render/ui_rect.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scene_controller.h"
 #include "platform/ui/scene_popup_manager.h"
-#include "platform/input/scripted_input.h"
-#include "platform/render/ui_rect.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/time/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/time/animator.h"
 #include "platform/time/tween_manager.h"
 #include "support/test_world.h"
 

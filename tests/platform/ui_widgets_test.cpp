@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
-#include "platform/core/game_object.h"
+#include "platform/render/label.h"
+#include "platform/render/ui_rect.h"
+#include "platform/ui/button.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
-#include "platform/render/label.h"
 #include "platform/ui/row_layout.h"
-#include "platform/input/scripted_input.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
-#include "platform/render/ui_rect.h"
 #include "support/test_world.h"
 
 namespace keystride {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/net/network.h"
 #include "platform/io/storage.h"
+#include "platform/net/network.h"
 #include "support/fake_transport.h"
 #include "support/http_test_server.h"
 #include "support/test_world.h"

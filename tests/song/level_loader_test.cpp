@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
+#include "platform/time/scheduler.h"
 #include "support/http_test_server.h"
 #include "support/midi_writer.h"
 #include "support/test_world.h"
-#include "platform/time/scheduler.h"
 
 namespace keystride {
 namespace {

@@ -1,6 +1,5 @@
 #include "support/test_world.h"
 
-
 #include "backends/curl/curl_transport.h"
 #include "platform/audio/null_audio.h"
 #include "platform/net/network.h"
@@ -38,7 +37,8 @@ void TestWorld::Open(std::filesystem::path dataDir, uint64_t seed,
   engine_ = std::make_unique<Engine>(std::move(options));
   NullAudio::Install(*engine_);  // tests never open a sound device
   // Real sockets to the tests' own servers on 127.0.0.1; timing tests put a fake in its place.
-  engine_->SetService<Network>(std::make_unique<Network>(*engine_, std::make_unique<CurlTransport>()));
+  engine_->SetService<Network>(
+      std::make_unique<Network>(*engine_, std::make_unique<CurlTransport>()));
 }
 
 TestWorld::~TestWorld() {

@@ -69,7 +69,6 @@ class TestWorld {
   std::unique_ptr<Engine> engine_;
 };
 
-
 std::filesystem::path SourceDir();
 
 }  // namespace keystride::testing

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/io/json_record.h"
 #include "platform/core/log.h"
-#include "platform/net/network.h"
+#include "platform/io/json_record.h"
 #include "platform/io/settings.h"
 #include "platform/io/storage.h"
+#include "platform/net/network.h"
 #include "platform/net/web_request.h"
 
 namespace keystride {

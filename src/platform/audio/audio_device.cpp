@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/log.h"
 #include "platform/audio/null_audio.h"
+#include "platform/core/log.h"
 #include "platform/io/storage.h"
 
 namespace keystride {

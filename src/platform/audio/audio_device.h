@@ -6,9 +6,9 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_loader.h"
-#include "platform/core/engine.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/stream_pool.h"
+#include "platform/core/engine.h"
 
 namespace keystride {
 

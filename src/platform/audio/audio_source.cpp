@@ -1,7 +1,7 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/core/log.h"
 #include "platform/audio/mixer.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/audio/clip_loader.h"
-#include "platform/core/log.h"
 #include "platform/audio/mixer.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 

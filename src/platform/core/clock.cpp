@@ -14,7 +14,9 @@ int64_t SteadyNanos() {
 
 RealClock::RealClock() : startNanos_(SteadyNanos()) {}
 
-double RealClock::Now() const { return static_cast<double>(SteadyNanos() - startNanos_) * 1e-9; }
+double RealClock::Now() const {
+  return static_cast<double>(SteadyNanos() - startNanos_) * 1e-9;
+}
 
 int64_t RealClock::UtcMillis() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(

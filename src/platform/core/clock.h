@@ -34,7 +34,9 @@ class ManualClock : public Clock {
   int64_t UtcMillis() const override { return utcMillis_ + static_cast<int64_t>(now_ * 1000.0); }
   void Advance(double seconds) { now_ += seconds; }
   // Sets the date without moving the monotonic time (as a user changing the phone's date).
-  void SetUtcMillis(int64_t utcMillis) { utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0); }
+  void SetUtcMillis(int64_t utcMillis) {
+    utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0);
+  }
 
  private:
   double now_ = 0;

@@ -5,8 +5,12 @@
 
 namespace keystride {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->engine(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+Engine& Component::engine() const {
+  return gameObject_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;

@@ -51,7 +51,9 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 Scene& Engine::CreateScene(std::string name) {
   scenes_.push_back(std::make_unique<Scene>(*this, std::move(name)));

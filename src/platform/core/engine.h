@@ -37,8 +37,8 @@ struct FrameTime {
 enum class FramePhase { Input, Tasks, Tweens, Late, Render };
 
 // A piece of the engine (input, tweens, network, renderer, audio, ...) reached through
-// `Engine::Service<T>()`. A service type may give `static std::unique_ptr<T> CreateDefault(Engine&)`
-// to pick its backend; otherwise it is built from the engine.
+// `Engine::Service<T>()`. A service type may give `static std::unique_ptr<T>
+// CreateDefault(Engine&)` to pick its backend; otherwise it is built from the engine.
 class EngineService {
  public:
   virtual ~EngineService() = default;
@@ -61,12 +61,13 @@ class FrameTicker {
 };
 
 struct EngineOptions {
-  std::unique_ptr<Clock> clock;            // a RealClock when absent
+  std::unique_ptr<Clock> clock;  // a RealClock when absent
   std::string applicationName = "keystride";
-  std::filesystem::path writableDir;       // a folder named after the application in the temp folder when empty
-  std::filesystem::path resourcesDir;      // ./resources when empty
-  uint64_t seed = 0;                       // 0 seeds from the clock
-  int targetFrameRate = 60;                // Run() paces frames to this; 0 runs flat out
+  std::filesystem::path
+      writableDir;  // a folder named after the application in the temp folder when empty
+  std::filesystem::path resourcesDir;  // ./resources when empty
+  uint64_t seed = 0;                   // 0 seeds from the clock
+  int targetFrameRate = 60;            // Run() paces frames to this; 0 runs flat out
 };
 
 // Owns the world of one process or one test. `Current()` is the most recently made engine that
@@ -122,7 +123,7 @@ class Engine {
   T& Service() {
     if (T* found = FindService<T>()) return *found;
     std::unique_ptr<T> made;
-    if constexpr (requires(Engine& e) { T::CreateDefault(e); }) {
+    if constexpr (requires(Engine & e) { T::CreateDefault(e); }) {
       made = T::CreateDefault(*this);
     } else {
       made = std::make_unique<T>(*this);

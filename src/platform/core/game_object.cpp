@@ -11,8 +11,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::RefreshActivity() {
   const Transform* parent = transform_.parent();
-  const bool now =
-      activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+  const bool now = activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
   if (now == activeInHierarchy_) return;  // nothing below can change either
   activeInHierarchy_ = now;
   for (Transform* child : transform_.children()) child->gameObject().RefreshActivity();

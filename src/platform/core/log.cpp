@@ -26,9 +26,9 @@ LogState& State() {
 
 const char* AnsiFor(std::string_view colour) {
   static const std::map<std::string_view, const char*> codes = {
-      {"red", "\033[31m"},    {"green", "\033[32m"}, {"yellow", "\033[33m"},
-      {"blue", "\033[34m"},   {"magenta", "\033[35m"}, {"cyan", "\033[36m"},
-      {"white", "\033[37m"},  {"orange", "\033[33m"}, {"grey", "\033[90m"},
+      {"red", "\033[31m"},   {"green", "\033[32m"},   {"yellow", "\033[33m"},
+      {"blue", "\033[34m"},  {"magenta", "\033[35m"}, {"cyan", "\033[36m"},
+      {"white", "\033[37m"}, {"orange", "\033[33m"},  {"grey", "\033[90m"},
   };
   auto it = codes.find(colour);
   return it == codes.end() ? "" : it->second;
@@ -59,9 +59,12 @@ void WalkMarkup(std::string_view message, Open open, Close close, Text text) {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "";
 }
@@ -71,7 +74,8 @@ const char* LevelName(LogLevel level) {
 std::string Log::StripMarkup(std::string_view message) {
   std::string out;
   out.reserve(message.size());
-  WalkMarkup(message, [](std::string_view) {}, [] {}, [&](char c) { out += c; });
+  WalkMarkup(
+      message, [](std::string_view) {}, [] {}, [&](char c) { out += c; });
   return out;
 }
 
@@ -79,14 +83,20 @@ std::string Log::MarkupToAnsi(std::string_view message) {
   std::string out;
   out.reserve(message.size() + 16);
   WalkMarkup(
-      message, [&](std::string_view colour) { out += AnsiFor(colour); },
-      [&] { out += "\033[0m"; }, [&](char c) { out += c; });
+      message, [&](std::string_view colour) { out += AnsiFor(colour); }, [&] { out += "\033[0m"; },
+      [&](char c) { out += c; });
   return out;
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();

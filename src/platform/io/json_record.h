@@ -36,7 +36,9 @@ template <class T>
 void Put(Json& json, const char* key, const T& value) {
   json[key] = value;
 }
-inline void Put(Json& json, const char* key, float value) { json[key] = ShortestFloat(value); }
+inline void Put(Json& json, const char* key, float value) {
+  json[key] = ShortestFloat(value);
+}
 inline void Put(Json& json, const char* key, const std::vector<float>& values) {
   Json array = Json::array();
   for (float value : values) array.push_back(ShortestFloat(value));
@@ -114,12 +116,12 @@ std::optional<T> FromJsonText(std::string_view text) {
 #define KEYSTRIDE_JSON_PUT_FIELD(field) ::keystride::json_record::Put(json, #field, record.field);
 #define KEYSTRIDE_JSON_TAKE_FIELD(field) ::keystride::json_record::Take(json, #field, record.field);
 
-#define KEYSTRIDE_RECORD(Type, ...)                                                        \
-  inline void to_json(::keystride::Json& json, const Type& record) {                       \
-    json = ::keystride::Json::object();                                                    \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_PUT_FIELD, __VA_ARGS__))       \
-  }                                                                                        \
-  inline void from_json(const ::keystride::Json& json, Type& record) {                     \
-    ::keystride::json_record::RequireObject(json);                                         \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_TAKE_FIELD, __VA_ARGS__))      \
+#define KEYSTRIDE_RECORD(Type, ...)                                                   \
+  inline void to_json(::keystride::Json& json, const Type& record) {                  \
+    json = ::keystride::Json::object();                                               \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_PUT_FIELD, __VA_ARGS__))  \
+  }                                                                                   \
+  inline void from_json(const ::keystride::Json& json, Type& record) {                \
+    ::keystride::json_record::RequireObject(json);                                    \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_TAKE_FIELD, __VA_ARGS__)) \
   }

@@ -35,14 +35,24 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
   return it != values_.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-void Settings::SetInt(const std::string& key, int value) { values_[key] = value; }
+void Settings::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+}
 void Settings::SetFloat(const std::string& key, float value) {
   values_[key] = static_cast<double>(value);
 }
-void Settings::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
-bool Settings::HasKey(const std::string& key) const { return values_.contains(key); }
-void Settings::DeleteKey(const std::string& key) { values_.erase(key); }
-void Settings::DeleteAll() { values_ = nlohmann::ordered_json::object(); }
+void Settings::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+}
+bool Settings::HasKey(const std::string& key) const {
+  return values_.contains(key);
+}
+void Settings::DeleteKey(const std::string& key) {
+  values_.erase(key);
+}
+void Settings::DeleteAll() {
+  values_ = nlohmann::ordered_json::object();
+}
 
 bool Settings::Save() {
   std::string error;

@@ -12,7 +12,6 @@
 namespace keystride {
 namespace fs = std::filesystem;
 
-
 Storage::Storage(fs::path writableDir, fs::path resourcesDir, const std::string& applicationName)
     : writableDir_(writableDir.empty() ? fs::temp_directory_path() / applicationName
                                        : std::move(writableDir)),

@@ -1,8 +1,8 @@
 #include "platform/render/camera.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/renderer.h"
 #include "platform/core/transform.h"
+#include "platform/render/renderer.h"
 
 namespace keystride {
 

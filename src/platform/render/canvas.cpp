@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/render/renderer.h"
 #include "platform/core/transform.h"
+#include "platform/render/renderer.h"
 
 namespace keystride {
 

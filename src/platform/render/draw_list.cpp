@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
 #include "platform/render/rect_mask.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_rect.h"

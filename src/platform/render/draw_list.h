@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/render/graphic.h"
 #include "platform/core/rect.h"
 #include "platform/core/vector.h"
+#include "platform/render/graphic.h"
 
 namespace keystride {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/render/font_library.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
+#include "platform/render/font_library.h"
 #include "platform/render/ui_rect.h"
 
 namespace keystride {

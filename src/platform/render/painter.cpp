@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/font.h"
 #include "platform/core/log.h"
 #include "platform/io/storage.h"
+#include "platform/render/font.h"
 #include "platform/render/texture.h"
 
 namespace keystride {
@@ -141,8 +141,8 @@ void Painter::FillRounded(const Rect& px, float radius, Color color) {
   // One span per pixel row of the corner bands and one block between them, on whole pixel rows
   // so that no row is covered twice (a translucent fill would show a seam).
   const float top = std::round(px.y), bottom = std::round(px.yMax());
-  const int band = std::min(static_cast<int>(std::ceil(radius)),
-                            static_cast<int>(bottom - top) / 2);
+  const int band =
+      std::min(static_cast<int>(std::ceil(radius)), static_cast<int>(bottom - top) / 2);
   std::vector<SDL_FRect> spans;
   spans.reserve(2 * band + 1);
   for (int row = 0; row < band; ++row) {

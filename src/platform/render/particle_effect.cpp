@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "platform/core/engine.h"
-#include "platform/render/painter.h"
-#include "platform/core/transform.h"
 #include "platform/core/lerp.h"
+#include "platform/core/transform.h"
+#include "platform/render/painter.h"
 
 namespace keystride {
 

@@ -20,9 +20,12 @@ class MainScheduler : public EngineService {
   Scheduler scheduler;
 };
 
-Scheduler& Scheduler::Main(Engine& engine) { return engine.Service<MainScheduler>().scheduler; }
+Scheduler& Scheduler::Main(Engine& engine) {
+  return engine.Service<MainScheduler>().scheduler;
+}
 
-Scheduler::Scheduler(Engine& engine, double slowTickSeconds) : engine_(engine), slowTickSeconds_(slowTickSeconds) {
+Scheduler::Scheduler(Engine& engine, double slowTickSeconds)
+    : engine_(engine), slowTickSeconds_(slowTickSeconds) {
   Main(engine);
   nextSlowTick_ = RealTime() + slowTickSeconds_;
   engine_.RegisterTicker(this);
@@ -44,8 +47,12 @@ uint64_t Scheduler::TickOf(Segment segment) const {
   return segment == Segment::Slow ? slowTicks_ : engine_.time().frameCount;
 }
 
-double Scheduler::GameTime() const { return engine_.time().time; }
-double Scheduler::RealTime() const { return engine_.time().realtimeSinceStartup; }
+double Scheduler::GameTime() const {
+  return engine_.time().time;
+}
+double Scheduler::RealTime() const {
+  return engine_.time().realtimeSinceStartup;
+}
 
 TaskHandle Scheduler::Start(Task task, const Component* owner, Segment segment) {
   if (!task.valid()) return {};
@@ -110,10 +117,14 @@ bool Scheduler::Ready(const TaskState& state) const {
   if (TickOf(state.segment) <= wait.tick) return false;  // never in the tick that suspended it
   switch (wait.kind) {
     case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return GameTime() + kDueMargin >= wait.until;
-    case WaitKind::RealSeconds: return RealTime() + kDueMargin >= wait.until;
-    case WaitKind::Until: return !wait.predicate || wait.predicate();
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Seconds:
+      return GameTime() + kDueMargin >= wait.until;
+    case WaitKind::RealSeconds:
+      return RealTime() + kDueMargin >= wait.until;
+    case WaitKind::Until:
+      return !wait.predicate || wait.predicate();
   }
   return true;
 }

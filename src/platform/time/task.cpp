@@ -38,8 +38,12 @@ void WaitAwaiter::await_suspend(Task::Handle handle) {
 }
 }  // namespace detail
 
-detail::WaitAwaiter NextFrame() { return {Wait{WaitKind::NextFrame, 0, 0, {}}}; }
-detail::WaitAwaiter Seconds(double seconds) { return {Wait{WaitKind::Seconds, seconds, 0, {}}}; }
+detail::WaitAwaiter NextFrame() {
+  return {Wait{WaitKind::NextFrame, 0, 0, {}}};
+}
+detail::WaitAwaiter Seconds(double seconds) {
+  return {Wait{WaitKind::Seconds, seconds, 0, {}}};
+}
 detail::WaitAwaiter RealSeconds(double seconds) {
   return {Wait{WaitKind::RealSeconds, seconds, 0, {}}};
 }

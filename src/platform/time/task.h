@@ -65,8 +65,8 @@ enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until };
 
 struct Wait {
   WaitKind kind = WaitKind::None;
-  double until = 0;       // game or real time to reach
-  uint64_t tick = 0;      // scheduler tick at which the wait began
+  double until = 0;   // game or real time to reach
+  uint64_t tick = 0;  // scheduler tick at which the wait began
   std::function<bool()> predicate;
 };
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/color.h"
 #include "platform/core/lerp.h"
-#include "platform/time/ease.h"
 #include "platform/core/vector.h"
+#include "platform/time/ease.h"
 
 namespace keystride {
 

@@ -6,9 +6,9 @@
 
 #include "platform/core/color.h"
 #include "platform/core/engine.h"
+#include "platform/core/vector.h"
 #include "platform/time/sequence.h"
 #include "platform/time/tween.h"
-#include "platform/core/vector.h"
 
 namespace keystride {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/painter.h"
 #include "platform/core/transform.h"
+#include "platform/render/painter.h"
 #include "platform/render/ui_rect.h"
 
 namespace keystride {

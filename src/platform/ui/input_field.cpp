@@ -7,8 +7,8 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/label.h"
-#include "platform/ui/ui_event_system.h"
 #include "platform/render/ui_rect.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace keystride {
 namespace {

@@ -6,7 +6,9 @@
 
 namespace keystride {
 
-void PointerHandler::Awake() { engine().Service<UIEventSystem>(); }
+void PointerHandler::Awake() {
+  engine().Service<UIEventSystem>();
+}
 
 PointerHandler::~PointerHandler() {
   // The event system may hold this handler for a finger or as the focus.

@@ -1,9 +1,9 @@
 #include "platform/ui/scene_controller.h"
 
-#include "platform/render/canvas_group.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/scene_popup_manager.h"
+#include "platform/render/canvas_group.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/scene_popup_manager.h"
 
 namespace keystride {
 namespace {

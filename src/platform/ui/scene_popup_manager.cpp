@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/render/canvas.h"
-#include "platform/render/canvas_group.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
-#include "platform/input/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/ui/scene_controller.h"
+#include "platform/input/input.h"
+#include "platform/render/canvas.h"
+#include "platform/render/canvas_group.h"
+#include "platform/render/ui_rect.h"
 #include "platform/time/sequence.h"
 #include "platform/time/tween_manager.h"
-#include "platform/render/ui_rect.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scene_controller.h"
 #include "platform/ui/ui_event_system.h"
 
 namespace keystride {
@@ -31,7 +31,9 @@ bool SceneExists(const Engine& engine, const Scene* scene) {
 
 }  // namespace
 
-void ScenePopupManager::Awake() { engine().Service<UIEventSystem>(); }
+void ScenePopupManager::Awake() {
+  engine().Service<UIEventSystem>();
+}
 
 void ScenePopupManager::RegisterScene(std::string name, SceneFactory factory) {
   factories_[std::move(name)] = std::move(factory);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ui/button.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/ui/image.h"
 #include "platform/render/label.h"
 #include "platform/render/ui_rect.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 namespace keystride {
 
@@ -39,8 +39,8 @@ Label& UIBuilder::AddKeyLabel(Transform& parent, std::string name, Vector2 posit
   return label;
 }
 
-Button& UIBuilder::AddKeyButton(Transform& parent, std::string name, Vector2 position,
-                                Vector2 size, std::string key, Color color) {
+Button& UIBuilder::AddKeyButton(Transform& parent, std::string name, Vector2 position, Vector2 size,
+                                std::string key, Color color) {
   Button& button = AddButton(parent, std::move(name), position, size, "", color);
   button.gameObject().GetComponentInChildren<Label>()->key = std::move(key);
   return button;

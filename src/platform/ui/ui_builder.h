@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/core/color.h"
-#include "platform/render/sprite.h"
 #include "platform/core/vector.h"
+#include "platform/render/sprite.h"
 
 namespace keystride {
 

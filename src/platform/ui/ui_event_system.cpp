@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/render/draw_list.h"
 #include "platform/core/game_object.h"
-#include "platform/render/graphic.h"
 #include "platform/input/input.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/graphic.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_rect.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/ui/pointer_handler.h"
 #include "platform/input/touch.h"
+#include "platform/ui/pointer_handler.h"
 
 namespace keystride {
 
