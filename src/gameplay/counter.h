@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+#include "platform/core/single_instance.h"
 
 namespace keystride {
 
-// The tallies of the last run, kept for the whole process so that the continue popup and the
+// The tallies of the last run, kept by the engine's world so that the continue popup and the
 // result screen can read them after the run. Cleared at every reset of a run.
-class Counter {
+class Counter : public SingleInstance<Counter> {
  public:
+  static constexpr const char* kObjectName = "Counter";
+
   static constexpr const char* KeyScore = "Score";
   static constexpr const char* KeyStar = "Star";  // stars and crowns together
   static constexpr const char* KeyHeart = "Heart";
@@ -20,6 +25,9 @@ class Counter {
   // The key's total, 0 for an absent key.
   static int32_t GetQuantity(const std::string& key);
   static void Clear();
+
+ private:
+  std::unordered_map<std::string, int32_t> tallies_;
 };
 
 }  // namespace keystride

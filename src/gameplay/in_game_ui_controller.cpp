@@ -5,7 +5,6 @@
 
 #include "achievements/achievement_helper.h"
 #include "gameplay/board_prefabs.h"
-#include "gameplay/game_consts.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_bonus.h"
 #include "gameplay/note_multi.h"
@@ -80,7 +79,7 @@ void InGameUIController::BuildScene() {
 }
 
 bool InGameUIController::PlaysItself() const {
-  return GameConsts::isPlayAuto || (Gameplay && Gameplay->IsListenThisSong);
+  return Gameplay && Gameplay->IsListenThisSong;
 }
 
 // ---- Views ----

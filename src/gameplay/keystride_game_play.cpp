@@ -153,11 +153,11 @@ void KeystrideGamePlay::ResetGame() {
   Counter::Clear();
   speed.Stop();
   IsListenThisSong = false;
-  SetShown(_objStopAutoPlay, false);
+  SetShown(_objStopAutoPlay.Get(), false);
   SongDataModel& song = *currentLevelData->songData;
   speed.PrepareSpeedTableNotes(song, GameManager::Instance().GameConfigs().get());
-  HideRecord(_recordviewCrowns, crownsHide_);
-  HideRecord(_recordviewStars, starsHide_);
+  HideRecord(_recordviewCrowns.Get(), crownsHide_);
+  HideRecord(_recordviewStars.Get(), starsHide_);
   _tileRowHeight = _normalTileHeightScreenRatio169;
   currentNumStar = 0;
   const int32_t n = GetTotalTitles();
@@ -182,7 +182,7 @@ void KeystrideGamePlay::ResetGame() {
   MeasureTileLength();
   speed.SetUp(*currentLevelData, ticksPerTile, denominator, _tileRowHeight, listTilesData.size());
   CurrentState = GameState::Initialized;
-  SetShown(_tilesContainer, true);
+  SetShown(_tilesContainer.Get(), true);
   if (board_) board_->ResetForNewGame();
 }
 
@@ -267,14 +267,14 @@ void KeystrideGamePlay::StartGame() {
     effects_->SetBubbles(true);
     effects_->SetBackgroundTrigger(TRIGGER_SECOND_CROWN);
     effects_->SetSnow(true);
-    SetShown(_objStopAutoPlay, true);
+    SetShown(_objStopAutoPlay.Get(), true);
     CurrentState = GameState::AutoPlay;
     speed.JumpToTarget();
   } else {
     CurrentState = GameState::Playing;
     if (board_) board_->SetGameStarted(true);
   }
-  SetShown(_tilesContainer, false);
+  SetShown(_tilesContainer.Get(), false);
 }
 
 void KeystrideGamePlay::IncreaseAndShowScore(int32_t points) {
@@ -323,7 +323,7 @@ void KeystrideGamePlay::ShowRecordProgress(int32_t count) {
     case 3:
       effects_->SetBubbleLimit(50);
       if (_objEndless) {
-        GameObject* banner = _objEndless;
+        GameObject* banner = _objEndless.Get();
         banner->SetActive(true);
         endlessHide_.Kill();
         endlessHide_ = engine()
@@ -346,9 +346,9 @@ void KeystrideGamePlay::ShowRecordProgress(int32_t count) {
       break;
   }
   if (count <= 3) {
-    ShowRecordFor(_recordviewStars, count, starsHide_);
+    ShowRecordFor(_recordviewStars.Get(), count, starsHide_);
   } else {
-    ShowRecordFor(_recordviewCrowns, count - 3, crownsHide_);
+    ShowRecordFor(_recordviewCrowns.Get(), count - 3, crownsHide_);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "gameplay/speed_control.h"
 #include "platform/core/color.h"
 #include "platform/core/event.h"
+#include "platform/core/handle.h"
 #include "platform/time/behaviour.h"
 #include "platform/time/tween.h"
 #include "song/level_data_model.h"
@@ -85,17 +86,17 @@ class KeystrideGamePlay : public Behaviour {
   // Whether ads are on; none means off. Ads on make the start tile wait longer.
   void SetAdsStatus(const AdsStatus* ads) { ads_ = ads; }
 
-  // Scene objects the run drives; any may be absent.
-  Label* _txtScoreDisplay = nullptr;
-  Label* _txtCourage = nullptr;
+  // Scene objects the run drives; any may be absent, or go before the run.
+  Handle<Label> _txtScoreDisplay;
+  Handle<Label> _txtCourage;
   std::vector<std::string> _strCourages;  // encouragement words, one per colour
   std::vector<Color> _courageColors;
-  RecordView* _recordviewStars = nullptr;
-  RecordView* _recordviewCrowns = nullptr;
-  GameObject* _objEndless = nullptr;       // the "endless" banner after the third star
-  GameObject* _objStopAutoPlay = nullptr;  // shown in listen mode
+  Handle<RecordView> _recordviewStars;
+  Handle<RecordView> _recordviewCrowns;
+  Handle<GameObject> _objEndless;       // the "endless" banner after the third star
+  Handle<GameObject> _objStopAutoPlay;  // shown in listen mode
   InfoTile* _infoTile = nullptr;
-  GameObject* _tilesContainer = nullptr;  // the start overlay
+  Handle<GameObject> _tilesContainer;  // the start overlay
   // Two markers one normal tile apart vertically (the first above); they give the scene length
   // of a tile, and with it the scale of every speed. Without them a tile is 480 units long.
   std::array<Transform*, 2> _tileMarkArray{};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "gameplay/game_consts.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_touch_effect_management.h"
@@ -68,7 +67,7 @@ void NoteMulti::Press(const TouchCover* touch) {
   if (touch) board->CacheTouchForNote(*touch, *this);
   PlayTile();
   KeystrideGamePlay& run = Gameplay();
-  if (run.IsListenThisSong || GameConsts::isPlayAuto) isActiveAuto = true;
+  if (run.IsListenThisSong) isActiveAuto = true;
   if (blinkEffect) blinkEffect->SetActive(true);
   if (!run.IsListenThisSong && touch && touchKeepEffect) {
     touchKeepEffect->OnTouchDown(gameObject(), *touch);

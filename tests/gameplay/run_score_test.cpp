@@ -239,8 +239,12 @@ TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   EXPECT_TRUE(board.gameStarted);
 }
 
-TEST(CounterTest, CountsPerKey) {
-  Counter::Clear();
+TEST(CounterTest, CountsPerKeyAndEachWorldStartsEmpty) {
+  {
+    TestWorld earlier;
+    Counter::Count(Counter::KeyScore, 5);
+  }
+  TestWorld world;
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
   EXPECT_EQ(Counter::Count(Counter::KeyScore, 3), 3);
   EXPECT_EQ(Counter::Count(Counter::KeyScore, 4), 7);

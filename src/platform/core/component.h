@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/object_registry.h"
+
 namespace keystride {
 
 class Engine;
@@ -29,6 +31,9 @@ class Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  ObjectID id() const { return id_; }
+  // Destroy() was called on it or its object; it goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
  protected:
   Component() = default;
@@ -49,6 +54,7 @@ class Component {
   void CallEnableChange(bool nowActive);
 
   GameObject* gameObject_ = nullptr;
+  ObjectID id_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

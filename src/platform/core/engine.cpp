@@ -220,6 +220,7 @@ void Engine::ForgetComponent(Component* component) {
   for (size_t i = 0; i < tickers_.size(); ++i) {
     if (tickers_[i]) tickers_[i]->ForgetOwner(component);
   }
+  objects_.Remove(component->id_);
   std::erase_if(instances_, [&](const auto& entry) { return entry.second == component; });
   std::replace(components_.begin(), components_.end(), component, static_cast<Component*>(nullptr));
 }

@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/component.h"
+#include "platform/core/object_registry.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 
@@ -158,6 +159,9 @@ class Engine {
   Component* FindInstance(std::type_index type) const;
   void RegisterInstance(std::type_index type, Component* component);
 
+  // The live scenes, objects and components by id (see Handle).
+  ObjectRegistry& objects() { return objects_; }
+
   // Internal to the scene graph and the schedulers.
   void RegisterComponent(Component* component) { components_.push_back(component); }
   void RegisterTicker(FrameTicker* ticker) { tickers_.push_back(ticker); }
@@ -178,6 +182,7 @@ class Engine {
   double lastFrameReal_ = 0;
   int targetFrameRate_;
   Random random_;
+  ObjectRegistry objects_;
   std::string applicationName_;
   std::filesystem::path writableDir_;
   std::filesystem::path resourcesDir_;

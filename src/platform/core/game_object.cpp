@@ -5,9 +5,15 @@
 namespace keystride {
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
-    : engine_(engine), scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : engine_(engine),
+      id_(engine.objects().Add(this)),
+      scene_(&scene),
+      name_(std::move(name)),
+      transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  engine_.objects().Remove(id_);
+}
 
 void GameObject::RefreshActivity() {
   const Transform* parent = transform_.parent();
@@ -28,6 +34,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
+  raw->id_ = engine_.objects().Add(raw);
   raw->destroyPending_ = destroyPending_;
   components_.push_back(std::move(component));
   engine_.RegisterComponent(raw);

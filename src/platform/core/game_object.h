@@ -23,6 +23,7 @@ class GameObject {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   Engine& engine() const { return engine_; }
+  ObjectID id() const { return id_; }
   Scene& scene() const { return *scene_; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -75,6 +76,7 @@ class GameObject {
   void RefreshActivity();
 
   Engine& engine_;
+  ObjectID id_;
   Scene* scene_;
   std::string name_;
   Transform transform_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/object_registry.h"
+
 namespace keystride {
 
 class Engine;
@@ -19,6 +21,7 @@ class Scene {
 
   const std::string& name() const { return name_; }
   Engine& engine() const { return engine_; }
+  ObjectID id() const { return id_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   GameObject* Find(const std::string& name) const;
 
@@ -27,6 +30,7 @@ class Scene {
   friend class GameObject;
 
   Engine& engine_;
+  ObjectID id_;
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
 };

@@ -24,11 +24,6 @@ constexpr double kShieldFadeSeconds = 0.2;
 // Large enough to cover a canvas of any screen shape.
 constexpr Vector2 kCoverSize{20000, 20000};
 
-bool SceneExists(const Engine& engine, const Scene* scene) {
-  return std::any_of(engine.scenes().begin(), engine.scenes().end(),
-                     [&](const auto& owned) { return owned.get() == scene; });
-}
-
 }  // namespace
 
 void ScenePopupManager::Awake() {
@@ -70,11 +65,7 @@ bool ScenePopupManager::Load(const std::string& name, int order, Kind kind, cons
 }
 
 bool ScenePopupManager::Alive(const Entry& entry) const {
-  if (!entry.scene || !SceneExists(engine(), entry.scene)) return false;
-  const auto& objects = entry.scene->objects();
-  return std::any_of(objects.begin(), objects.end(), [&](const auto& owned) {
-    return owned.get() == entry.root && !owned->destroyPending();
-  });
+  return entry.scene && entry.root && entry.controller;
 }
 
 void ScenePopupManager::Prune() {
@@ -190,7 +181,7 @@ void ScenePopupManager::Dismiss(Entry entry, bool immediate, std::function<void(
   // Runs after the animation, when the manager itself may be gone: it holds only the engine.
   Engine* world = &engine();
   auto finish = [world, scene = entry.scene, closed = entry.onClosed, onClosed] {
-    if (SceneExists(*world, scene)) world->UnloadScene(*scene);
+    if (Scene* live = scene.Get()) world->UnloadScene(*live);
     if (closed) closed();
     if (onClosed) onClosed();
   };
@@ -240,15 +231,15 @@ void ScenePopupManager::HideLoading(bool force) {
 }
 
 SceneController* ScenePopupManager::topScreen() const {
-  return screens_.empty() ? nullptr : screens_.back().controller;
+  return screens_.empty() ? nullptr : screens_.back().controller.Get();
 }
 
 SceneController* ScenePopupManager::topPopup() const {
-  return popups_.empty() ? nullptr : popups_.back().controller;
+  return popups_.empty() ? nullptr : popups_.back().controller.Get();
 }
 
 SceneController* ScenePopupManager::menu() const {
-  return menu_.controller;
+  return menu_.controller.Get();
 }
 
 GameObject& ScenePopupManager::Overlay(GameObject*& object, const char* name, int order,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/handle.h"
 #include "platform/core/single_instance.h"
 #include "platform/time/tween.h"
 
@@ -76,9 +77,9 @@ class ScenePopupManager : public SingleInstance<ScenePopupManager> {
   enum class Kind { Screen, Popup, Menu };
   struct Entry {
     std::string name;
-    Scene* scene = nullptr;
-    GameObject* root = nullptr;
-    SceneController* controller = nullptr;
+    Handle<Scene> scene;
+    Handle<GameObject> root;
+    Handle<SceneController> controller;
     std::function<void()> onClosed;
   };
   bool Load(const std::string& name, int order, Kind kind, const std::any& data, Entry& out);
