@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace keystride {
 namespace {
 
@@ -34,6 +37,41 @@ TEST(JsonRecordTest, InvalidUtf8InTextIsReplacedNotThrown) {
   auto back = FromJsonText<Sample>(ToJsonText(sample));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->name, "bad\xEF\xBF\xBD");
+}
+
+struct Wide {
+  int64_t big = 0;
+  uint8_t small = 0;
+  double exact = 0;
+};
+KEYSTRIDE_RECORD(Wide, big, small, exact)
+
+TEST(JsonRecordTest, NumbersOutsideTheirFieldsRangeAreWrongTypes) {
+  // Each text names a field of one record only; the other record ignores it and reads.
+  for (const char* bad :
+       {R"({"count":3e9})", R"({"count":1e10})", R"({"count":-2147483649})",
+        R"({"count":2147483648})", R"({"ratio":1e39})", R"({"speeds":[1,1e39]})",
+        R"({"small":256})", R"({"small":-1})", R"({"big":9.3e18})", R"({"exact":1e999})"}) {
+    EXPECT_FALSE(FromJsonText<Sample>(bad) && FromJsonText<Wide>(bad)) << bad;
+  }
+  auto edge = FromJsonText<Sample>(R"({"count":-2147483648,"ratio":3.4e38})");
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->count, -2147483648);
+  auto whole = FromJsonText<Wide>(R"({"big":9007199254740993,"small":255.0})");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->big, 9007199254740993);
+  EXPECT_EQ(whole->small, 255);
+}
+
+TEST(JsonRecordTest, NonFiniteValuesAreWrittenSoTheRecordReadsBack) {
+  Sample sample;
+  sample.ratio = std::numeric_limits<float>::infinity();
+  sample.speeds = {std::nanf("")};
+  Wide wide;
+  wide.exact = -std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(FromJsonText<Sample>(ToJsonText(sample)));
+  EXPECT_EQ(FromJsonText<Sample>(ToJsonText(sample))->speeds, std::vector<float>{0});
+  ASSERT_TRUE(FromJsonText<Wide>(ToJsonText(wide)));
 }
 
 }  // namespace

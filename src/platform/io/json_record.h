@@ -4,16 +4,21 @@
 // declaration order. Absent texts and lists are written as "" and []; a null shared record as a
 // record of defaults. Reading starts from a default record and fills the keys present; unknown
 // keys are ignored; text that is not an object, or a value of the wrong type, yields no record.
+// A number outside its field's range (or not finite) is a wrong type; nothing non-finite is
+// written, so a record always reads back.
 //
 //   struct NoteData { float timeAppear = 0; int nodeID = 0; };
 //   KEYSTRIDE_RECORD(NoteData, timeAppear, nodeID)   // at namespace scope, beside the record
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,8 +29,10 @@ using Json = nlohmann::ordered_json;
 
 namespace json_record {
 
-// Floats are written in their shortest form ("0.1", not "0.10000000149011612").
+// Floats are written in their shortest form ("0.1", not "0.10000000149011612"); a value that is
+// not finite is written as 0, since JSON has no way to say it.
 inline double ShortestFloat(float value) {
+  if (!std::isfinite(value)) return 0;
   char text[32];
   auto result = std::to_chars(text, text + sizeof(text), value);
   *result.ptr = '\0';
@@ -35,6 +42,9 @@ inline double ShortestFloat(float value) {
 template <class T>
 void Put(Json& json, const char* key, const T& value) {
   json[key] = value;
+}
+inline void Put(Json& json, const char* key, double value) {
+  json[key] = std::isfinite(value) ? value : 0.0;
 }
 inline void Put(Json& json, const char* key, float value) {
   json[key] = ShortestFloat(value);
@@ -56,10 +66,69 @@ void Put(Json& json, const char* key, const std::vector<std::shared_ptr<T>>& val
   json[key] = std::move(array);
 }
 
+[[noreturn]] inline void OutOfRange(const Json& json) {
+  throw nlohmann::json::type_error::create(302, "number out of its field's range", &json);
+}
+
+// A number that fits `T`: whole numbers within its range for integers (a fraction is dropped),
+// finite values within its range for floating point.
+template <class T>
+T NumberOf(const Json& json) {
+  if (!json.is_number()) return json.get<T>();  // the library's own type error
+  if constexpr (std::is_integral_v<T>) {
+    if (json.is_number_unsigned()) {
+      const auto value = json.get<uint64_t>();
+      if (value > static_cast<uint64_t>(std::numeric_limits<T>::max())) OutOfRange(json);
+      return static_cast<T>(value);
+    }
+    if (json.is_number_integer()) {
+      const auto value = json.get<int64_t>();
+      if (value < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+          (value > 0 &&
+           static_cast<uint64_t>(value) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
+        OutOfRange(json);
+      }
+      return static_cast<T>(value);
+    }
+    // 2^digits is the first whole number past T's range, exactly representable as a double.
+    const double value = std::trunc(json.get<double>());
+    if (!(value >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          value < std::ldexp(1.0, std::numeric_limits<T>::digits))) {
+      OutOfRange(json);
+    }
+    return static_cast<T>(value);
+  } else {
+    const double value = json.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<T>::max()) {
+      OutOfRange(json);
+    }
+    return static_cast<T>(value);
+  }
+}
+
+template <class T>
+constexpr bool kIsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
 template <class T>
 void Take(const Json& json, const char* key, T& field) {
   auto it = json.find(key);
-  if (it != json.end()) it->get_to(field);
+  if (it == json.end()) return;
+  if constexpr (kIsNumber<T>) {
+    field = NumberOf<T>(*it);
+  } else {
+    it->get_to(field);
+  }
+}
+template <class T>
+requires kIsNumber<T>
+void Take(const Json& json, const char* key, std::vector<T>& field) {
+  auto it = json.find(key);
+  if (it == json.end()) return;
+  std::vector<T> made;
+  for (const Json& element : it->template get_ref<const Json::array_t&>()) {
+    made.push_back(NumberOf<T>(element));
+  }
+  field = std::move(made);
 }
 template <class T>
 void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {
