@@ -12,6 +12,19 @@
 namespace keystride {
 namespace fs = std::filesystem;
 
+namespace {
+
+// What WriteFileAtomic appends to a file's name for its temporary copy, before random digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+bool IsTemporaryName(const std::string& name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark + kTemporaryMark.size() == name.size()) return false;
+  return name.find_first_not_of("0123456789", mark + kTemporaryMark.size()) == std::string::npos;
+}
+
+}  // namespace
+
 Storage::Storage(fs::path writableDir, fs::path resourcesDir, const std::string& applicationName)
     : writableDir_(writableDir.empty() ? fs::temp_directory_path() / applicationName
                                        : std::move(writableDir)),
@@ -19,6 +32,17 @@ Storage::Storage(fs::path writableDir, fs::path resourcesDir, const std::string&
                                          : std::move(resourcesDir)) {
   std::error_code ec;
   fs::create_directories(writableDir_, ec);
+  RemoveStaleTemporaries();
+}
+
+void Storage::RemoveStaleTemporaries() const {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(writableDir_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && IsTemporaryName(it->path().filename().string())) {
+      fs::remove(it->path(), ec);
+    }
+  }
 }
 
 std::unique_ptr<Storage> Storage::CreateDefault(Engine& engine) {
@@ -106,7 +130,7 @@ bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> byt
   }
   static thread_local std::mt19937_64 names{std::random_device{}()};
   fs::path temp = path;
-  temp += ".tmp-" + std::to_string(names() % 1000000007ULL);
+  temp += std::string(kTemporaryMark) + std::to_string(names() % 1000000007ULL);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create " + temp.string());
   size_t written = 0;
@@ -121,7 +145,11 @@ bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> byt
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  const bool synced = ::fsync(fd) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd) == 0;  // always, so a failed flush leaks no descriptor
+  if (!synced || !closed) {
+    if (!synced) errno = syncError;
     bool ok = fail("cannot flush " + temp.string());
     ::unlink(temp.c_str());
     return ok;

@@ -48,6 +48,9 @@ class Storage : public EngineService {
   static bool IsSafeName(std::string_view name, bool allowSubfolders = false);
 
  private:
+  // Copies of saves that a kill interrupted; a save that finished renamed its copy away.
+  void RemoveStaleTemporaries() const;
+
   std::filesystem::path writableDir_;
   std::filesystem::path resourcesDir_;
 };
