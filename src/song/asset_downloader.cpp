@@ -105,14 +105,14 @@ std::string AssetDownloader::ChooseSource(const std::string& url, int32_t versio
     fromCache = true;
     return WebRequest::FileUrl(item.localPath);
   }
-  if (own && item.version != version) fs::remove(item.localPath, ec);
+  // A copy of another version stays until the new one replaces it, so a kill in between
+  // leaves a whole file behind.
   assets.erase(it);
   return url;
 }
 
 void AssetDownloader::KeepCopy(const CopyTarget& target, const WebRequest& response) {
-  std::string path =
-      engine().Service<Storage>().WritablePath(CopyName(target.url, target.hideRealFileName));
+  std::string path = CopyFolder() + CopyName(target.url, target.hideRealFileName);
   std::string error;
   if (!Storage::WriteFileAtomic(path, response.data(), &error)) {
     Log::Warning("Could not keep a copy of " + target.url + ": " + error);
@@ -132,15 +132,18 @@ std::string AssetDownloader::CopyName(const std::string& url, bool hideRealFileN
   std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
   if (hideRealFileName) name = HiddenName(url, name);
   std::erase(name, '%');
-  if (!Storage::IsSafeName(name) || name == INDEX_FILE_NAME) name = HiddenName(url, name);
+  if (!Storage::IsSafeName(name)) name = HiddenName(url, name);
   return name;
 }
 
+std::string AssetDownloader::CopyFolder() const {
+  return engine().Service<Storage>().WritablePath(COPY_FOLDER) + fs::path::preferred_separator;
+}
+
 bool AssetDownloader::IsOwnCopy(const std::string& localPath) const {
-  std::string folder = engine().Service<Storage>().WritablePath("");
+  const std::string folder = CopyFolder();
   if (localPath.rfind(folder, 0) != 0) return false;
-  std::string_view name = std::string_view(localPath).substr(folder.size());
-  return Storage::IsSafeName(name) && name != INDEX_FILE_NAME;
+  return Storage::IsSafeName(std::string_view(localPath).substr(folder.size()));
 }
 
 DownloadedAssetDatabase& AssetDownloader::Index() {

@@ -21,6 +21,9 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
  public:
   static constexpr const char* kObjectName = "AssetDownloader";
   static constexpr const char* INDEX_FILE_NAME = "0334016780026916313592";
+  // The folder of the writable folder that holds the copies: the index never names, reads or
+  // removes a file outside it, so a damaged index cannot touch the player's own files.
+  static constexpr const char* COPY_FOLDER = "downloads";
   static constexpr double POLL_SECONDS = 0.1;
   static constexpr double DEFAULT_TIMEOUT = 15;
 
@@ -71,6 +74,7 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   std::string CopyName(const std::string& url, bool hideRealFileName) const;
   // Whether an index entry's path is a file directly in the writable folder that is not the
   // index itself; anything else in a stored index is never read or deleted.
+  std::string CopyFolder() const;
   bool IsOwnCopy(const std::string& localPath) const;
   DownloadedAssetDatabase& Index();
   void SaveIndex();

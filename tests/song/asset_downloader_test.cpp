@@ -121,7 +121,7 @@ TEST(AssetDownloaderTest, CopiesAreReadBackWithoutTheNetworkAcrossRestarts) {
     DownloadedAssetItem item = ReadIndex(data.path()).assets.at(url);
     EXPECT_EQ(item.url, url);
     EXPECT_EQ(item.version, 3);
-    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path());
+    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path() / AssetDownloader::COPY_FOLDER);
     EXPECT_EQ(item.localPath.find("a.mid"), std::string::npos) << "the name is hidden";
     EXPECT_EQ(ReadText(item.localPath), "song-a");
     EXPECT_GT(item.dateCreated, 0);
@@ -153,11 +153,12 @@ TEST(AssetDownloaderTest, NewVersionOrVanishedCopyIsFetchedAgain) {
 
   server.Serve("/config.json", 200, "v2");
   auto second = Cache(url, 2);
-  EXPECT_FALSE(fs::exists(oldCopy)) << "the old copy goes before the download";
+  EXPECT_EQ(ReadText(oldCopy), "v1") << "the old copy stays until the new one replaces it";
   AwaitEnd(world, second);
   EXPECT_EQ(second->body, "v2");
   DownloadedAssetItem item = ReadIndex(world.dataDir()).assets.at(url);
   EXPECT_EQ(item.version, 2);
+  EXPECT_EQ(item.localPath, oldCopy);
   EXPECT_EQ(ReadText(item.localPath), "v2");
 
   fs::remove(item.localPath);
@@ -201,7 +202,7 @@ TEST(AssetDownloaderTest, TimeOutMeasuresAStallNotTheTransfer) {
   auto index = ReadIndex(world.dataDir());
   EXPECT_EQ(index.assets.count(stalled), 0u);
   EXPECT_EQ(index.assets.size(), 2u);
-  EXPECT_EQ(FilesIn(world.dataDir()).size(), 3u) << "two copies and the index";
+  EXPECT_EQ(FilesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), 2u);
 }
 
 TEST(AssetDownloaderTest, FailuresAreReportedLoggedAndNeverCached) {
@@ -257,11 +258,11 @@ TEST(AssetDownloaderTest, PlainNamesThatWouldEscapeAreMadeSafe) {
   for (const auto& [url, item] : index.assets) {
     SCOPED_TRACE(url);
     fs::path path = item.localPath;
-    EXPECT_EQ(path.parent_path(), world.dataDir());
+    EXPECT_EQ(path.parent_path(), world.dataDir() / AssetDownloader::COPY_FOLDER);
     EXPECT_TRUE(Storage::IsSafeName(path.filename().string()));
     EXPECT_EQ(ReadText(path), url);
   }
-  EXPECT_EQ(FilesIn(world.dataDir()).size(), std::size(urls) + 1);
+  EXPECT_EQ(FilesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), std::size(urls));
 }
 
 TEST(AssetDownloaderTest, StoredPathsOutsideTheFolderAreNeitherReadNorDeleted) {
@@ -278,6 +279,10 @@ TEST(AssetDownloaderTest, StoredPathsOutsideTheFolderAreNeitherReadNorDeleted) {
   plant("http://host/dotdot",
         dir + "/../" + fs::relative(victim, data.path().parent_path()).string());
   plant("http://host/index", dir + "/" + AssetDownloader::INDEX_FILE_NAME);
+  // A plain file of the data folder that is not a copy: the player's profile.
+  const fs::path profile = data.path() / "lkh456";
+  ASSERT_TRUE(Storage::WriteFileAtomic(profile, std::string_view("player")));
+  plant("http://host/profile", profile.string());
   ASSERT_TRUE(Storage::WriteFileAtomic(data.path() / AssetDownloader::INDEX_FILE_NAME,
                                        ToJsonText(planted)));
 
@@ -293,10 +298,12 @@ TEST(AssetDownloaderTest, StoredPathsOutsideTheFolderAreNeitherReadNorDeleted) {
       world.StepUntil([&] { return outcome->ended(); });
       EXPECT_EQ(outcome->body, "fresh");
       EXPECT_EQ(ReadText(victim), "keep me");
+      EXPECT_EQ(ReadText(profile), "player");
     }
   }
   for (const auto& [url, item] : ReadIndex(data.path()).assets) {
-    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path()) << url;
+    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path() / AssetDownloader::COPY_FOLDER)
+        << url;
   }
 }
 
