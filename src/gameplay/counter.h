@@ -4,15 +4,16 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/single_instance.h"
+#include "platform/core/engine.h"
 
 namespace keystride {
 
-// The tallies of the last run, kept by the engine's world so that the continue popup and the
-// result screen can read them after the run. Cleared at every reset of a run.
-class Counter : public SingleInstance<Counter> {
+// The tallies of the last run, kept by the current engine's world so that the continue popup
+// and the result screen can read them after the run. Cleared at every reset of a run.
+class Counter : public EngineService {
  public:
-  static constexpr const char* kObjectName = "Counter";
+  explicit Counter(Engine& /*engine*/) {}
+  bool RunsPerFrame() const override { return false; }
 
   static constexpr const char* KeyScore = "Score";
   static constexpr const char* KeyStar = "Star";  // stars and crowns together
@@ -27,6 +28,8 @@ class Counter : public SingleInstance<Counter> {
   static void Clear();
 
  private:
+  static Counter& Instance() { return Engine::Current().Service<Counter>(); }
+
   std::unordered_map<std::string, int32_t> tallies_;
 };
 

@@ -41,6 +41,7 @@ Engine::~Engine() {
   FlushDestroyed();
   scenes_.clear();
   instances_.clear();
+  frameServices_.clear();
   while (!services_.empty()) services_.pop_back();
   serviceIndex_.clear();
   g_current = previous_;
@@ -142,14 +143,19 @@ void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> ser
   auto it = serviceIndex_.find(type);
   if (it != serviceIndex_.end()) {
     services_[it->second] = std::move(service);
-    return;
+  } else {
+    serviceIndex_[type] = services_.size();
+    services_.push_back(std::move(service));
   }
-  serviceIndex_[type] = services_.size();
-  services_.push_back(std::move(service));
+  // Rebuilt in place: a service made during a phase keeps the others at their positions.
+  frameServices_.clear();
+  for (const auto& owned : services_) {
+    if (owned->RunsPerFrame()) frameServices_.push_back(owned.get());
+  }
 }
 
 void Engine::RunServices(FramePhase phase) {
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnFrame(phase);
+  for (size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->OnFrame(phase);
 }
 
 void Engine::AdvanceTime() {

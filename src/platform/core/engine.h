@@ -44,6 +44,8 @@ class EngineService {
  public:
   virtual ~EngineService() = default;
   virtual void OnFrame(FramePhase /*phase*/) {}
+  // False for a service with no work in any frame phase: the frame loop leaves it out.
+  virtual bool RunsPerFrame() const { return true; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   // Called for each object of a destroyed tree after its components' OnDestroy, while the object
   // still exists, so a service can drop what it holds for it (tweens linked to it, ...).
@@ -188,6 +190,7 @@ class Engine {
   std::filesystem::path resourcesDir_;
   std::vector<FrameTicker*> tickers_;
   std::vector<std::unique_ptr<EngineService>> services_;
+  std::vector<EngineService*> frameServices_;  // those that RunsPerFrame, in creation order
   std::unordered_map<std::type_index, size_t> serviceIndex_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;

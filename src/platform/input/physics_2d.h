@@ -15,6 +15,7 @@ class BoxCollider2D;
 class Physics2D : public EngineService {
  public:
   explicit Physics2D(Engine& /*engine*/) {}
+  bool RunsPerFrame() const override { return false; }
 
   static constexpr uint32_t LayerMask(std::initializer_list<int> layers) {
     uint32_t mask = 0;

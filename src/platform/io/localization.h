@@ -21,6 +21,7 @@ class Localization : public EngineService {
   static constexpr const char* kLanguageKey = "Language";
 
   explicit Localization(Engine& engine) : engine_(engine) {}
+  bool RunsPerFrame() const override { return false; }
 
   // Replaces the table, or with `merge` adds its rows and languages to it (its rows win). False,
   // with nothing changed, when the bytes hold no header with at least one language.

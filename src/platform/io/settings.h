@@ -15,6 +15,7 @@ class Settings : public EngineService {
   explicit Settings(std::string filePath);
   // "settings.json" in the storage's writable folder.
   static std::unique_ptr<Settings> CreateDefault(Engine& engine);
+  bool RunsPerFrame() const override { return false; }
 
   int GetInt(const std::string& key, int fallback = 0) const;
   float GetFloat(const std::string& key, float fallback = 0) const;

@@ -22,6 +22,7 @@ class Storage : public EngineService {
           const std::string& applicationName = "keystride");
   // The folders of the engine's options.
   static std::unique_ptr<Storage> CreateDefault(Engine& engine);
+  bool RunsPerFrame() const override { return false; }
 
   const std::filesystem::path& writableDir() const { return writableDir_; }
   const std::filesystem::path& resourcesDir() const { return resourcesDir_; }

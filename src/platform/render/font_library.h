@@ -18,6 +18,7 @@ class FontLibrary : public EngineService {
   static constexpr const char* kDefaultFont = "Fonts/fontLatin";
 
   explicit FontLibrary(Engine& engine);
+  bool RunsPerFrame() const override { return false; }
 
   // Nothing when the resource is missing or is not a usable font.
   std::shared_ptr<Font> Load(std::string_view resourceName);

@@ -17,6 +17,7 @@ constexpr double kDueMargin = 1e-6;
 class MainScheduler : public EngineService {
  public:
   explicit MainScheduler(Engine& engine) : scheduler(engine, Scheduler::MainTag{}) {}
+  bool RunsPerFrame() const override { return false; }  // the engine ticks it as a ticker
   Scheduler scheduler;
 };
 
