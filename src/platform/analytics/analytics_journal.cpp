@@ -39,8 +39,8 @@ AnalyticsJournal::~AnalyticsJournal() = default;
 
 std::string AnalyticsJournal::ToJsonLine(const AnalyticsEvent& event, int64_t utcMillis) {
   Json parameters = Json::object();
-  for (const auto& [key, value] : event.parameters) {
-    std::visit([&](const auto& v) { parameters[key] = v; }, value);
+  for (const auto& parameter : event.parameters) {
+    std::visit([&](const auto& v) { parameters[parameter.first] = v; }, parameter.second);
   }
   Json line = {{"time", utcMillis}, {"event", event.name}, {"parameters", std::move(parameters)}};
   return line.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -185,12 +185,12 @@ std::optional<T> FromJsonText(std::string_view text) {
 #define KEYSTRIDE_JSON_PUT_FIELD(field) ::keystride::json_record::Put(json, #field, record.field);
 #define KEYSTRIDE_JSON_TAKE_FIELD(field) ::keystride::json_record::Take(json, #field, record.field);
 
-#define KEYSTRIDE_RECORD(Type, ...)                                                   \
-  inline void to_json(::keystride::Json& json, const Type& record) {                  \
-    json = ::keystride::Json::object();                                               \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_PUT_FIELD, __VA_ARGS__))  \
-  }                                                                                   \
-  inline void from_json(const ::keystride::Json& json, Type& record) {                \
-    ::keystride::json_record::RequireObject(json);                                    \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_TAKE_FIELD, __VA_ARGS__)) \
+#define KEYSTRIDE_RECORD(Type, ...)                                                     \
+  [[maybe_unused]] inline void to_json(::keystride::Json& json, const Type& record) {   \
+    json = ::keystride::Json::object();                                                 \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_PUT_FIELD, __VA_ARGS__))    \
+  }                                                                                     \
+  [[maybe_unused]] inline void from_json(const ::keystride::Json& json, Type& record) { \
+    ::keystride::json_record::RequireObject(json);                                      \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(KEYSTRIDE_JSON_TAKE_FIELD, __VA_ARGS__))   \
   }

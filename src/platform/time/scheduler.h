@@ -78,7 +78,6 @@ class Scheduler : public FrameTicker {
   Engine& engine_;
   double slowTickSeconds_;
   double nextSlowTick_ = 0;
-  uint64_t frameTicks_ = 0;
   uint64_t slowTicks_ = 0;
   uint64_t nextId_ = 1;
   bool ticking_ = false;
