@@ -132,6 +132,15 @@ TEST(MidiFileTest, StopsATrackAtEndOfTrackAndAcceptsATrackWithoutOne) {
   EXPECT_EQ(file->tracks[0].events[1].tick, 5u);
 }
 
+TEST(MidiFileTest, PaddingTooShortForAChunkAfterTheLastOneIsIgnored) {
+  MidiBytes goodTrack = MidiWriter().AddTrack().NoteOn(0, 60, 1).Build();
+  for (MidiBytes padding : {MidiBytes{0}, MidiBytes{'M', 'T'}, MidiBytes(7, 0)}) {
+    auto file = Parse(Concat({MidiHeader(1, 1, 480), goodTrack, padding}));
+    ASSERT_TRUE(file) << padding.size();
+    EXPECT_EQ(file->tracks.size(), 1u);
+  }
+}
+
 TEST(MidiFileTest, RefusesDamagedFilesWithAOneLineReason) {
   MidiBytes goodTrack = MidiWriter().AddTrack().NoteOn(0, 60, 1).Build();
   struct Case {
@@ -152,8 +161,6 @@ TEST(MidiFileTest, RefusesDamagedFilesWithAOneLineReason) {
       {"unknown chunk past the end",
        Concat({MidiHeader(1, 1, 480), {'J', 'U', 'N', 'K', 0xFF, 0xFF, 0xFF, 0xFF}}),
        "runs past the end of the file"},
-      {"partial chunk header", Concat({MidiHeader(1, 1, 480), goodTrack, {'M', 'T'}}),
-       "chunk header at byte"},
       {"five-byte delta time", FileWithTrackBody({0x81, 0x81, 0x81, 0x81, 0x00, 0x90, 60, 1}),
        "variable-length number of more than four bytes"},
       {"five-byte meta length", FileWithTrackBody({0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x00}),

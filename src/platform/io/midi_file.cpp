@@ -86,11 +86,8 @@ std::optional<MidiChunks> MidiChunks::Read(std::span<const uint8_t> bytes, std::
 
   size_t offset = kChunkHeaderSize + headerLength;
   chunks.tracks.reserve(std::min<size_t>(trackCount, (size - offset) / kChunkHeaderSize));
-  while (offset < size) {
-    if (size - offset < kChunkHeaderSize) {
-      return Refuse<MidiChunks>(error, "chunk header at byte " + std::to_string(offset) +
-                                           " runs past the end of the file");
-    }
+  // Real files often end in a few bytes of padding, too short to be a chunk: they are ignored.
+  while (size - offset >= kChunkHeaderSize) {
     const uint8_t* chunk = data + offset;
     uint32_t length = ReadU32(chunk + 4);
     if (length > size - offset - kChunkHeaderSize) {
