@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "platform/io/csv_reader.h"
 #include "platform/io/settings.h"
@@ -16,6 +17,12 @@ std::vector<Row> ParseRows(std::string_view text) {
   std::vector<Row> rows;
   CSVReader::LoadFromString(text, [&](int, const Row& row) { rows.push_back(row); });
   return rows;
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -40,15 +47,15 @@ bool Localization::LoadCSV(std::string_view text, bool merge) {
     texts_.clear();
   }
   // Where each column of the new table goes among the known languages.
+  // Looked up by folded name, so that a header of many columns costs no more than its length.
+  std::unordered_map<std::string, size_t> known;
+  for (size_t i = 0; i < languages_.size(); ++i) known.try_emplace(Folded(languages_[i]), i);
   const Row& header = rows.front();
   std::vector<size_t> columns;
   for (size_t i = 1; i < header.size(); ++i) {
-    int known = LanguageIndex(header[i]);
-    if (known < 0) {
-      known = static_cast<int>(languages_.size());
-      languages_.push_back(header[i]);
-    }
-    columns.push_back(static_cast<size_t>(known));
+    auto [it, added] = known.try_emplace(Folded(header[i]), languages_.size());
+    if (added) languages_.push_back(header[i]);
+    columns.push_back(it->second);
   }
   for (size_t r = 1; r < rows.size(); ++r) {
     const Row& row = rows[r];
