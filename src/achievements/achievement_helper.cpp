@@ -23,18 +23,21 @@ void AchievementHelper::LogAchievement(const std::string& counter, int32_t amoun
   for (const std::string& id : found->second) manager_.IncreaseAchievementProperty(id, amount);
 }
 
-void AchievementHelper::InitializeWithCSV(std::string_view propertyData,
+bool AchievementHelper::InitializeWithCSV(std::string_view propertyData,
                                           std::string_view achievementData) {
-  manager_.Initialize(AchievementTables::ReadProperties(propertyData),
-                      AchievementTables::ReadAchievements(achievementData));
+  auto properties = AchievementTables::ReadProperties(propertyData);
+  auto achievements = AchievementTables::ReadAchievements(achievementData);
+  if (achievements.empty()) return false;
+  manager_.Initialize(std::move(properties), std::move(achievements));
   counterTargets_.clear();
   for (const auto& property : manager_.GetAllPropertiesData()) {
     counterTargets_[property->ID.substr(0, property->ID.find('.'))].push_back(property->ID);
   }
-  if (subscribed_) return;
+  if (subscribed_) return true;
   subscribed_ = true;
   manager_.OnAchievementUnlocked.Subscribe(
       [this](Achievement& achievement) { OnAchievementUnlocked(achievement); });
+  return true;
 }
 
 std::string AchievementHelper::DumpCurrentProperties() const {

@@ -33,7 +33,8 @@ class AchievementHelper : public SingleInstance<AchievementHelper> {
   void SetHost(std::unique_ptr<AchievementHost> host) { host_ = std::move(host); }
 
   void LogAchievement(const std::string& counter, int32_t amount = 1);
-  void InitializeWithCSV(std::string_view propertyData, std::string_view achievementData);
+  // False, changing nothing, when the tables hold no achievement (a damaged copy).
+  bool InitializeWithCSV(std::string_view propertyData, std::string_view achievementData);
 
   // "" when the engine holds nothing to save.
   std::string DumpCurrentProperties() const;

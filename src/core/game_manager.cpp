@@ -155,9 +155,8 @@ void GameManager::LoadLocalAchievementValue() {
 void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
                                          const ErrorCallback& /*onError*/) {
   AchievementHelper& achievements = AchievementHelper::Instance();
-  if (!rawAchievementData_.empty() && !rawPropertiesData_.empty()) {
-    achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_);
-  } else {
+  const bool saved = !rawAchievementData_.empty() && !rawPropertiesData_.empty();
+  if (!saved || !achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_)) {
     const Storage& storage = engine().Service<Storage>();
     auto properties = storage.ReadResourceText("Configs/achievementProperties");
     auto table = storage.ReadResourceText("Configs/achievement");
@@ -165,6 +164,12 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
       Log::Warning("Can't read achievement data from resource =.=");
     } else {
       achievements.InitializeWithCSV(*properties, *table);
+      if (saved) {
+        // Damaged copies are neither used nor written back; the next download replaces them.
+        Log::Warning("The saved achievement tables do not read; using the packaged ones");
+        rawPropertiesData_.clear();
+        rawAchievementData_.clear();
+      }
       SaveAchievementData();
     }
   }

@@ -100,6 +100,20 @@ TEST_F(OwnResourcesTest, PackagedTablesAreReadAndNeverCopiedToDisk) {
   EXPECT_FALSE(fs::exists(data.path() / GameManager::ACHIEVEMENT_PROPERTY_DATA_FILE));
 }
 
+TEST_F(GameManagerTest, DamagedAchievementTablesOnDiskGiveWayToThePackagedOnes) {
+  const std::string damaged(100, '\0');
+  for (const char* file :
+       {GameManager::ACHIEVEMENT_PROPERTY_DATA_FILE, GameManager::ACHIEVEMENT_DATA_FILE}) {
+    ASSERT_TRUE(Storage::WriteFileAtomic(Writable(file), std::string_view(damaged)));
+  }
+  LogCapture log;
+  LoadProfile();
+  game().LoadLocalAchievementData();
+  game().RefreshAchievementData({}, {});
+  EXPECT_TRUE(log.Has("The saved achievement tables do not read; using the packaged ones"));
+  EXPECT_GT(AchievementHelper::Instance().GetListAchievements().size(), 10u);
+}
+
 TEST_F(GameManagerTest, AchievementTablesOnDiskWinAndValuesAreSavedWithTheProfile) {
   ASSERT_TRUE(Storage::WriteFileAtomic(Writable(GameManager::ACHIEVEMENT_PROPERTY_DATA_FILE),
                                        std::string_view(kProperties)));
