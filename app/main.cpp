@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "quit_signals.h"
 #include "run_control.h"
 #include "showcase/showcase_scene.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     std::cerr << "keystride: " << error << "\n";
     return 1;
   }
+  engine.SetService<QuitSignals>(std::make_unique<QuitSignals>(engine));
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->midi.empty()) {
     showcase::ShowcaseScene::Install(engine);

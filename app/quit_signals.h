@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/engine.h"
+
+namespace keystride {
+
+// Turns SIGTERM and SIGINT into a clean quit through the main loop: the game is told it goes to
+// the background first, so it saves as a phone app does, and the settings are saved at the end.
+class QuitSignals : public EngineService {
+ public:
+  explicit QuitSignals(Engine& engine);
+  ~QuitSignals() override;
+
+  void OnFrame(FramePhase phase) override;
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace keystride

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_world.h"
+
+extern char** environ;
+
+namespace keystride::testing {
+namespace {
+
+// The game, started headless on a song, quits cleanly on SIGTERM and SIGINT and saves first.
+TEST(QuitSignalsTest, TermAndIntQuitThroughTheMainLoopAndSave) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    TempDir data;
+    const std::string song = (SourceDir() / "content/songs/ode_to_joy.mid").string();
+    std::vector<std::string> args = {KEYSTRIDE_GAME,       "--headless", "--data-dir",
+                                     data.path().string(), "--midi",     song};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, KEYSTRIDE_GAME, nullptr, nullptr, argv.data(), environ), 0);
+    // The board has started once the song's tiles are cached.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(data.path() / "ode_to_joy.bytes") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "settings.json"));
+  }
+}
+
+}  // namespace
+}  // namespace keystride::testing
