@@ -1,6 +1,7 @@
 // The game itself, started as a player or a content author would start it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,24 @@ TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
     EXPECT_EQ(result.exitCode, 1) << driver;
     EXPECT_EQ(result.err, "keystride: no display found; try --headless\n") << driver;
   }
+}
+
+TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrariesKeepQuiet) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run (Debian's xvfb) gives the test a display";
+  }
+  TempDir dir;
+  const ToolResult result = RunProgram(
+      "xvfb-run", {"-a", KEYSTRIDE_GAME, "--data-dir", dir.path().string(), "--ui-script", "-"},
+      "tap Message box\nwait 0.5\ndump\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // A machine with a sound card says nothing; one without says so once, without the libraries'
+  // own lines.
+  EXPECT_TRUE(result.err.empty() || result.err == "[warning] no audio device; playing silently\n")
+      << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 1u) << result.out;
+  EXPECT_EQ(lines[0]["popups"], Json::array({"ShowcaseMessageBox"}));
 }
 
 }  // namespace
