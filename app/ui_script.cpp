@@ -1,7 +1,9 @@
 #include "ui_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <ostream>
 
 #include "gameplay/board_scene.h"
@@ -22,6 +24,21 @@ constexpr int kFinger = 99;
 // A tap goes down in the next frame and up in the one after, where the button takes the click.
 constexpr uint64_t kTapFrames = 2;
 constexpr uint64_t kKeyFrames = 1;
+
+// The commands, with what each needs after its name (nothing: it takes nothing).
+struct CommandShape {
+  const char* name;
+  const char* argument;
+};
+constexpr CommandShape kCommands[] = {
+    {"wait", "a number of seconds"},
+    {"tap", "the text or name of a button"},
+    {"back", nullptr},
+    {"bot", "a kind: perfect, miss-at:K, wrong-at:K or listen"},
+    {"screenshot", "a FILE.png"},
+    {"dump", nullptr},
+    {"quit", nullptr},
+};
 
 // The menu bar's labels by the keys of the dump.
 constexpr std::pair<const char*, const char*> kMenuLabels[] = {
@@ -95,33 +112,29 @@ bool UiScript::Run(const std::string& line) {
   const size_t space = text.find_first_of(" \t");
   const std::string command = text.substr(0, space);
   const std::string argument = space == std::string::npos ? "" : Trim(text.substr(space));
-  const bool bare = command == "back" || command == "dump" || command == "quit";
-  if (bare && !argument.empty()) {
+  const auto* shape = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                   [&](const CommandShape& c) { return command == c.name; });
+  if (shape == std::end(kCommands)) {
+    Fail("unknown command \"" + command + "\"");
+  } else if (!shape->argument && !argument.empty()) {
     Fail(command + " takes nothing, not \"" + argument + "\"");
-    return true;
-  }
-  if (!bare && argument.empty() &&
-      (command == "wait" || command == "tap" || command == "bot" || command == "screenshot")) {
-    Fail(command + " needs " +
-         (command == "wait"  ? "a number of seconds"
-          : command == "tap" ? "the text or name of a button"
-          : command == "bot" ? "a kind: perfect, miss-at:K, wrong-at:K or listen"
-                             : "a FILE.png"));
-    return true;
-  }
-  if (command == "wait") return Wait(argument);
-  if (command == "tap") return Tap(argument);
-  if (command == "back") return Back();
-  if (command == "bot") return Bot(argument);
-  if (command == "screenshot") {
+  } else if (shape->argument && argument.empty()) {
+    Fail(command + " needs " + shape->argument);
+  } else if (command == "wait") {
+    return Wait(argument);
+  } else if (command == "tap") {
+    return Tap(argument);
+  } else if (command == "back") {
+    return Back();
+  } else if (command == "bot") {
+    return Bot(argument);
+  } else if (command == "screenshot") {
     Screenshot(argument);
   } else if (command == "dump") {
     Dump();
-  } else if (command == "quit") {
-    finished_ = true;
-    engine_.Quit();
   } else {
-    Fail("unknown command \"" + command + "\"");
+    finished_ = true;  // quit
+    engine_.Quit();
   }
   return true;
 }

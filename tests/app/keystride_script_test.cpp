@@ -123,9 +123,10 @@ TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrari
     GTEST_SKIP() << "xvfb-run (Debian's xvfb) gives the test a display";
   }
   TempDir dir;
-  const ToolResult result = RunProgram(
-      "xvfb-run", {"-a", KEYSTRIDE_GAME, "--data-dir", dir.path().string(), "--ui-script", "-"},
-      "tap Message box\nwait 0.5\ndump\nquit\n");
+  const ToolResult result = RunProgram("xvfb-run",
+                                       {"-a", KEYSTRIDE_GAME, "--data-dir", dir.path().string(),
+                                        "--now", std::to_string(kNow), "--ui-script", "-"},
+                                       "tap Message box\nwait 0.5\ndump\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // A machine with a sound card says nothing; one without says so once, without the libraries'
   // own lines.
@@ -134,6 +135,9 @@ TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrari
   const std::vector<Json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 1u) << result.out;
   EXPECT_EQ(lines[0]["popups"], Json::array({"ShowcaseMessageBox"}));
+  // The wall clock started at --now and runs on in real time.
+  const auto time = lines[0]["time"].get<int64_t>();
+  EXPECT_TRUE(time >= kNow && time < kNow + 60) << time;
 }
 
 }  // namespace
