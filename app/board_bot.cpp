@@ -59,6 +59,7 @@ BoardBot::BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds,
                    Finished onFinished)
     : engine_(engine),
       scene_(&scene),
+      gameOversBefore_(scene.gameOvers()),
       input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
       plan_(plan),
       seconds_(seconds),
@@ -67,7 +68,7 @@ BoardBot::BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds,
 void BoardBot::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Late || finished_) return;
   const double now = engine_.time().time;
-  const bool over = !scene_ || scene_->gameOvers() > 0;
+  const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;
   const bool timeUp = startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
   if (over || timeUp) {
     finished_ = true;
@@ -83,6 +84,13 @@ void BoardBot::Act() {
   KeystrideGamePlay& run = scene_->run();
   InGameUIController& board = scene_->board();
   ReleaseCompleted();
+  if (run.CurrentState == GameState::GameOver && startedAt_ < 0) {
+    scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
+    return;
+  }
+  if (run.CurrentState == GameState::Playing && startedAt_ < 0) {
+    startedAt_ = engine_.time().time;  // joined a run under way
+  }
   if (run.CurrentState == GameState::Initialized) {
     if (!board.StartTile().IsClickable() || startedAt_ >= 0) return;
     startedAt_ = engine_.time().time;

@@ -15,8 +15,9 @@ class NoteMulti;
 class NoteSimple;
 class ScriptedInput;
 
-// Plays the board scene through scripted touches until the run ends, the time is up or the
-// board goes, then hands what the run reached, as one JSON object, to `onFinished`.
+// Plays the board scene through scripted touches until its run ends (starting the next one when
+// it comes after a game over), the time is up or the board goes, then hands what the run
+// reached, as one JSON object, to `onFinished`.
 class BoardBot : public EngineService {
  public:
   enum class Kind { Perfect, MissAt, WrongAt, Listen };
@@ -50,6 +51,7 @@ class BoardBot : public EngineService {
 
   Engine& engine_;
   Handle<BoardScene> scene_;
+  int gameOversBefore_;
   ScriptedInput& input_;
   Plan plan_;
   double seconds_;

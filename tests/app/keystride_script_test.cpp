@@ -83,20 +83,24 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
   const auto script = dir_.path() / "script.txt";
   const auto shot = dir_.path() / "board.png";
+  // The second bot comes after the first run's game over and plays the next run.
   ASSERT_TRUE(Storage::WriteFileAtomic(
-      script, "dump\nbot miss-at:5\ndump\nscreenshot " + shot.string() + "\n"));
+      script, "dump\nbot miss-at:5\ndump\nbot miss-at:3\nscreenshot " + shot.string() + "\n"));
 
   const ToolResult result =
       Game({"--midi", song.string(), "--tick-per-tile", "480", "--ui-script", script.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<Json> lines = JsonLines(result.out);
-  ASSERT_EQ(lines.size(), 3u) << result.out;
+  ASSERT_EQ(lines.size(), 4u) << result.out;
   EXPECT_EQ(lines[0]["screen"], "Board");
   EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Listen"});
   EXPECT_EQ(lines[1]["state"], "GameOver");
   EXPECT_EQ(lines[1]["tilesConsumed"], 5);
   EXPECT_EQ(lines[2]["screen"], "Board");
   EXPECT_GT(lines[2]["time"].get<int64_t>(), kNow);  // the wall clock ran with the frames
+  EXPECT_EQ(lines[3]["state"], "GameOver");
+  EXPECT_EQ(lines[3]["tilesConsumed"], 3);
+  EXPECT_EQ(lines[3]["gameOvers"], 2);
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
