@@ -127,10 +127,13 @@ TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrari
     GTEST_SKIP() << "xvfb-run (Debian's xvfb) gives the test a display";
   }
   TempDir dir;
-  const ToolResult result = RunProgram("xvfb-run",
-                                       {"-a", KEYSTRIDE_GAME, "--data-dir", dir.path().string(),
-                                        "--now", std::to_string(kNow), "--ui-script", "-"},
-                                       "tap Message box\nwait 0.5\ndump\nquit\n");
+  // The display's system libraries (X11, D-Bus) keep until exit what they allocate, which a
+  // sanitized build would report as leaks of the game's.
+  const ToolResult result =
+      RunProgram("env",
+                 {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KEYSTRIDE_GAME, "--data-dir",
+                  dir.path().string(), "--now", std::to_string(kNow), "--ui-script", "-"},
+                 "tap Message box\nwait 0.5\ndump\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // A machine with a sound card says nothing; one without says so once, without the libraries'
   // own lines.
