@@ -30,6 +30,10 @@ std::string AppUsage() {
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
          "  --seconds S             the bot stops after S seconds of play (default 60)\n"
          "  --summary               print the bot's result as one JSON object\n"
+         "  --now EPOCH             start the wall clock at EPOCH (seconds since 1970, UTC)\n"
+         "  --ui-script FILE        run the commands of FILE (- reads them from standard input):\n"
+         "                          wait S, tap TEXT, back, bot KIND, screenshot F.png, dump, "
+         "quit\n"
          "  --help                  this text\n";
 }
 
@@ -59,10 +63,19 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
        : arg == "--resources" ? options.resources
        : arg == "--midi"      ? options.midi
                               : options.dataDir) = *v;
-    } else if (arg == "--bot") {
+    } else if (arg == "--bot" || arg == "--ui-script") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      options.bot = *v;
+      (arg == "--bot" ? options.bot : options.uiScript) = *v;
+    } else if (arg == "--now") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      int64_t epoch = 0;
+      if (!ParseNumber(*v, epoch) || epoch < 0) {
+        error = "--now takes seconds since 1970, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.now = epoch;
     } else if (arg == "--tick-per-tile" || arg == "--speed-modifier" || arg == "--max-bpm" ||
                arg == "--seconds") {
       const std::string* v = value();
@@ -95,6 +108,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
   }
   if (!options.bot.empty() && (options.midi.empty() || !options.headless)) {
     error = "--bot plays headless with --midi";
+    return std::nullopt;
+  }
+  if (!options.bot.empty() && !options.uiScript.empty()) {
+    error = "--bot and --ui-script do not go together (a script has its own bot command)";
     return std::nullopt;
   }
   return options;

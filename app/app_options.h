@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct AppOptions {
   std::string bot;
   double seconds = 60;  // of play, for the bot
   bool summary = false;
+  // The wall clock at the start, in seconds since 1970-01-01 UTC; none: the system's.
+  std::optional<int64_t> now;
+  // A script of commands that drives the game ("-": the standard input); empty: none.
+  std::string uiScript;
 };
 
 // Nothing, with the reason in `error`, for a command line that cannot be run.

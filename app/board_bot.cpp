@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iostream>
 #include <sstream>
 
 #include "gameplay/board_scene.h"
@@ -11,7 +10,6 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/core/clock.h"
 #include "platform/input/scripted_input.h"
 
 namespace keystride {
@@ -57,35 +55,42 @@ std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
   return std::nullopt;
 }
 
-BoardBot::BoardBot(Engine& engine, BoardScene& scene, ManualClock& clock, Plan plan, double seconds,
-                   bool summary)
+BoardBot::BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds,
+                   Finished onFinished)
     : engine_(engine),
-      scene_(scene),
-      clock_(clock),
+      scene_(&scene),
+      gameOversBefore_(scene.gameOvers()),
       input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
       plan_(plan),
       seconds_(seconds),
-      summary_(summary) {}
+      onFinished_(std::move(onFinished)) {}
 
 void BoardBot::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Late || finished_) return;
   const double now = engine_.time().time;
-  const bool over = scene_.gameOvers() > 0;
+  const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;
   const bool timeUp = startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
   if (over || timeUp) {
     finished_ = true;
-    if (summary_) std::cout << Summary() << std::endl;
-    engine_.Quit();
+    for (auto& hold : holds_) input_.Release(hold.finger);
+    holds_.clear();
+    if (onFinished_) onFinished_(Summary());
     return;
   }
-  if (scene_.ready()) Act();
-  clock_.Advance(FRAME);
+  if (scene_->ready()) Act();
 }
 
 void BoardBot::Act() {
-  KeystrideGamePlay& run = scene_.run();
-  InGameUIController& board = scene_.board();
+  KeystrideGamePlay& run = scene_->run();
+  InGameUIController& board = scene_->board();
   ReleaseCompleted();
+  if (run.CurrentState == GameState::GameOver && startedAt_ < 0) {
+    scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
+    return;
+  }
+  if (run.CurrentState == GameState::Playing && startedAt_ < 0) {
+    startedAt_ = engine_.time().time;  // joined a run under way
+  }
   if (run.CurrentState == GameState::Initialized) {
     if (!board.StartTile().IsClickable() || startedAt_ >= 0) return;
     startedAt_ = engine_.time().time;
@@ -109,7 +114,7 @@ void BoardBot::Act() {
 }
 
 bool BoardBot::Reachable(const NoteSimple& tile) const {
-  const float bottom = scene_.board().GetBottomPosition().y;
+  const float bottom = scene_->board().GetBottomPosition().y;
   return tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f <
          bottom + InGameUIController::VIEW_HEIGHT - 1;
 }
@@ -127,7 +132,7 @@ int BoardBot::NextFinger() {
 }
 
 void BoardBot::TapTile(NoteSimple& tile) {
-  InGameUIController& board = scene_.board();
+  InGameUIController& board = scene_->board();
   const Vector3 at = tile.transform().localPosition;
   const float x = at.x + InGameUIController::TileWidth / 2;
   lastTouched_ = &tile;
@@ -143,7 +148,7 @@ void BoardBot::TapTile(NoteSimple& tile) {
 
 void BoardBot::TouchWrongCell(const NoteSimple& tile) {
   wrongDone_ = true;
-  InGameUIController& board = scene_.board();
+  InGameUIController& board = scene_->board();
   // Any column that holds no tile of this row.
   const float y = tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f;
   int column = (tile.indexColumn + 2) % InGameUIController::COLUMNS;
@@ -166,7 +171,9 @@ void BoardBot::ReleaseCompleted() {
 }
 
 std::string BoardBot::Summary() const {
-  const KeystrideGamePlay& run = scene_.run();
+  const BoardScene* scene = scene_.Get();
+  if (!scene) return "{\"state\":\"Gone\"}";
+  const KeystrideGamePlay& run = scene->run();
   const double played = startedAt_ < 0 ? 0 : engine_.time().time - startedAt_;
   std::ostringstream out;
   out << "{\"state\":\"" << StateName(run.CurrentState) << "\""
@@ -176,7 +183,7 @@ std::string BoardBot::Summary() const {
       << ",\"tilesGenerated\":" << run.numTileGenerated
       << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
       << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
-      << ",\"gameOvers\":" << scene_.gameOvers() << "}";
+      << ",\"gameOvers\":" << scene->gameOvers() << "}";
   return out.str();
 }
 

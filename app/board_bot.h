@@ -1,21 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
 
 namespace keystride {
 
 class BoardScene;
-class ManualClock;
 class NoteMulti;
 class NoteSimple;
 class ScriptedInput;
 
-// Plays the board scene headless through scripted touches on a manual clock, as fast as frames
-// can be made, then prints what the run reached as one JSON object and quits.
+// Plays the board scene through scripted touches until its run ends (starting the next one when
+// it comes after a game over), the time is up or the board goes, then hands what the run
+// reached, as one JSON object, to `onFinished`.
 class BoardBot : public EngineService {
  public:
   enum class Kind { Perfect, MissAt, WrongAt, Listen };
@@ -23,13 +25,12 @@ class BoardBot : public EngineService {
     Kind kind = Kind::Perfect;
     int tiles = 0;  // K of miss-at and wrong-at
   };
-  static constexpr double FRAME = 1.0 / 60.0;
+  using Finished = std::function<void(const std::string& summary)>;
 
   // Nothing for a kind it does not know.
   static std::optional<Plan> ParsePlan(const std::string& text);
 
-  BoardBot(Engine& engine, BoardScene& scene, ManualClock& clock, Plan plan, double seconds,
-           bool summary);
+  BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds, Finished onFinished = {});
 
   void OnFrame(FramePhase phase) override;
   bool finished() const { return finished_; }
@@ -49,12 +50,12 @@ class BoardBot : public EngineService {
   int NextFinger();
 
   Engine& engine_;
-  BoardScene& scene_;
-  ManualClock& clock_;
+  Handle<BoardScene> scene_;
+  int gameOversBefore_;
   ScriptedInput& input_;
   Plan plan_;
   double seconds_;
-  bool summary_;
+  Finished onFinished_;
   std::vector<Hold> holds_;
   const NoteSimple* lastTouched_ = nullptr;
   double startedAt_ = -1;

@@ -19,6 +19,8 @@ namespace {
 constexpr float kViewAspect = 9.0f / 16.0f;
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
+constexpr const char* kLogFile = "keystride.log";
+constexpr const char* kPreviousLogFile = "keystride.previous.log";
 
 void InstallHeadless(Engine& engine) {
   engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
@@ -32,9 +34,10 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
   window.width = kWindowWidth;
   window.height = kWindowHeight;
   window.fullscreen = options.fullscreen;
-  auto renderer = SdlRenderer::OpenWindow(engine, window);
+  std::string reason;
+  auto renderer = SdlRenderer::OpenWindow(engine, window, &reason);
   if (!renderer) {
-    error = "no window could be opened (try --headless)";
+    error = reason + "; try --headless";
     return false;
   }
   renderer->SetLetterbox(kViewAspect);
@@ -44,13 +47,23 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
   if (auto device = SdlAudio::Open(engine, {}, &audioError)) {
     engine.SetService<AudioDevice>(std::move(device));
   } else {
-    Log::Info("Audio: no output device (" + audioError + "); sounds are mixed but not heard");
+    Log::Info("Audio: no output device (" + audioError + ")");
+    Log::Warning("no audio device; playing silently");
     NullAudio::Install(engine);
   }
   return true;
 }
 
 }  // namespace
+
+void StartDesktopLog(const std::filesystem::path& dataDir) {
+  Log::SetTerminalLevel(LogLevel::Warning);
+  std::error_code ignored;
+  std::filesystem::create_directories(dataDir, ignored);
+  const std::filesystem::path log = dataDir / kLogFile;
+  std::filesystem::rename(log, dataDir / kPreviousLogFile, ignored);
+  Log::SetFile(log.string());
+}
 
 void SetDesktopFolders(EngineOptions& engineOptions, const AppOptions& options) {
   engineOptions.writableDir =

@@ -1,4 +1,5 @@
 // keystride: the game. Opens the portrait window (or runs headless) and shows the first scene.
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -15,7 +16,10 @@
 #include "platform/core/log.h"
 #include "quit_signals.h"
 #include "run_control.h"
+#include "script_lines.h"
 #include "showcase/showcase_scene.h"
+#include "simulated_frames.h"
+#include "ui_script.h"
 
 int main(int argc, char** argv) {
   using namespace keystride;
@@ -40,16 +44,26 @@ int main(int argc, char** argv) {
     std::cerr << "keystride: unknown bot \"" << options->bot << "\"\n" << AppUsage();
     return 2;
   }
+  std::unique_ptr<ScriptLines> script;
+  if (!options->uiScript.empty() && !(script = ScriptLines::Open(options->uiScript, error))) {
+    std::cerr << "keystride: " << error << "\n";
+    return 2;
+  }
   EngineOptions engineOptions;
   SetDesktopFolders(engineOptions, *options);
-  ManualClock* botClock = nullptr;
-  if (plan) {
-    // The bot plays on its own clock, as fast as frames can be made.
-    auto clock = std::make_unique<ManualClock>();
-    botClock = clock.get();
+  StartDesktopLog(engineOptions.writableDir);
+  std::optional<int64_t> startMillis;
+  if (options->now) startMillis = *options->now * 1000;
+  ManualClock* simulated = nullptr;
+  if (options->headless && (plan || script)) {
+    // Played by code: on a clock of its own, as fast as frames can be made.
+    auto clock = std::make_unique<ManualClock>(startMillis.value_or(RealClock().UtcMillis()));
+    simulated = clock.get();
     engineOptions.clock = std::move(clock);
     engineOptions.targetFrameRate = 0;
     engineOptions.seed = 1;
+  } else {
+    engineOptions.clock = std::make_unique<RealClock>(startMillis);
   }
   Engine engine(std::move(engineOptions));
   if (!InstallDesktopBackends(engine, *options, error)) {
@@ -57,6 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.SetService<QuitSignals>(std::make_unique<QuitSignals>(engine));
+  if (simulated) engine.SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(*simulated));
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->midi.empty()) {
     showcase::ShowcaseScene::Install(engine);
@@ -70,9 +85,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (plan) {
-      engine.SetService<BoardBot>(std::make_unique<BoardBot>(engine, *board, *botClock, *plan,
-                                                             options->seconds, options->summary));
+      auto finished = [&engine, summary = options->summary](const std::string& result) {
+        if (summary) std::cout << result << std::endl;
+        engine.Quit();
+      };
+      engine.SetService<BoardBot>(
+          std::make_unique<BoardBot>(engine, *board, *plan, options->seconds, finished));
     }
+  }
+  if (script) {
+    engine.SetService<UiScript>(std::make_unique<UiScript>(
+        engine, std::move(script), options->headless, options->seconds, std::cout));
   }
   engine.Run();
   return control.exitCode();

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
+#include "simulated_frames.h"
 
 namespace keystride {
 namespace {
@@ -33,8 +34,9 @@ class BotWorld {
     std::string error;
     scene_ = BoardScene::Install(world_.engine(), options, error);
     if (!scene_) return;
-    bot_ = &world_.engine().SetService<BoardBot>(std::make_unique<BoardBot>(
-        world_.engine(), *scene_, world_.clock(), BoardBot::Plan{}, seconds, false));
+    world_.engine().SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(world_.clock()));
+    bot_ = &world_.engine().SetService<BoardBot>(
+        std::make_unique<BoardBot>(world_.engine(), *scene_, BoardBot::Plan{}, seconds));
   }
 
   bool ok() const { return bot_ != nullptr; }
@@ -45,7 +47,7 @@ class BotWorld {
     input.Press(kHeldFinger, {100, 900});  // the bot's own fingers are 1 to 8
     input.Press(kHeldFinger + 1, {440, 900});
   }
-  // One frame; the bot moves the clock.
+  // One frame; the clock moves on by one.
   void Frame() { world_.engine().Frame(); }
   bool finished() const { return bot_->finished(); }
   BoardScene& scene() const { return *scene_; }

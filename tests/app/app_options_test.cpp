@@ -35,8 +35,15 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
   EXPECT_DOUBLE_EQ(options->screenshotAt, 3);
   EXPECT_EQ(options->frames, 90);
 
+  auto scripted = ParseAppOptions({"--headless", "--ui-script", "-", "--now", "1767268800"}, error);
+  ASSERT_TRUE(scripted) << error;
+  EXPECT_EQ(scripted->uiScript, "-");
+  EXPECT_EQ(scripted->now, 1767268800);
+
   auto defaults = ParseAppOptions({}, error);
   ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->now);  // the system's clock
+  EXPECT_TRUE(defaults->uiScript.empty());
   EXPECT_EQ(defaults->tickPerTile, 0);  // from the file
   EXPECT_FLOAT_EQ(defaults->speedModifier, 1);
   EXPECT_DOUBLE_EQ(defaults->seconds, 60);
@@ -59,6 +66,11 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
       {{"--frames", "0"}, "--frames takes a positive number, not \"0\""},
       {{"--bot", "perfect", "--midi", "a.mid"}, "--bot plays headless with --midi"},
       {{"--bot", "perfect", "--headless"}, "--bot plays headless with --midi"},
+      {{"--now", "-5"}, "--now takes seconds since 1970, not \"-5\""},
+      {{"--now", "1.5e9"}, "--now takes seconds since 1970, not \"1.5e9\""},
+      {{"--ui-script"}, "--ui-script needs a value"},
+      {{"--headless", "--midi", "a.mid", "--bot", "perfect", "--ui-script", "s.txt"},
+       "--bot and --ui-script do not go together (a script has its own bot command)"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -27,11 +27,16 @@ ToolResult RunTool(const std::vector<std::string>& args) {
   return RunProgram(KEYSTRIDE_TOOL, args);
 }
 
-ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::optional<std::string>& input) {
   TempDir scratch;
   const auto& dir = scratch.path();
   std::string command = Quote(program);
   for (const auto& arg : args) command += " " + Quote(arg);
+  if (input) {
+    Storage::WriteFileAtomic(dir / "in", std::string_view(*input));
+    command += " <" + Quote((dir / "in").string());
+  }
   command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
   int status = std::system(command.c_str());
   ToolResult result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@ struct ToolResult {
   std::string err;
 };
 
-// Runs a program with the arguments and collects its exit code, stdout and stderr.
-ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs a program with the arguments and collects its exit code, stdout and stderr; `input`,
+// when given, is what it reads on its standard input.
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::optional<std::string>& input = std::nullopt);
 // The same for keystride-tool.
 ToolResult RunTool(const std::vector<std::string>& args);
 

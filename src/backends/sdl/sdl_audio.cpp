@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "backends/sdl/stderr_capture.h"
 #include "platform/core/log.h"
 
 namespace keystride {
@@ -29,8 +30,6 @@ bool SdlAudio::OpenDevice(std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
-  subsystemStarted_ = true;
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
@@ -39,12 +38,18 @@ bool SdlAudio::OpenDevice(std::string* error) {
   wanted.callback = &SdlAudio::Callback;
   wanted.userdata = this;
   SDL_AudioSpec granted{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted,
-                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE);
-  if (device_ != 0 && granted.format != AUDIO_F32SYS && granted.format != AUDIO_S16SYS) {
-    // Any other sample format: let SDL convert from float.
-    SDL_CloseAudioDevice(device_);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  {
+    StderrCapture quiet;  // a machine without a sound card makes the sound libraries talk
+    subsystemStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystemStarted_) {
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted,
+                                    SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE);
+    }
+    if (device_ != 0 && granted.format != AUDIO_F32SYS && granted.format != AUDIO_S16SYS) {
+      // Any other sample format: let SDL convert from float.
+      SDL_CloseAudioDevice(device_);
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    }
   }
   if (device_ == 0) return fail();
   int16_ = granted.format == AUDIO_S16SYS;

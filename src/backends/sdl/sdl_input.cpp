@@ -38,15 +38,17 @@ Key ToKey(SDL_Keycode sym) {
 
 }  // namespace
 
-SdlInput::SdlInput(Engine& engine) : Input(engine) {
+SdlInput::SdlInput(Engine& engine) : ScriptedInput(engine) {
   SDL_InitSubSystem(SDL_INIT_EVENTS);
   SDL_StopTextInput();  // desktop SDL starts with text input on; fields turn it on
 }
 
 void SdlInput::StartTextInput() {
+  ScriptedInput::StartTextInput();
   SDL_StartTextInput();
 }
 void SdlInput::StopTextInput() {
+  ScriptedInput::StopTextInput();
   SDL_StopTextInput();
 }
 

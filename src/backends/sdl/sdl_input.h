@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
 
 union SDL_Event;
 
@@ -12,8 +12,9 @@ namespace keystride {
 
 // Input from SDL's events: fingers (numbered from 1 as they go down), the left mouse button as
 // finger 0, the wheel, keys (the Android back key reads as Escape) and typed text. Closing the
-// window quits the engine; the application going to the background pauses it.
-class SdlInput : public Input {
+// window quits the engine; the application going to the background pauses it. Input from code
+// joins the device's, so a script can drive the window.
+class SdlInput : public ScriptedInput {
  public:
   explicit SdlInput(Engine& engine);
 

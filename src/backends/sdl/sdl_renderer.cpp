@@ -2,16 +2,22 @@
 
 #include <SDL.h>
 
+#include <string_view>
+#include <vector>
+
+#include "backends/sdl/stderr_capture.h"
 #include "platform/core/log.h"
 #include "platform/render/painter.h"
 
 namespace keystride {
 
-std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(Engine& engine, const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
+std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(Engine& engine, const WindowOptions& options,
+                                                     std::string* error) {
+  auto fail = [&](std::string reason) -> std::unique_ptr<SdlRenderer> {
+    if (error) *error = std::move(reason);
     return nullptr;
-  }
+  };
+  if (!StartDisplay()) return fail("no display found");
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -22,12 +28,39 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(Engine& engine, const Windo
       window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
   if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+    std::string reason = std::string("the window could not be opened: ") + SDL_GetError();
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail(std::move(reason));
   }
+  Log::Info(std::string("Video: ") + SDL_GetCurrentVideoDriver());
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(engine, window, nullptr, renderer));
+}
+
+bool SdlRenderer::StartDisplay() {
+  // SDL would fall back on its own to a driver that shows nothing; a window must be seen.
+  auto shows = [](std::string_view driver) {
+    return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+  };
+  std::vector<std::string> drivers;
+  if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) {
+    drivers.emplace_back(asked);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  }
+  std::vector<std::string> failures;
+  bool started = false;
+  {
+    StderrCapture quiet;
+    for (const std::string& driver : drivers) {
+      if (!shows(driver)) continue;
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+      if ((started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)) break;
+      failures.push_back("Video: no " + driver + " display (" + SDL_GetError() + ")");
+    }
+  }
+  for (const std::string& failure : failures) Log::Info(failure);
+  return started;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(Engine& engine, int width, int height) {

@@ -25,8 +25,10 @@ struct WindowOptions {
 // renderer (benchmarks).
 class SdlRenderer : public Renderer {
  public:
-  // Nothing (and a logged reason) when no window can be opened.
-  static std::unique_ptr<SdlRenderer> OpenWindow(Engine& engine, const WindowOptions& options);
+  // Nothing, with the reason in `error`, when no window can be opened. Only a display that
+  // shows the window will do, never one of SDL's invisible drivers.
+  static std::unique_ptr<SdlRenderer> OpenWindow(Engine& engine, const WindowOptions& options,
+                                                 std::string* error = nullptr);
   static std::unique_ptr<SdlRenderer> Offscreen(Engine& engine, int width, int height);
   ~SdlRenderer() override;
 
@@ -37,6 +39,8 @@ class SdlRenderer : public Renderer {
 
  private:
   SdlRenderer(Engine& engine, SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
+  // Starts SDL's video on the first driver that reaches a display.
+  static bool StartDisplay();
   void RefreshOutputSize();
 
   SDL_Window* window_;

@@ -12,13 +12,15 @@ int64_t SteadyNanos() {
 }
 }  // namespace
 
-RealClock::RealClock() : startNanos_(SteadyNanos()) {}
+RealClock::RealClock(std::optional<int64_t> utcMillisAtStart)
+    : startNanos_(SteadyNanos()), utcMillisAtStart_(utcMillisAtStart) {}
 
 double RealClock::Now() const {
   return static_cast<double>(SteadyNanos() - startNanos_) * 1e-9;
 }
 
 int64_t RealClock::UtcMillis() const {
+  if (utcMillisAtStart_) return *utcMillisAtStart_ + static_cast<int64_t>(Now() * 1000.0);
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();

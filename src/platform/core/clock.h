@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace keystride {
 
@@ -15,15 +16,17 @@ class Clock {
   virtual void SleepUntil(double /*seconds*/) {}
 };
 
+// The system's time; given a date, the wall clock starts there and runs on from it.
 class RealClock : public Clock {
  public:
-  RealClock();
+  explicit RealClock(std::optional<int64_t> utcMillisAtStart = std::nullopt);
   double Now() const override;
   int64_t UtcMillis() const override;
   void SleepUntil(double seconds) override;
 
  private:
   int64_t startNanos_;
+  std::optional<int64_t> utcMillisAtStart_;
 };
 
 // Time moves only when told; `Advance` moves the monotonic time and the date together.

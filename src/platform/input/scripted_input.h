@@ -7,8 +7,9 @@
 
 namespace keystride {
 
-// Input from code, for tests and the bot. What is reported between two frames appears in the
-// next frame, exactly as device events would.
+// Input from code, for tests, bots and scripts. What is reported between two frames appears in
+// the next frame, exactly as device events would. A device's input may build on it, so that code
+// can press beside the player.
 class ScriptedInput : public Input {
  public:
   explicit ScriptedInput(Engine& engine) : Input(engine) {}

@@ -24,6 +24,15 @@ constexpr double kShieldFadeSeconds = 0.2;
 // Large enough to cover a canvas of any screen shape.
 constexpr Vector2 kCoverSize{20000, 20000};
 
+template <class Stack, class Alive>
+std::vector<std::string> LiveNames(const Stack& stack, Alive alive) {
+  std::vector<std::string> names;
+  for (const auto& entry : stack) {
+    if (alive(entry)) names.push_back(entry.name);
+  }
+  return names;
+}
+
 }  // namespace
 
 void ScenePopupManager::Awake() {
@@ -240,6 +249,14 @@ SceneController* ScenePopupManager::topPopup() const {
 
 SceneController* ScenePopupManager::menu() const {
   return menu_.controller.Get();
+}
+
+std::vector<std::string> ScenePopupManager::screenNames() const {
+  return LiveNames(screens_, [this](const Entry& entry) { return Alive(entry); });
+}
+
+std::vector<std::string> ScenePopupManager::popupNames() const {
+  return LiveNames(popups_, [this](const Entry& entry) { return Alive(entry); });
 }
 
 GameObject& ScenePopupManager::Overlay(GameObject*& object, const char* name, int order,

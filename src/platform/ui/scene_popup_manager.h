@@ -65,6 +65,10 @@ class ScenePopupManager : public SingleInstance<ScenePopupManager> {
   // Shown by the default first-scene hook; empty: none.
   std::string firstSceneName;
 
+  // The names of the open screens and popups, bottom to top.
+  std::vector<std::string> screenNames() const;
+  std::vector<std::string> popupNames() const;
+
  protected:
   // Runs once when the manager starts; by default shows `firstSceneName`.
   virtual void OnFirstScene();

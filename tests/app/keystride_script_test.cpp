@@ -1,0 +1,151 @@
+// The game itself, started as a player or a content author would start it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/io/json_record.h"
+#include "platform/io/storage.h"
+#include "support/midi_writer.h"
+#include "support/run_tool.h"
+#include "support/test_world.h"
+
+namespace keystride::testing {
+namespace {
+
+constexpr int64_t kNow = 1767268800;  // 2026-01-01 12:00 UTC
+
+std::vector<Json> JsonLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(Json::parse(line, nullptr, false));
+  }
+  return lines;
+}
+
+std::vector<std::string> NamesOfButtons(const Json& dump) {
+  std::vector<std::string> names;
+  for (const Json& button : dump["buttons"]) names.push_back(button["names"][0]);
+  return names;
+}
+
+class KeystrideScriptTest : public ::testing::Test {
+ protected:
+  ToolResult Game(std::vector<std::string> args, const std::optional<std::string>& input = {}) {
+    args.insert(args.begin(),
+                {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow)});
+    return RunProgram(KEYSTRIDE_GAME, args, input);
+  }
+
+  TempDir dir_;
+  std::filesystem::path data_ = dir_.path() / "data";
+};
+
+TEST_F(KeystrideScriptTest, AScriptOnStandardInputPressesRealButtonsAndReadsTheScreens) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "tap Open popup\n"
+                                 "wait 1\n"
+                                 "dump\n"
+                                 "back\n"
+                                 "wait 1\n"
+                                 "dump\n"
+                                 "tap Nope\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");  // the terminal gets warnings and errors only
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0]["screen"], "Showcase");
+  EXPECT_EQ(lines[0]["popups"], Json::array({"ShowcasePopup"}));
+  EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Close"});
+  EXPECT_EQ(lines[0]["time"], kNow + 1);
+  EXPECT_EQ(lines[1]["popups"], Json::array());
+  EXPECT_EQ(NamesOfButtons(lines[1])[0], "OpenPopup");
+  EXPECT_EQ(lines[1]["time"], kNow + 2);
+  EXPECT_EQ(lines[2], Json::parse(R"({"error": "line 7: no button shows or is named \"Nope\""})"));
+  // What the game had to say went to its log in the data folder.
+  EXPECT_TRUE(std::filesystem::exists(data_ / "keystride.log"));
+}
+
+TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn) {
+  MidiWriter writer(480);
+  MidiTrackWriter& sound = writer.AddTrack();
+  MidiTrackWriter& tiles = writer.AddTrack();
+  for (uint32_t i = 0; i < 16; ++i) {
+    for (MidiTrackWriter* track : {&sound, &tiles}) {
+      track->NoteOn(i * 480, static_cast<uint8_t>(60 + i % 5), 90)
+          .NoteOff(i * 480 + 470, 60 + i % 5);
+    }
+  }
+  const auto song = dir_.path() / "song.mid";
+  ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
+  const auto script = dir_.path() / "script.txt";
+  const auto shot = dir_.path() / "board.png";
+  // The second bot comes after the first run's game over and plays the next run.
+  ASSERT_TRUE(Storage::WriteFileAtomic(
+      script, "dump\nbot miss-at:5\ndump\nbot miss-at:3\nscreenshot " + shot.string() + "\n"));
+
+  const ToolResult result =
+      Game({"--midi", song.string(), "--tick-per-tile", "480", "--ui-script", script.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_EQ(lines[0]["screen"], "Board");
+  EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Listen"});
+  EXPECT_EQ(lines[1]["state"], "GameOver");
+  EXPECT_EQ(lines[1]["tilesConsumed"], 5);
+  EXPECT_EQ(lines[2]["screen"], "Board");
+  EXPECT_GT(lines[2]["time"].get<int64_t>(), kNow);  // the wall clock ran with the frames
+  EXPECT_EQ(lines[3]["state"], "GameOver");
+  EXPECT_EQ(lines[3]["tilesConsumed"], 3);
+  EXPECT_EQ(lines[3]["gameOvers"], 2);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
+  TempDir dir;
+  // No display to reach, and SDL's invisible drivers refused even when asked for by name.
+  for (const char* driver : {"", "offscreen", "dummy"}) {
+    std::vector<std::string> args{"-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY",
+                                  "-u", "XDG_RUNTIME_DIR"};
+    if (*driver) {
+      args.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+    } else {
+      args.insert(args.end(), {"-u", "SDL_VIDEODRIVER"});
+    }
+    args.insert(args.end(), {KEYSTRIDE_GAME, "--data-dir", dir.path().string(), "--frames", "1"});
+    const ToolResult result = RunProgram("env", args);
+    EXPECT_EQ(result.exitCode, 1) << driver;
+    EXPECT_EQ(result.err, "keystride: no display found; try --headless\n") << driver;
+  }
+}
+
+TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrariesKeepQuiet) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run (Debian's xvfb) gives the test a display";
+  }
+  TempDir dir;
+  // The display's system libraries (X11, D-Bus) keep until exit what they allocate, which a
+  // sanitized build would report as leaks of the game's.
+  const ToolResult result =
+      RunProgram("env",
+                 {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KEYSTRIDE_GAME, "--data-dir",
+                  dir.path().string(), "--now", std::to_string(kNow), "--ui-script", "-"},
+                 "tap Message box\nwait 0.5\ndump\nquit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // A machine with a sound card says nothing; one without says so once, without the libraries'
+  // own lines.
+  EXPECT_TRUE(result.err.empty() || result.err == "[warning] no audio device; playing silently\n")
+      << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 1u) << result.out;
+  EXPECT_EQ(lines[0]["popups"], Json::array({"ShowcaseMessageBox"}));
+  // The wall clock started at --now and runs on in real time.
+  const auto time = lines[0]["time"].get<int64_t>();
+  EXPECT_TRUE(time >= kNow && time < kNow + 60) << time;
+}
+
+}  // namespace
+}  // namespace keystride::testing
