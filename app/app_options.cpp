@@ -30,6 +30,7 @@ std::string AppUsage() {
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
          "  --seconds S             the bot stops after S seconds of play (default 60)\n"
          "  --summary               print the bot's result as one JSON object\n"
+         "  --content-url URL       the content server: catalogue and songs (http or https)\n"
          "  --help                  this text\n";
 }
 
@@ -59,6 +60,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
        : arg == "--resources" ? options.resources
        : arg == "--midi"      ? options.midi
                               : options.dataDir) = *v;
+    } else if (arg == "--content-url") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        error = "--content-url takes an http:// or https:// address, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.contentURL = *v;
     } else if (arg == "--bot") {
       const std::string* v = value();
       if (!v) return std::nullopt;

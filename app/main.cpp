@@ -8,6 +8,7 @@
 
 #include "app_options.h"
 #include "board_bot.h"
+#include "core/game_manager.h"
 #include "desktop_backends.h"
 #include "gameplay/board_scene.h"
 #include "platform/core/clock.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     std::cerr << "keystride: " << error << "\n";
     return 1;
   }
+  if (!options->contentURL.empty()) GameManager::Instance().SetContentURL(options->contentURL);
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->midi.empty()) {
     showcase::ShowcaseScene::Install(engine);

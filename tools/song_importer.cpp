@@ -13,6 +13,7 @@ constexpr uint8_t kPercussionChannel = 9;
 constexpr uint8_t kLowestPianoKey = 21;
 constexpr uint8_t kHighestPianoKey = 108;
 constexpr size_t kMaxNotesPerRow = 3;
+constexpr int kChordSpan = 12;
 constexpr uint32_t kDefaultMicrosPerQuarter = 500000;
 // Tiles a player can follow at the song's own tempo, before it speeds up.
 constexpr double kMaxTilesPerSecond = 5;
@@ -164,11 +165,6 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
                          : ChooseTickPerTile(melody, song.division, song.microsPerQuarter);
   const auto tolerance = std::max<uint32_t>(1, static_cast<uint32_t>(song.tickPerTile) / 8);
   PlaceTiles(MelodyRows(melody, tolerance, song), song);
-  if (song.tiles.empty()) {
-    error = "no usable melody: no note of track " + std::to_string(song.melodyTrack) +
-            " is long enough for a tile of " + std::to_string(song.tickPerTile) + " ticks";
-    return std::nullopt;
-  }
 
   size_t outside = 0;
   for (const SourceNote& note : notes) {
@@ -202,6 +198,12 @@ std::vector<SongImporter::Row> SongImporter::MelodyRows(const std::vector<Source
                                        return held.key > together.front().key &&
                                               held.tick + held.length > row.tick + tolerance;
                                      });
+    // A chord of the melody lies within an octave of its top note; lower notes accompany it.
+    const int lowest = together.front().key - kChordSpan;
+    const auto accompaniment = std::stable_partition(
+        together.begin(), together.end(), [&](const SourceNote& n) { return n.key >= lowest; });
+    song.notesDropped += static_cast<int>(together.end() - accompaniment);
+    together.erase(accompaniment, together.end());
     if (under) {
       song.notesDropped += static_cast<int>(together.size());
     } else {
