@@ -27,10 +27,9 @@ struct TempoChange {
 
 // The tempo that holds for the most ticks of the song, so that the beat keeps its place when
 // the game plays the whole song at one tempo.
-uint32_t MainTempo(std::vector<TempoChange> changes, uint32_t songEnd) {
+// `changes` are in time order.
+uint32_t MainTempo(const std::vector<TempoChange>& changes, uint32_t songEnd) {
   if (changes.empty()) return kDefaultMicrosPerQuarter;
-  std::stable_sort(changes.begin(), changes.end(),
-                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
   std::map<uint32_t, uint64_t> ticksByTempo;
   uint32_t current =
       changes.front().tick == 0 ? changes.front().microsPerQuarter : kDefaultMicrosPerQuarter;
@@ -128,6 +127,8 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
 
   uint32_t songEnd = 0;
   for (const SourceNote& note : notes) songEnd = std::max(songEnd, note.tick + note.length);
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
   song.microsPerQuarter = MainTempo(tempos, songEnd);
   size_t distinctTempos = 0;
   for (size_t i = 0; i < tempos.size(); ++i) {
