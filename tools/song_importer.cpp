@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/io/midi_file.h"
 
@@ -56,6 +57,35 @@ uint32_t RoundTo(uint32_t value, uint32_t step) {
 }
 
 }  // namespace
+
+// The busiest track is the one with the most note starts; a melody moves above its
+// accompaniment, so of the tracks at least half as busy the highest on average is taken.
+int SongImporter::MelodyTrack(const std::vector<SourceNote>& notes) {
+  struct Activity {
+    std::set<uint32_t> starts;
+    double keys = 0;
+    size_t count = 0;
+  };
+  std::map<int, Activity> tracks;
+  for (const SourceNote& note : notes) {
+    Activity& track = tracks[note.track];
+    track.starts.insert(note.tick);
+    track.keys += note.key;
+    ++track.count;
+  }
+  size_t busiest = 0;
+  for (const auto& [index, track] : tracks) busiest = std::max(busiest, track.starts.size());
+  int chosen = tracks.begin()->first;
+  double highest = -1;
+  for (const auto& [index, track] : tracks) {
+    const double meanKey = track.keys / static_cast<double>(track.count);
+    if (2 * track.starts.size() >= busiest && meanKey > highest) {
+      highest = meanKey;
+      chosen = index;
+    }
+  }
+  return chosen;
+}
 
 uint32_t SongImporter::MinTileTicks(int tickPerTile) {
   return static_cast<uint32_t>(std::floor(0.875 * tickPerTile));
@@ -143,16 +173,7 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
                             " left out");
   }
 
-  // The melody: the named track, else the one with the most notes.
-  std::map<int, size_t> countByTrack;
-  for (const SourceNote& note : notes) ++countByTrack[note.track];
-  song.melodyTrack = options.melodyTrack;
-  if (song.melodyTrack < 0) {
-    song.melodyTrack =
-        std::max_element(countByTrack.begin(), countByTrack.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
-  }
+  song.melodyTrack = options.melodyTrack >= 0 ? options.melodyTrack : MelodyTrack(notes);
   std::vector<SourceNote> melody;
   std::copy_if(notes.begin(), notes.end(), std::back_inserter(melody),
                [&](const SourceNote& note) { return note.track == song.melodyTrack; });

@@ -40,6 +40,7 @@ class SongImporter {
     std::vector<SourceNote> notes;
   };
 
+  static int MelodyTrack(const std::vector<SourceNote>& notes);
   static std::vector<Row> MelodyRows(const std::vector<SourceNote>& melody, uint32_t tolerance,
                                      ImportedSong& song);
   static int ChooseTickPerTile(const std::vector<SourceNote>& melody, uint16_t division,

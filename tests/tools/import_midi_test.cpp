@@ -113,6 +113,20 @@ TEST_F(ImportMidiTest, FormatZeroTakesTheHighestVoiceAndSoundsEveryNote) {
   }));
 }
 
+TEST_F(ImportMidiTest, TheMelodyIsTheHighestOfTheBusiestTracks) {
+  MidiWriter writer(480);
+  writer.AddTrack().Tempo(0, 500000);
+  Emit(writer.AddTrack(), Melody(0, 16, 240, 40));  // a busy bass line in eighths
+  Emit(writer.AddTrack(), Melody(0, 8, 480, 72));   // the tune above it, in quarters
+  Emit(writer.AddTrack(), Melody(0, 2, 1920, 84));  // a high pedal note now and then
+  ToolResult run = Import(Write(writer));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Json summary = Json::parse(run.out);
+  EXPECT_EQ(summary["melodyTrack"], 2);
+  EXPECT_EQ(summary["tickPerTile"], 480);
+  EXPECT_EQ(summary["tiles"], 8);
+}
+
 TEST_F(ImportMidiTest, TempoChangesKeepTheBeatAtTheMainTempo) {
   MidiWriter writer(480);
   writer.AddTrack().Tempo(0, 500000).Tempo(480, 1000000).Tempo(3840, 500000);
