@@ -10,6 +10,7 @@
 #include "gameplay/counter.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/io/storage.h"
+#include "song/midi_player.h"
 #include "song/save_binary_song_data_system.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"
@@ -76,6 +77,18 @@ TEST(CatalogueTest, TheShippedCatalogueIsTheBundledPartOfTheServedOne) {
     EXPECT_LE(song.starsToUnlock, stars) << song.storeID;
     stars += 3;
   }
+}
+
+TEST(CatalogueTest, TheHomeScreensBackgroundSongIsOneOfTheSongs) {
+  testing::TestWorld world;
+  auto background =
+      world.engine().Service<Storage>().ReadResource(MidiPlayer::Instance().backgroundMidiFile);
+  ASSERT_TRUE(background);
+  const auto songs = ServedSongs();
+  EXPECT_TRUE(std::any_of(songs.begin(), songs.end(), [&](const SongDataModel& song) {
+    return Storage::ReadFile(testing::SourceDir() / "content" / "songs" /
+                             (song.storeID + ".mid")) == background;
+  }));
 }
 
 class CatalogueSongTest : public ::testing::TestWithParam<SongDataModel> {};
