@@ -77,14 +77,21 @@ int PrepareTiles(const std::vector<std::string>& args) {
       nullptr, [&] { done = true; }, [&](const std::string& e) { error = e; });
   while (!done && error.empty()) engine.Frame();
   if (!error.empty()) throw UsageError(error);
-  auto tiles = SaveBinarySongDataSystem::LoadTileData(song->storeID);
-  if (!tiles) throw UsageError("the tiles could not be stored");
-  if (HasFlag(args, "--resource")) {
-    // A ready-made resource also carries the song's tempo, which the game then skips reading.
-    tiles->BPM = level->BPM;
-    tiles->tickPerQuarterNote = level->tickPerQuarterNote;
-    tiles->denominator = level->denominator;
+  auto file = Storage::ReadFile(SaveBinarySongDataSystem::GetSavePath(song->storeID));
+  if (!file) throw UsageError("the tiles could not be stored");
+  if (!HasFlag(args, "--resource")) {
+    std::cout.write(reinterpret_cast<const char*>(file->data()),
+                    static_cast<std::streamsize>(file->size()));
+    std::cout << "\n";
+    return 0;
   }
+  auto tiles = SaveBinarySongDataSystem::LoadTileData(song->storeID);
+  if (!tiles) throw UsageError("the tiles could not be read back");
+  // A ready-made resource carries the song's tempo too: the game installs it without reading
+  // the song file.
+  tiles->BPM = level->BPM;
+  tiles->tickPerQuarterNote = level->tickPerQuarterNote;
+  tiles->denominator = level->denominator;
   std::cout << SaveBinarySongDataSystem::ToFileText(*tiles) << "\n";
   return 0;
 }
