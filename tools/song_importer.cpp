@@ -21,21 +21,16 @@ constexpr double kMaxTilesPerSecond = 5;
 // Tile lengths tried, in quarter notes.
 constexpr double kTileQuarters[] = {0.25, 0.5, 1, 1.5, 2};
 
-struct TempoChange {
-  uint32_t tick = 0;
-  uint32_t microsPerQuarter = 0;
-};
-
 // The tempo that holds for the most ticks of the song, so that the beat keeps its place when
 // the game plays the whole song at one tempo.
 // `changes` are in time order.
-uint32_t MainTempo(const std::vector<TempoChange>& changes, uint32_t songEnd) {
+uint32_t MainTempo(const std::vector<SongImporter::TempoChange>& changes, uint32_t songEnd) {
   if (changes.empty()) return kDefaultMicrosPerQuarter;
   std::map<uint32_t, uint64_t> ticksByTempo;
   uint32_t current =
       changes.front().tick == 0 ? changes.front().microsPerQuarter : kDefaultMicrosPerQuarter;
   uint32_t from = 0;
-  for (const TempoChange& change : changes) {
+  for (const SongImporter::TempoChange& change : changes) {
     const uint32_t to = std::min(change.tick, songEnd);
     if (to > from) ticksByTempo[current] += to - from;
     from = std::max(from, to);
@@ -87,6 +82,70 @@ int SongImporter::MelodyTrack(const std::vector<SourceNote>& notes) {
   return chosen;
 }
 
+SongImporter::Source SongImporter::ReadSource(const MidiFile& file, ImportedSong& song) {
+  Source source;
+  bool timeSignatureSeen = false;
+  for (size_t t = 0; t < file.tracks.size(); ++t) {
+    // Open note-ons by channel and key; the latest one is closed first, as the game reads them.
+    std::map<int, std::vector<const MidiEvent*>> open;
+    for (const MidiEvent& event : file.tracks[t].events) {
+      if (event.IsMeta()) {
+        if (event.metaType == MidiEvent::kSetTempo && event.data.size() == 3) {
+          source.tempos.push_back(
+              {event.tick,
+               static_cast<uint32_t>(event.data[0] << 16 | event.data[1] << 8 | event.data[2])});
+        } else if (event.metaType == MidiEvent::kTimeSignature && event.data.size() >= 2 &&
+                   !timeSignatureSeen) {
+          timeSignatureSeen = song.hasTimeSignature = true;
+          song.numerator = event.data[0];
+          song.denominatorExponent = event.data[1];
+        }
+        continue;
+      }
+      if (!event.IsChannel()) continue;
+      const int slot = event.Channel() << 8 | event.data1;
+      if (event.IsNoteOn()) {
+        open[slot].push_back(&event);
+      } else if (event.IsNoteOff() && !open[slot].empty()) {
+        const MidiEvent& on = *open[slot].back();
+        open[slot].pop_back();
+        if (event.tick <= on.tick) continue;
+        if (on.Channel() == kPercussionChannel) {
+          ++source.percussion;
+          continue;
+        }
+        source.notes.push_back(
+            {static_cast<int>(t), on.tick, event.tick - on.tick, on.data1, on.data2});
+      }
+    }
+  }
+  std::stable_sort(source.notes.begin(), source.notes.end(),
+                   [](const SourceNote& a, const SourceNote& b) {
+                     return a.tick != b.tick ? a.tick < b.tick : a.key > b.key;
+                   });
+  std::stable_sort(source.tempos.begin(), source.tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  return source;
+}
+
+void SongImporter::ChooseTempo(const Source& source, ImportedSong& song) {
+  uint32_t songEnd = 0;
+  for (const SourceNote& note : source.notes) {
+    songEnd = std::max(songEnd, note.tick + note.length);
+  }
+  song.microsPerQuarter = MainTempo(source.tempos, songEnd);
+  size_t distinct = 0;
+  for (size_t i = 0; i < source.tempos.size(); ++i) {
+    if (i == 0 || source.tempos[i].microsPerQuarter != source.tempos[i - 1].microsPerQuarter) {
+      ++distinct;
+    }
+  }
+  if (distinct > 1) {
+    song.warnings.push_back("the tempo changes " + std::to_string(distinct - 1) +
+                            " times; the song plays at its main tempo throughout");
+  }
+}
+
 uint32_t SongImporter::MinTileTicks(int tickPerTile) {
   return static_cast<uint32_t>(std::floor(0.875 * tickPerTile));
 }
@@ -111,66 +170,16 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
 
   ImportedSong song;
   song.division = file->division;
-  std::vector<TempoChange> tempos;
-  std::vector<SourceNote> notes;
-  size_t percussion = 0;
-  bool timeSignatureSeen = false;
-  for (size_t t = 0; t < file->tracks.size(); ++t) {
-    // Open note-ons by channel and key; the latest one is closed first, as the game reads them.
-    std::map<int, std::vector<const MidiEvent*>> open;
-    for (const MidiEvent& event : file->tracks[t].events) {
-      if (event.IsMeta()) {
-        if (event.metaType == MidiEvent::kSetTempo && event.data.size() == 3) {
-          tempos.push_back({event.tick, static_cast<uint32_t>(event.data[0] << 16 |
-                                                              event.data[1] << 8 | event.data[2])});
-        } else if (event.metaType == MidiEvent::kTimeSignature && event.data.size() >= 2 &&
-                   !timeSignatureSeen) {
-          timeSignatureSeen = song.hasTimeSignature = true;
-          song.numerator = event.data[0];
-          song.denominatorExponent = event.data[1];
-        }
-        continue;
-      }
-      if (!event.IsChannel()) continue;
-      const int slot = event.Channel() << 8 | event.data1;
-      if (event.IsNoteOn()) {
-        open[slot].push_back(&event);
-      } else if (event.IsNoteOff() && !open[slot].empty()) {
-        const MidiEvent& on = *open[slot].back();
-        open[slot].pop_back();
-        if (event.tick <= on.tick) continue;
-        if (on.Channel() == kPercussionChannel) {
-          ++percussion;
-          continue;
-        }
-        notes.push_back({static_cast<int>(t), on.tick, event.tick - on.tick, on.data1, on.data2});
-      }
-    }
-  }
-  if (notes.empty()) {
+  Source source = ReadSource(*file, song);
+  if (source.notes.empty()) {
     error = "no usable melody: the file has no pitched notes";
     return std::nullopt;
   }
-  std::stable_sort(notes.begin(), notes.end(), [](const SourceNote& a, const SourceNote& b) {
-    return a.tick != b.tick ? a.tick < b.tick : a.key > b.key;
-  });
-
-  uint32_t songEnd = 0;
-  for (const SourceNote& note : notes) songEnd = std::max(songEnd, note.tick + note.length);
-  std::stable_sort(tempos.begin(), tempos.end(),
-                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
-  song.microsPerQuarter = MainTempo(tempos, songEnd);
-  size_t distinctTempos = 0;
-  for (size_t i = 0; i < tempos.size(); ++i) {
-    if (i == 0 || tempos[i].microsPerQuarter != tempos[i - 1].microsPerQuarter) ++distinctTempos;
-  }
-  if (distinctTempos > 1) {
-    song.warnings.push_back("the tempo changes " + std::to_string(distinctTempos - 1) +
-                            " times; the song plays at its main tempo throughout");
-  }
-  if (percussion > 0) {
-    song.warnings.push_back(Plural(percussion, "percussion note is", "percussion notes are") +
-                            " left out");
+  const std::vector<SourceNote>& notes = source.notes;
+  ChooseTempo(source, song);
+  if (source.percussion > 0) {
+    song.warnings.push_back(
+        Plural(source.percussion, "percussion note is", "percussion notes are") + " left out");
   }
 
   song.melodyTrack = options.melodyTrack >= 0 ? options.melodyTrack : MelodyTrack(notes);

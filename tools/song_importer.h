@@ -8,6 +8,10 @@
 
 #include "imported_song.h"
 
+namespace keystride {
+struct MidiFile;
+}
+
 namespace keystride::tool {
 
 // Turns any Standard MIDI File (format 0 or 1, any tempo map) into a game song: the melody on
@@ -26,6 +30,11 @@ class SongImporter {
   // The shortest tile a note can make, as the game's tile preparation measures it.
   static uint32_t MinTileTicks(int tickPerTile);
 
+  struct TempoChange {
+    uint32_t tick = 0;
+    uint32_t microsPerQuarter = 0;
+  };
+
  private:
   struct SourceNote {
     int track = 0;
@@ -34,12 +43,22 @@ class SongImporter {
     uint8_t key = 0;
     uint8_t velocity = 0;
   };
+  // What the file holds, in time order.
+  struct Source {
+    std::vector<SourceNote> notes;  // pitched notes of every track
+    std::vector<TempoChange> tempos;
+    size_t percussion = 0;  // notes of the drum channel, left out
+  };
   // Notes of the melody starting together (within a small tolerance), highest first.
   struct Row {
     uint32_t tick = 0;
     std::vector<SourceNote> notes;
   };
 
+  // Reads the notes and tempos; the first time signature goes to `song`.
+  static Source ReadSource(const MidiFile& file, ImportedSong& song);
+  // The tempo the song plays at throughout, with a warning when the file changes tempo.
+  static void ChooseTempo(const Source& source, ImportedSong& song);
   static int MelodyTrack(const std::vector<SourceNote>& notes);
   static std::vector<Row> MelodyRows(const std::vector<SourceNote>& melody, uint32_t tolerance,
                                      ImportedSong& song);
