@@ -293,7 +293,7 @@ int SongImporter::ChooseTickPerTile(const std::vector<SourceNote>& melody, uint1
 
 // A row starts a tile once the tile before it is long enough to play, and either lies on the
 // beat or is followed by room for a tile of its own; shorter rows sound within the tile before.
-void SongImporter::PlaceTiles(const std::vector<Row>& rows, ImportedSong& song) {
+std::vector<size_t> SongImporter::TileStarts(const std::vector<Row>& rows, ImportedSong& song) {
   const auto tile = static_cast<uint32_t>(song.tickPerTile);
   const uint32_t minTicks = MinTileTicks(song.tickPerTile);
   const uint32_t tolerance = std::max<uint32_t>(1, tile / 8);
@@ -314,25 +314,37 @@ void SongImporter::PlaceTiles(const std::vector<Row>& rows, ImportedSong& song) 
     }
     starts.push_back(r);
   }
+  return starts;
+}
 
+// A tile lasts up to the next one unless a rest of half a tile or more comes first; then it
+// lasts as its notes sound, at least one tile.
+uint32_t SongImporter::TileLength(const std::vector<Row>& rows, size_t from, size_t to,
+                                  int tickPerTile) {
+  const auto tile = static_cast<uint32_t>(tickPerTile);
+  const uint32_t start = rows[from].tick;
+  uint32_t soundEnd = start;
+  for (size_t r = from; r < to; ++r) {
+    for (const SourceNote& note : rows[r].notes) {
+      soundEnd = std::max(soundEnd, note.tick + note.length);
+    }
+  }
+  uint32_t length = std::max(tile, RoundTo(soundEnd - start, std::max<uint32_t>(1, tile / 4)));
+  if (to < rows.size()) {
+    const uint32_t next = rows[to].tick;
+    if (next < soundEnd + tile / 2) length = next - start;
+    length = std::min(length, next - start);
+  }
+  return length;
+}
+
+void SongImporter::PlaceTiles(const std::vector<Row>& rows, ImportedSong& song) {
+  const std::vector<size_t> starts = TileStarts(rows, song);
   int tilesMade = 0;
-  const uint32_t step = std::max<uint32_t>(1, tile / 4);
   for (size_t s = 0; s < starts.size(); ++s) {
     const Row& first = rows[starts[s]];
-    const size_t endRow = s + 1 < starts.size() ? starts[s + 1] : rows.size();
-    uint32_t soundEnd = first.tick;
-    for (size_t r = starts[s]; r < endRow; ++r) {
-      for (const SourceNote& note : rows[r].notes) {
-        soundEnd = std::max(soundEnd, note.tick + note.length);
-      }
-    }
-    // Held up to the next tile unless a rest of half a tile or more comes first.
-    uint32_t length = std::max(tile, RoundTo(soundEnd - first.tick, step));
-    if (s + 1 < starts.size()) {
-      const uint32_t next = rows[starts[s + 1]].tick;
-      if (next < soundEnd + tile / 2) length = next - first.tick;
-      length = std::min(length, next - first.tick);
-    }
+    const size_t next = s + 1 < starts.size() ? starts[s + 1] : rows.size();
+    const uint32_t length = TileLength(rows, starts[s], next, song.tickPerTile);
     std::vector<SourceNote> keys = first.notes;
     // The game makes no wide tile among the first two.
     if (keys.size() == 3 && tilesMade < 2) {

@@ -64,6 +64,10 @@ class SongImporter {
                                      ImportedSong& song);
   static int ChooseTickPerTile(const std::vector<SourceNote>& melody, uint16_t division,
                                uint32_t microsPerQuarter);
+  // The rows that start a tile; the others are counted as merged into the tile before.
+  static std::vector<size_t> TileStarts(const std::vector<Row>& rows, ImportedSong& song);
+  // The length of the tile made of rows [from, to).
+  static uint32_t TileLength(const std::vector<Row>& rows, size_t from, size_t to, int tickPerTile);
   static void PlaceTiles(const std::vector<Row>& rows, ImportedSong& song);
 };
 
