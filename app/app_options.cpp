@@ -34,6 +34,7 @@ std::string AppUsage() {
          "  --ui-script FILE        run the commands of FILE (- reads them from standard input):\n"
          "                          wait S, tap TEXT, back, bot KIND, screenshot F.png, dump, "
          "quit\n"
+         "  --content-url URL       the content server: catalogue and songs (http or https)\n"
          "  --help                  this text\n";
 }
 
@@ -63,6 +64,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
        : arg == "--resources" ? options.resources
        : arg == "--midi"      ? options.midi
                               : options.dataDir) = *v;
+    } else if (arg == "--content-url") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        error = "--content-url takes an http:// or https:// address, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.contentURL = *v;
     } else if (arg == "--bot" || arg == "--ui-script") {
       const std::string* v = value();
       if (!v) return std::nullopt;

@@ -18,6 +18,7 @@ struct AppOptions {
   long frames = 0;                   // 0: no limit
   std::filesystem::path resources;   // empty: found next to the executable
   std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/keystride
+  std::string contentURL;            // the content server; empty: the shipped data only
   // A song file played on the board scene, with its tile settings (0: from the file).
   std::filesystem::path midi;
   int tickPerTile = 0;

@@ -9,6 +9,7 @@
 
 #include "app_options.h"
 #include "board_bot.h"
+#include "core/game_manager.h"
 #include "desktop_backends.h"
 #include "gameplay/board_scene.h"
 #include "platform/core/clock.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   }
   engine.SetService<QuitSignals>(std::make_unique<QuitSignals>(engine));
   if (simulated) engine.SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(*simulated));
+  if (!options->contentURL.empty()) GameManager::Instance().SetContentURL(options->contentURL);
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->midi.empty()) {
     showcase::ShowcaseScene::Install(engine);

@@ -15,7 +15,9 @@ void PrintHelp(std::ostream& out) {
   auto commands = Commands();
   std::sort(commands.begin(), commands.end(),
             [](const ToolCommand& a, const ToolCommand& b) { return a.name < b.name; });
-  out << "usage: keystride-tool COMMAND [ARGS]\n\ncommands:\n";
+  out << "usage: keystride-tool [--resources DIR] COMMAND [ARGS]\n\n"
+         "--resources DIR  the packaged resources (default: found beside the program)\n\n"
+         "commands:\n";
   for (const auto& command : commands) {
     out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
   }
@@ -25,6 +27,16 @@ void PrintHelp(std::ostream& out) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // --resources DIR may come anywhere: every command reads the resources from there.
+  auto resources = std::find(args.begin(), args.end(), "--resources");
+  if (resources != args.end()) {
+    if (resources + 1 == args.end()) {
+      std::cerr << "keystride-tool: --resources needs a folder\n";
+      return 1;
+    }
+    keystride::tool::SetResourcesDir(*(resources + 1));
+    args.erase(resources, resources + 2);
+  }
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(std::cout);
     return args.empty() ? 1 : 0;

@@ -2,7 +2,7 @@
 // cache file that results.
 #include <iostream>
 
-#include "backends/sdl/sdl_paths.h"
+#include "core/game_manager.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -15,11 +15,37 @@
 namespace keystride::tool {
 namespace {
 
+SongDataModel CatalogueRow(const std::string& file, const std::string& storeID) {
+  auto bytes = Storage::ReadFile(file);
+  if (!bytes) throw UsageError("cannot read " + file);
+  StoreDataModel store;
+  std::string reason;
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!GameManager::ParseStoreData(text, store, &reason)) {
+    throw UsageError(file + ": invalid catalogue: " + reason);
+  }
+  for (const auto& song : store.listAllSongs) {
+    if (song->storeID == storeID) return *song;
+  }
+  throw UsageError(file + " has no song with storeID \"" + storeID + "\"");
+}
+
+// The song's record: its row of --catalogue when given, else made of the flags; explicit
+// flags win over the row.
 std::shared_ptr<SongDataModel> SongFromFlags(const std::vector<std::string>& args) {
   auto song = std::make_shared<SongDataModel>();
-  song->tickPerTile = ParseInt(FlagValue(args, "--tick-per-tile"), "--tick-per-tile");
   song->storeID = FlagValue(args, "--store-id", "song");
-  song->version = ParseInt(FlagValue(args, "--version", "0"), "--version");
+  if (HasFlag(args, "--catalogue")) {
+    *song = CatalogueRow(FlagValue(args, "--catalogue"), song->storeID);
+  } else if (!HasFlag(args, "--tick-per-tile")) {
+    throw UsageError("--tick-per-tile N (or --catalogue FILE.csv --store-id ID) is required");
+  }
+  if (HasFlag(args, "--tick-per-tile")) {
+    song->tickPerTile = ParseInt(FlagValue(args, "--tick-per-tile"), "--tick-per-tile");
+  }
+  if (HasFlag(args, "--version")) {
+    song->version = ParseInt(FlagValue(args, "--version"), "--version");
+  }
   if (!Storage::IsSafeName(song->storeID)) {
     throw UsageError("--store-id \"" + song->storeID + "\" is not a plain file name");
   }
@@ -27,9 +53,8 @@ std::shared_ptr<SongDataModel> SongFromFlags(const std::vector<std::string>& arg
 }
 
 int PrepareTiles(const std::vector<std::string>& args) {
-  auto files = Positionals(args, {"--tick-per-tile", "--store-id", "--version"});
+  auto files = Positionals(args, {"--tick-per-tile", "--store-id", "--version", "--catalogue"});
   if (files.size() != 1) throw UsageError("give exactly one MIDI file");
-  if (!HasFlag(args, "--tick-per-tile")) throw UsageError("--tick-per-tile N is required");
   auto song = SongFromFlags(args);
   auto bytes = Storage::ReadFile(files[0]);
   if (!bytes) throw UsageError("cannot read " + files[0]);
@@ -41,7 +66,7 @@ int PrepareTiles(const std::vector<std::string>& args) {
   ScratchFolder scratch("keystride-tool-");
   EngineOptions options;
   options.writableDir = scratch.path();
-  options.resourcesDir = SdlPaths::ResourcesDir();
+  options.resourcesDir = ResourcesDir();
   options.targetFrameRate = 0;
   Engine engine(std::move(options));
   auto& game = engine.CreateGameObject("game").AddComponent<KeystrideGamePlay>();
@@ -54,16 +79,29 @@ int PrepareTiles(const std::vector<std::string>& args) {
   if (!error.empty()) throw UsageError(error);
   auto file = Storage::ReadFile(SaveBinarySongDataSystem::GetSavePath(song->storeID));
   if (!file) throw UsageError("the tiles could not be stored");
-  std::cout.write(reinterpret_cast<const char*>(file->data()),
-                  static_cast<std::streamsize>(file->size()));
-  std::cout << "\n";
+  if (!HasFlag(args, "--resource")) {
+    std::cout.write(reinterpret_cast<const char*>(file->data()),
+                    static_cast<std::streamsize>(file->size()));
+    std::cout << "\n";
+    return 0;
+  }
+  auto tiles = SaveBinarySongDataSystem::LoadTileData(song->storeID);
+  if (!tiles) throw UsageError("the tiles could not be read back");
+  // A ready-made resource carries the song's tempo too: the game installs it without reading
+  // the song file.
+  tiles->BPM = level->BPM;
+  tiles->tickPerQuarterNote = level->tickPerQuarterNote;
+  tiles->denominator = level->denominator;
+  std::cout << SaveBinarySongDataSystem::ToFileText(*tiles) << "\n";
   return 0;
 }
 
 const Registration registration(
-    {"prepare-tiles", "FILE.mid --tick-per-tile N [--store-id ID] [--version V]",
+    {"prepare-tiles",
+     "FILE.mid (--tick-per-tile N | --catalogue FILE.csv) [--store-id ID] [--version V] "
+     "[--resource]",
      "Prepares the tiles of a song file (track 1 tiles, track 0 sound) and prints the tile "
-     "cache record.",
+     "cache record; --resource prints the ready-made resource \"songs/<storeID>\" instead.",
      PrepareTiles});
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "backends/sdl/sdl_paths.h"
 #include "platform/audio/null_audio.h"
 #include "platform/io/json_record.h"
 #include "platform/io/scratch_folder.h"
@@ -51,7 +50,7 @@ std::vector<float> Render(const std::vector<NoteData>& notes) {
   EngineOptions options;
   options.clock = std::move(clock);
   options.writableDir = scratch.path();
-  options.resourcesDir = SdlPaths::ResourcesDir();
+  options.resourcesDir = ResourcesDir();
   options.targetFrameRate = 0;
   options.seed = 1;
   Engine engine(std::move(options));

@@ -3,7 +3,26 @@
 #include <algorithm>
 #include <charconv>
 
+#include "backends/sdl/sdl_paths.h"
+
 namespace keystride::tool {
+
+namespace {
+
+std::filesystem::path& ChosenResources() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+}  // namespace
+
+std::filesystem::path ResourcesDir() {
+  return ChosenResources().empty() ? SdlPaths::ResourcesDir() : ChosenResources();
+}
+
+void SetResourcesDir(std::filesystem::path dir) {
+  ChosenResources() = std::move(dir);
+}
 
 std::vector<ToolCommand>& Commands() {
   static std::vector<ToolCommand> commands;

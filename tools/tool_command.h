@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,9 @@ bool HasFlag(const std::vector<std::string>& args, const std::string& flag);
 std::vector<std::string> Positionals(const std::vector<std::string>& args,
                                      const std::vector<std::string>& valueFlags);
 int ParseInt(const std::string& text, const std::string& what);
+// The packaged resources: the folder given with --resources, else the one beside the program.
+std::filesystem::path ResourcesDir();
+void SetResourcesDir(std::filesystem::path dir);
 float ParseFloat(const std::string& text, const std::string& what);
 
 }  // namespace keystride::tool

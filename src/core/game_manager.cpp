@@ -288,7 +288,9 @@ const std::string& GameManager::DeviceID() {
 }
 
 void GameManager::SetContentURL(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
   contentURL_ = std::move(url);
+  AssetDownloader::Instance().SetContentURL(contentURL_);
   configURL = contentURL_ + "/config.json";
   gameVersionURL = contentURL_ + "/version.json";
 }

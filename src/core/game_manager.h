@@ -132,7 +132,8 @@ class GameManager : public SingleInstance<GameManager> {
   const std::string& rawPropertyDump() const { return rawPropertyDump_; }
   const std::string& rawAchievementDump() const { return rawAchievementDump_; }
 
-  // The content server; the remote configuration and versions records are read from it.
+  // The content server (a trailing "/" is dropped): the catalogue, the remote configuration
+  // and versions records, and every song whose address is a path, are read from it.
   void SetContentURL(std::string url);
   const std::string& contentURL() const { return contentURL_; }
   // The font every label uses unless it names its own; SetupGameFont sets its replacement.

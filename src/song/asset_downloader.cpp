@@ -29,10 +29,15 @@ std::string HiddenName(const std::string& url, const std::string& name) {
 
 }  // namespace
 
-TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& url, int32_t version,
+std::string AssetDownloader::Resolve(const std::string& url) const {
+  return url.starts_with('/') ? contentURL_ + url : url;
+}
+
+TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& path, int32_t version,
                                                   ProgressCallback progress, FailCallback fail,
                                                   FinishedCallback finished, bool hideRealFileName,
                                                   double timeout) {
+  const std::string url = Resolve(path);
   bool fromCache = false;
   Fetch fetch{.source = ChooseSource(url, version, fromCache),
               .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
@@ -45,7 +50,7 @@ TaskHandle AssetDownloader::DownloadAsset(const std::string& url, ProgressCallba
                                           FailCallback fail, FinishedCallback finished,
                                           double timeout) {
   return StartTask(
-      Run(Fetch{.source = url,
+      Run(Fetch{.source = Resolve(url),
                 .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
                 .timeout = timeout,
                 .logErrors = false}));

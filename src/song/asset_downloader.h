@@ -43,6 +43,13 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   TaskHandle DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
                            FinishedCallback finished, double timeout = DEFAULT_TIMEOUT);
 
+  // Where an address that is a path (it begins with "/") is fetched from: the catalogue names
+  // its songs that way, so that one table serves from any host.
+  void SetContentURL(std::string url) { contentURL_ = std::move(url); }
+  const std::string& contentURL() const { return contentURL_; }
+  // `url` itself, or a path on the content server as a whole address.
+  std::string Resolve(const std::string& url) const;
+
  private:
   struct Callbacks {
     ProgressCallback progress;
@@ -80,6 +87,7 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   void SaveIndex();
 
   std::optional<DownloadedAssetDatabase> database_;
+  std::string contentURL_;
 };
 
 }  // namespace keystride

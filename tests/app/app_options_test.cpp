@@ -79,5 +79,14 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
   }
 }
 
+TEST(AppOptionsTest, TakesAContentServerOfTheWeb) {
+  std::string error;
+  auto options = ParseAppOptions({"--content-url", "http://127.0.0.1:8000"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->contentURL, "http://127.0.0.1:8000");
+  EXPECT_FALSE(ParseAppOptions({"--content-url", "file:///etc"}, error));
+  EXPECT_EQ(error, "--content-url takes an http:// or https:// address, not \"file:///etc\"");
+}
+
 }  // namespace
 }  // namespace keystride

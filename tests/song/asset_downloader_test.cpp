@@ -107,6 +107,23 @@ class LogLines {
   int id_;
 };
 
+TEST(AssetDownloaderTest, APathIsFetchedFromTheContentServerAndAWholeAddressAsItIs) {
+  TestWorld world;
+  HttpTestServer content;
+  HttpTestServer other;
+  content.Serve("/songs/a.mid", 200, "from the content server");
+  other.Serve("/b.mid", 200, "from elsewhere");
+  AssetDownloader::Instance().SetContentURL(content.Url(""));
+  auto path = Cache("/songs/a.mid", 1);
+  auto whole = Uncached(other.Url("/b.mid"));
+  AwaitEnd(world, path);
+  AwaitEnd(world, whole);
+  EXPECT_EQ(path->body, "from the content server");
+  EXPECT_EQ(whole->body, "from elsewhere");
+  // The copy is kept under the whole address, so another server's song of that path is not it.
+  EXPECT_EQ(ReadIndex(world.dataDir()).assets.count(content.Url("/songs/a.mid")), 1u);
+}
+
 TEST(AssetDownloaderTest, CopiesAreReadBackWithoutTheNetworkAcrossRestarts) {
   testing::TempDir data;
   auto server = std::make_unique<HttpTestServer>();

@@ -142,5 +142,23 @@ TEST(RenderAudioTest, BadInputIsOneLineOnStderrAndWritesNothing) {
   }
 }
 
+TEST(RenderAudioTest, ReadsTheSamplesFromTheResourcesItIsGiven) {
+  testing::TestWorld world;
+  auto midi = world.dataDir() / "song.mid";
+  auto wav = world.dataDir() / "out.wav";
+  ASSERT_TRUE(Storage::WriteFileAtomic(midi, Song({{0, 60}}, {})));
+  const fs::path empty = world.dataDir() / "no-resources";
+  fs::create_directories(empty);
+  auto run = testing::RunTool(
+      {"--resources", empty.string(), "render-audio", midi.string(), "--out", wav.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("no piano samples in " + empty.string()), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(wav));
+  run = testing::RunTool({"render-audio", midi.string(), "--out", wav.string(), "--resources",
+                          (testing::SourceDir() / "resources").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(wav));
+}
+
 }  // namespace
 }  // namespace keystride
