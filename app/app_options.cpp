@@ -34,7 +34,7 @@ std::string AppUsage() {
          "  --ui-script FILE        run the commands of FILE (- reads them from standard input):\n"
          "                          wait S, tap TEXT, back, bot KIND, screenshot F.png, dump, "
          "quit\n"
-         "  --content-url URL       the content server: catalogue and songs (http or https)\n"
+         "  --content-url URL       the content server: catalogue and songs (http, https or file)\n"
          "  --help                  this text\n";
 }
 
@@ -67,8 +67,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     } else if (arg == "--content-url") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
-        error = "--content-url takes an http:// or https:// address, not \"" + *v + "\"";
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0 &&
+          v->rfind("file://", 0) != 0) {
+        error = "--content-url takes an http://, https:// or file:// address, not \"" + *v + "\"";
         return std::nullopt;
       }
       options.contentURL = *v;

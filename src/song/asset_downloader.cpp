@@ -30,7 +30,12 @@ std::string HiddenName(const std::string& url, const std::string& name) {
 }  // namespace
 
 std::string AssetDownloader::Resolve(const std::string& url) const {
-  return url.starts_with('/') ? contentURL_ + url : url;
+  const std::string resolved = url.starts_with('/') ? contentURL_ + url : url;
+  // Addresses come from downloaded tables too: a local file is read only under the content
+  // address the player configured, never because a table names it.
+  const bool web = resolved.starts_with("http://") || resolved.starts_with("https://");
+  const bool configured = !contentURL_.empty() && resolved.starts_with(contentURL_ + "/");
+  return web || configured ? resolved : std::string();
 }
 
 TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& path, int32_t version,
@@ -38,6 +43,7 @@ TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& path, int32
                                                   FinishedCallback finished, bool hideRealFileName,
                                                   double timeout) {
   const std::string url = Resolve(path);
+  if (url.empty()) return StartTask(Refuse(path, std::move(fail)));
   bool fromCache = false;
   Fetch fetch{.source = ChooseSource(url, version, fromCache),
               .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
@@ -49,11 +55,19 @@ TaskHandle AssetDownloader::DownloadAndCacheAsset(const std::string& path, int32
 TaskHandle AssetDownloader::DownloadAsset(const std::string& url, ProgressCallback progress,
                                           FailCallback fail, FinishedCallback finished,
                                           double timeout) {
+  const std::string resolved = Resolve(url);
+  if (resolved.empty()) return StartTask(Refuse(url, std::move(fail)));
   return StartTask(
-      Run(Fetch{.source = Resolve(url),
+      Run(Fetch{.source = resolved,
                 .callbacks = {std::move(progress), std::move(fail), std::move(finished)},
                 .timeout = timeout,
                 .logErrors = false}));
+}
+
+Task AssetDownloader::Refuse(std::string url, FailCallback fail) {
+  co_await NextFrame();  // failures are reported after the call, as a network failure is
+  Log::Error("Download error: refused address " + url);
+  if (fail) fail("refused address " + url);
 }
 
 Task AssetDownloader::Run(Fetch fetch) {

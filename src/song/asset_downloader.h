@@ -47,7 +47,8 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   // its songs that way, so that one table serves from any host.
   void SetContentURL(std::string url) { contentURL_ = std::move(url); }
   const std::string& contentURL() const { return contentURL_; }
-  // `url` itself, or a path on the content server as a whole address.
+  // The address of a path on the content server, or the address itself; "" for one that is
+  // neither http(s) nor under the configured content address.
   std::string Resolve(const std::string& url) const;
 
  private:
@@ -70,6 +71,7 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   };
 
   Task Run(Fetch fetch);
+  Task Refuse(std::string url, FailCallback fail);
   // Reports progress every POLL_SECONDS until the request is done; sets `stalled` and returns
   // early when nothing arrived for `timeout`.
   Task AwaitTransfer(WebRequest& request, const ProgressCallback& progress, double timeout,

@@ -79,13 +79,16 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
   }
 }
 
-TEST(AppOptionsTest, TakesAContentServerOfTheWeb) {
+TEST(AppOptionsTest, TakesAContentServerOfTheWebOrAFolder) {
   std::string error;
-  auto options = ParseAppOptions({"--content-url", "http://127.0.0.1:8000"}, error);
-  ASSERT_TRUE(options) << error;
-  EXPECT_EQ(options->contentURL, "http://127.0.0.1:8000");
-  EXPECT_FALSE(ParseAppOptions({"--content-url", "file:///etc"}, error));
-  EXPECT_EQ(error, "--content-url takes an http:// or https:// address, not \"file:///etc\"");
+  for (const char* url : {"http://127.0.0.1:8000", "file:///srv/keystride"}) {
+    auto options = ParseAppOptions({"--content-url", url}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->contentURL, url);
+  }
+  EXPECT_FALSE(ParseAppOptions({"--content-url", "ftp://host"}, error));
+  EXPECT_EQ(error,
+            "--content-url takes an http://, https:// or file:// address, not \"ftp://host\"");
 }
 
 }  // namespace

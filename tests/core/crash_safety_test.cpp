@@ -80,6 +80,8 @@ TEST(CrashSafetyChild, SavesUntilKilled) {
   profile.InitializeUserData({});
   game.LoadLocalGameData();
   Settings& settings = world.engine().Service<Settings>();
+  // A local file is fetched only under the content address the player configured.
+  AssetDownloader::Instance().SetContentURL(WebRequest::FileUrl(source.parent_path()));
   for (int n = settings.GetInt(kCounterKey) + 1;; ++n) {
     profile.SetCurrentDiamond(n);
     game.SaveUserData(false);

@@ -107,6 +107,32 @@ class LogLines {
   int id_;
 };
 
+TEST(AssetDownloaderTest, LocalFilesAreReadOnlyUnderTheConfiguredContentFolder) {
+  TestWorld world;
+  testing::TempDir content;
+  ASSERT_TRUE(Storage::WriteFileAtomic(content.path() / "songs" / "a.mid", "local song"));
+  ASSERT_TRUE(Storage::WriteFileAtomic(world.dataDir() / "secret", "player data"));
+  const std::string refused[] = {WebRequest::FileUrl(world.dataDir() / "secret"),
+                                 "ftp://host/a.mid", "/songs/a.mid"};
+  for (const std::string& url : refused) {
+    auto cached = Cache(url, 1);
+    auto uncached = Uncached(url);
+    AwaitEnd(world, cached);
+    AwaitEnd(world, uncached);
+    EXPECT_EQ(cached->error, "refused address " + url);
+    EXPECT_EQ(uncached->error, "refused address " + url);
+  }
+  EXPECT_TRUE(ReadIndex(world.dataDir()).assets.empty());
+
+  AssetDownloader::Instance().SetContentURL(WebRequest::FileUrl(content.path()));
+  auto local = Cache("/songs/a.mid", 1);
+  AwaitEnd(world, local);
+  EXPECT_EQ(local->body, "local song");
+  auto outside = Cache(WebRequest::FileUrl(world.dataDir() / "secret"), 1);
+  AwaitEnd(world, outside);
+  EXPECT_TRUE(outside->error);
+}
+
 TEST(AssetDownloaderTest, APathIsFetchedFromTheContentServerAndAWholeAddressAsItIs) {
   TestWorld world;
   HttpTestServer content;
