@@ -1,6 +1,9 @@
 #include "app_options.h"
 
 #include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <variant>
 
 namespace keystride {
 namespace {
@@ -10,6 +13,74 @@ bool ParseNumber(const std::string& text, Number& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// The numeric options and the range that makes sense for each; "inf" and "nan" read as numbers
+// but fall outside every range.
+struct NumberOption {
+  std::string_view name;
+  std::variant<int AppOptions::*, long AppOptions::*, float AppOptions::*, double AppOptions::*>
+      field;
+  double low;
+  double high;
+  std::string_view range;  // as the error says it
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--tick-per-tile", &AppOptions::tickPerTile, 1, 100000, "a whole number from 1 to 100000"},
+    {"--speed-modifier", &AppOptions::speedModifier, 0.05, 20, "a number from 0.05 to 20"},
+    {"--max-bpm", &AppOptions::maxBPM, 1, 1000, "a number from 1 to 1000"},
+    {"--seconds", &AppOptions::seconds, 0.001, 86400, "a number of seconds up to 86400"},
+    {"--at", &AppOptions::screenshotAt, 0, 86400, "a number of seconds from 0 to 86400"},
+    {"--frames", &AppOptions::frames, 1, 1e9, "a whole number from 1 to 1000000000"},
+};
+
+const NumberOption* FindNumberOption(std::string_view name) {
+  for (const NumberOption& option : kNumberOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+bool TakeNumber(const NumberOption& option, const std::string& text, AppOptions& options) {
+  return std::visit(
+      [&](auto field) {
+        auto value = options.*field;
+        if (!ParseNumber(text, value) || !(value >= option.low && value <= option.high)) {
+          return false;
+        }
+        options.*field = value;
+        return true;
+      },
+      option.field);
+}
+
+// The options that only mean something beside another one.
+std::string MissingPartner(const AppOptions& options, const std::vector<std::string>& args) {
+  auto given = [&](std::string_view name) {
+    for (const std::string& arg : args) {
+      if (arg == name) return true;
+    }
+    return false;
+  };
+  if (options.summary && options.bot.empty()) return "--summary goes with --bot";
+  if (given("--seconds") && options.bot.empty() && options.uiScript.empty()) {
+    return "--seconds goes with --bot or --ui-script";
+  }
+  if (given("--at") && options.screenshot.empty()) return "--at goes with --screenshot";
+  return "";
+}
+
+// Folders the run reads or writes into must exist: nothing is created outside the data folder.
+std::string MissingFolder(const AppOptions& options) {
+  std::error_code ec;
+  if (!options.resources.empty() && !std::filesystem::is_directory(options.resources, ec)) {
+    return "--resources: " + options.resources.string() + " is not a folder";
+  }
+  const auto shotFolder = options.screenshot.parent_path();
+  if (!shotFolder.empty() && !std::filesystem::is_directory(shotFolder, ec)) {
+    return "--screenshot: the folder " + shotFolder.string() + " does not exist";
+  }
+  return "";
 }
 
 }  // namespace
@@ -86,29 +157,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.now = epoch;
-    } else if (arg == "--tick-per-tile" || arg == "--speed-modifier" || arg == "--max-bpm" ||
-               arg == "--seconds") {
+    } else if (const NumberOption* number = FindNumberOption(arg)) {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      const bool ok =
-          arg == "--tick-per-tile" ? ParseNumber(*v, options.tickPerTile) && options.tickPerTile > 0
-          : arg == "--speed-modifier"
-              ? ParseNumber(*v, options.speedModifier) && options.speedModifier > 0
-          : arg == "--max-bpm" ? ParseNumber(*v, options.maxBPM) && options.maxBPM > 0
-                               : ParseNumber(*v, options.seconds) && options.seconds > 0;
-      if (!ok) {
-        error = arg + " takes a positive number, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--at" || arg == "--frames") {
-      const std::string* v = value();
-      if (!v) return std::nullopt;
-      const bool at = arg == "--at";
-      const bool ok = at ? ParseNumber(*v, options.screenshotAt) && options.screenshotAt >= 0
-                         : ParseNumber(*v, options.frames) && options.frames >= 1;
-      if (!ok) {
-        error = arg + (at ? " takes a number of seconds" : " takes a positive number") +
-                ", not \"" + *v + "\"";
+      if (!TakeNumber(*number, *v, options)) {
+        error = arg + " takes " + std::string(number->range) + ", not \"" + *v + "\"";
         return std::nullopt;
       }
     } else {
@@ -124,6 +177,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     error = "--bot and --ui-script do not go together (a script has its own bot command)";
     return std::nullopt;
   }
+  if (error = MissingPartner(options, args); !error.empty()) return std::nullopt;
+  if (error = MissingFolder(options); !error.empty()) return std::nullopt;
   return options;
 }
 

@@ -12,12 +12,15 @@ class RunControl : public EngineService {
   RunControl(Engine& engine, const AppOptions& options);
 
   void OnFrame(FramePhase phase) override;
+  // A screenshot still to take when the run ends is a failure.
+  void OnQuit() override;
   int exitCode() const { return exitCode_; }
 
  private:
   Engine& engine_;
   AppOptions options_;
   int exitCode_ = 0;
+  bool shotTaken_ = false;
 };
 
 }  // namespace keystride

@@ -90,6 +90,19 @@ TEST_F(HeadlessBotTest, MissAndWrongTouchEndTheRunAtTheirTile) {
   }
 }
 
+TEST_F(HeadlessBotTest, AScreenshotDueAfterTheRunEndsIsAFailureAndWritesNothing) {
+  const auto shot = dir_.path() / "late.png";
+  ToolResult result =
+      RunProgram(KEYSTRIDE_GAME,
+                 {"--headless", "--midi", song_.string(), "--bot", "miss-at:2", "--screenshot",
+                  shot.string(), "--at", "100", "--data-dir", (dir_.path() / "data").string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("before the screenshot's time (--at 100.00); nothing was saved"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 TEST_F(HeadlessBotTest, ListenModeScoresNothing) {
   const BotSummary s = Play("listen", 10);
   EXPECT_EQ(s.state, "AutoPlay");
