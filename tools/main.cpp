@@ -1,7 +1,10 @@
 // keystride-tool: command-line tools for content authors.
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <regex>
+#include <set>
 
 #include "platform/core/log.h"
 #include "tool_command.h"
@@ -23,6 +26,29 @@ void PrintHelp(std::ostream& out) {
   }
 }
 
+// A command takes the options its usage names, and --help; anything else is a mistake.
+std::string UnknownOption(const ToolCommand& command, const std::vector<std::string>& args) {
+  std::set<std::string> known{"--help"};
+  const std::regex option("--[a-z-]+");
+  for (std::sregex_iterator it(command.usage.begin(), command.usage.end(), option), end; it != end;
+       ++it) {
+    known.insert(it->str());
+  }
+  for (const std::string& arg : args) {
+    if (arg.rfind("--", 0) == 0 && !known.count(arg)) return arg;
+  }
+  return "";
+}
+
+// Where a command writes, the folder must exist: nothing is created outside what was named.
+std::string MissingOutputFolder(const std::vector<std::string>& args) {
+  auto out = std::find(args.begin(), args.end(), "--out");
+  if (out == args.end() || out + 1 == args.end()) return "";
+  const std::filesystem::path folder = std::filesystem::path(*(out + 1)).parent_path();
+  std::error_code ec;
+  return folder.empty() || std::filesystem::is_directory(folder, ec) ? "" : folder.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,9 +63,13 @@ int main(int argc, char** argv) {
     keystride::tool::SetResourcesDir(*(resources + 1));
     args.erase(resources, resources + 2);
   }
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args.empty()) {
+    PrintHelp(std::cerr);
+    return 1;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(std::cout);
-    return args.empty() ? 1 : 0;
+    return 0;
   }
   // Tools print results on stdout; the log stays quiet unless something goes wrong.
   keystride::Log::SetTerminalLevel(keystride::LogLevel::Warning);
@@ -55,6 +85,15 @@ int main(int argc, char** argv) {
     std::cout << "usage: keystride-tool " << it->name << " " << it->usage << "\n"
               << it->summary << "\n";
     return 0;
+  }
+  if (std::string unknown = UnknownOption(*it, rest); !unknown.empty()) {
+    std::cerr << "keystride-tool " << it->name << ": unknown option " << unknown
+              << " (usage: " << it->usage << ")\n";
+    return 1;
+  }
+  if (std::string folder = MissingOutputFolder(rest); !folder.empty()) {
+    std::cerr << "keystride-tool " << it->name << ": the folder " << folder << " does not exist\n";
+    return 1;
   }
   try {
     return it->run(rest);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr double kStepSeconds = 0.1;    // how far the clock moves while the last notes ring out
 constexpr double kMaxTailSeconds = 60;  // a looping sound cannot keep the render going
+// Longer songs are refused: an hour of 48 kHz stereo is 660 MB of samples, and a WAV file's
+// 32-bit sizes end a little past six hours of it.
+constexpr double kMaxSongSeconds = 3600;
 
 std::vector<NoteData> TrackNotes(const std::string& file, int track) {
   auto bytes = Storage::ReadFile(file);
@@ -32,6 +35,12 @@ std::vector<NoteData> TrackNotes(const std::string& file, int track) {
     throw UsageError(file + ": track " + std::to_string(track) + " has no notes");
   }
   LevelLoader::SortByStart(notes->second);
+  const NoteData& last = notes->second.back();
+  if (!(last.timeAppear <= kMaxSongSeconds)) {
+    throw UsageError(file + ": track " + std::to_string(track) + " lasts past an hour (a note at " +
+                     std::to_string(static_cast<int64_t>(last.timeAppear)) +
+                     " s); render-audio renders songs of up to an hour");
+  }
   return notes->second;
 }
 
@@ -82,8 +91,9 @@ void PutLittleEndian(Bytes& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// 16-bit PCM stereo.
+// 16-bit PCM stereo; nothing when the sizes would not fit the header's 32 bits.
 Bytes WavFile(const std::vector<float>& samples, int sampleRate) {
+  if (samples.size() * 2 > UINT32_MAX - 36) throw UsageError("the song is too long for a WAV file");
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   Bytes out;
   out.reserve(44 + dataBytes);
