@@ -113,7 +113,7 @@ void GameManager::LoadLocalGameData() {
       FileUtilities::DeserializeObjectFromFile<GameDataModel>(gameStatePath, ENCRYPTION_KEY, true);
   if (!read) Print("No local game data found, creating new one...");
   gameData = std::make_shared<GameDataModel>(read.value_or(GameDataModel{}));
-  gameData->numStart += 1;
+  if (gameData->numStart < std::numeric_limits<int32_t>::max()) gameData->numStart += 1;
 }
 
 void GameManager::SaveGameData() {

@@ -1,6 +1,8 @@
 #include "core/high_score_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "core/profile_helper.h"
 #include "platform/core/log.h"
@@ -64,12 +66,16 @@ void HighScoreManager::RefreshMetric() {
   profile_ = profile.RawUserData();
   oldNumStar = totalStar;
   oldNumCrown = totalCrown;
-  totalStar = 0;
-  totalCrown = 0;
+  // Summed wide: a saved list may hold any values, and the totals must not wrap.
+  int64_t stars = 0;
+  int64_t crowns = 0;
   for (const ScoreItemModel& item : profile_->listHighscore) {
-    totalStar += std::clamp(item.highestStar, 0, MAX_STARS_PER_SONG);
-    totalCrown += item.highestCrown;
+    stars += std::clamp(item.highestStar, 0, MAX_STARS_PER_SONG);
+    crowns += item.highestCrown;
   }
+  totalStar = static_cast<int>(std::min<int64_t>(stars, std::numeric_limits<int>::max()));
+  totalCrown = static_cast<int>(std::clamp<int64_t>(crowns, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
   if (totalStar != oldNumStar || totalCrown != oldNumCrown) {
     MessageBus::Annouce(MSG_USER_PLAY_RECORD_CHANGED);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "base/time_helper.h"
 #include "core/game_manager.h"
@@ -43,14 +45,15 @@ void LivesManager::SetupCountdown() {
   double elapsed = std::chrono::duration<double>(TimeHelper::UtcNow() - start).count();
   elapsed = std::max(elapsed, 0.0);
   if (elapsed > 0) {
-    int gained = static_cast<int>(std::floor(static_cast<float>(elapsed) / secondsPerLife));
+    // In doubles: a damaged time stamp can make the gain far larger than any int.
+    const double gained = std::floor(elapsed / secondsPerLife);
     if (gained >= 1) {
-      int lives = CurrentLife();
-      int capacity = MaxLife();
-      if (lives + gained > capacity) {
+      const int lives = CurrentLife();
+      const int capacity = MaxLife();
+      if (gained > static_cast<double>(capacity) - lives) {
         if (lives < capacity) SetLife(capacity);
       } else {
-        IncreaseLife(gained, false);
+        IncreaseLife(static_cast<int>(gained), false);
       }
       elapsed -= secondsPerLife * gained;
     }
@@ -108,7 +111,9 @@ bool LivesManager::AddLife() {
 }
 
 bool LivesManager::IncreaseLife(int value, bool /*limitbreak*/) {
-  SetLife(CurrentLife() + value);
+  // Saturating, never below none: a saved count near the int range must not wrap.
+  const int64_t sum = static_cast<int64_t>(CurrentLife()) + value;
+  SetLife(static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max())));
   return true;
 }
 

@@ -62,6 +62,12 @@ TEST_F(HighScoreManagerTest, TotalsClampStarsButNotCrownsAndCountDuplicates) {
   EXPECT_EQ(scores().TotalCrowns(), 7);
 }
 
+TEST_F(HighScoreManagerTest, CrownTotalsPastTheIntRangeHoldAtItsEnd) {
+  LoadWith({{.highestCrown = 2147483647, .itemName = "a"},
+            {.highestCrown = 2147483647, .itemName = "b"}});
+  EXPECT_EQ(scores().TotalCrowns(), 2147483647);
+}
+
 TEST_F(HighScoreManagerTest, ATotalChangeIsAnnouncedOnceAndItsHandlerFindsNoChange) {
   LoadWith({{.highestStar = 3, .highestCrown = 1, .itemName = "a"}});
   Count(MessageBusType::UserPlayRecordChanged);

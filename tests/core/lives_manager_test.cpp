@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/epoch_time_extensions.h"
 #include "base/time_helper.h"
 #include "player_data_fixture.h"
@@ -62,6 +65,27 @@ TEST_F(LivesManagerTest, CatchUpAtStart) {
     // The first countdown step runs at once, so the period shows one second less.
     EXPECT_EQ(lives().secondsRemaining(), c.remaining) << c.name;
     EXPECT_EQ(Stamp(), c.restamped ? now : now - c.secondsAgo) << c.name;
+  }
+}
+
+TEST_F(LivesManagerTest, SavedValuesAtTheEdgesOfTheirRangesNeitherWrapNorFail) {
+  struct Case {
+    const char* name;
+    int life;
+    double stamp;
+    int expectLife;
+  };
+  const Case cases[] = {
+      {"the most lives an int holds", std::numeric_limits<int>::max(), 0, 2147483647},
+      {"a recharge that began ages ago", 1, -9e12, 5},
+      {"a recharge far in the future", 1, 1e300, 1},
+      {"a stamp that is not a number", 1, std::nan(""), 5},
+  };
+  for (const Case& c : cases) {
+    Start(c.life, c.stamp);
+    EXPECT_EQ(profile().CurrentLife(), c.expectLife) << c.name;
+    lives().AddLife();
+    EXPECT_GE(profile().CurrentLife(), c.expectLife) << c.name;
   }
 }
 
