@@ -417,6 +417,8 @@ void GameManager::FinishRefresh(const Refresh& refresh, const WebRequest& respon
     return;
   }
   refresh.Report(*this, refresh.unparsedText);
+  // A kept copy that does not read is never used again at this version.
+  if (refresh.cacheVersion) AssetDownloader::Instance().SetAside(refresh.url);
   if (refresh.required) {
     refresh.Fail(refresh.parseError);
     return;

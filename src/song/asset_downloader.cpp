@@ -146,6 +146,19 @@ void AssetDownloader::KeepCopy(const CopyTarget& target, const WebRequest& respo
   SaveIndex();
 }
 
+void AssetDownloader::SetAside(const std::string& path) {
+  auto& assets = Index().assets;
+  auto it = assets.find(Resolve(path));
+  if (it == assets.end()) return;
+  if (IsOwnCopy(it->second.localPath)) {
+    std::error_code ec;
+    fs::rename(it->second.localPath, it->second.localPath + ".unreadable", ec);
+  }
+  Log::Warning("The kept copy of " + it->first + " does not read; it was set aside");
+  assets.erase(it);
+  SaveIndex();
+}
+
 std::string AssetDownloader::CopyName(const std::string& url, bool hideRealFileName) const {
   size_t slash = url.rfind('/');
   std::string name = slash == std::string::npos ? url : url.substr(slash + 1);

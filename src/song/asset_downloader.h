@@ -47,6 +47,9 @@ class AssetDownloader : public SingleInstance<AssetDownloader, Behaviour> {
   // its songs that way, so that one table serves from any host.
   void SetContentURL(std::string url) { contentURL_ = std::move(url); }
   const std::string& contentURL() const { return contentURL_; }
+  // The kept copy of `url` did not read back: it is renamed aside (".unreadable") and
+  // forgotten, so the next download of it fetches a fresh one.
+  void SetAside(const std::string& url);
   // The address of a path on the content server, or the address itself; "" for one that is
   // neither http(s) nor under the configured content address.
   std::string Resolve(const std::string& url) const;

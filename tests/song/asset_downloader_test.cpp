@@ -212,6 +212,24 @@ TEST(AssetDownloaderTest, NewVersionOrVanishedCopyIsFetchedAgain) {
   EXPECT_EQ(ReadText(item.localPath), "v2");
 }
 
+TEST(AssetDownloaderTest, ACopySetAsideIsKeptApartAndFetchedAgainAtTheSameVersion) {
+  TestWorld world;
+  HttpTestServer server;
+  const std::string url = server.Url("/store.csv");
+  server.Serve("/store.csv", 200, "table");
+  AwaitEnd(world, Cache(url, 4));
+  const std::string copy = ReadIndex(world.dataDir()).assets.at(url).localPath;
+  ASSERT_TRUE(Storage::WriteFileAtomic(copy, std::string_view("damaged")));
+
+  AssetDownloader::Instance().SetAside(url);
+  EXPECT_EQ(ReadText(copy + ".unreadable"), "damaged");
+  EXPECT_EQ(ReadIndex(world.dataDir()).assets.count(url), 0u);
+  auto again = Cache(url, 4);
+  AwaitEnd(world, again);
+  EXPECT_EQ(again->body, "table");
+  EXPECT_EQ(server.CountRequests("/store.csv"), 2u);
+}
+
 TEST(AssetDownloaderTest, TimeOutMeasuresAStallNotTheTransfer) {
   TestWorld world;
   FakeTransport& fake = FakeTransport::Install(world.engine());
