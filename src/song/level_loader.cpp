@@ -1,6 +1,7 @@
 #include "song/level_loader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "song/asset_downloader.h"
 #include "song/midi_parser.h"
@@ -45,6 +46,15 @@ std::shared_ptr<LevelDataModel> LevelLoader::ParseLevel(std::span<const uint8_t>
   auto playback = midi.notesData.find(PlaybackTrack);
   if (notes == midi.notesData.end() || playback == midi.notesData.end()) {
     if (error) *error = reason.empty() ? "the file has no note track and playback track" : reason;
+    return nullptr;
+  }
+  // A board that never moves, or one with nothing to tap, is no song to play.
+  if (!std::isfinite(midi.beatsPerMinute) || midi.beatsPerMinute <= 0) {
+    if (error) *error = "the song's tempo is 0";
+    return nullptr;
+  }
+  if (notes->second.empty()) {
+    if (error) *error = "the note track (track 1) has no notes";
     return nullptr;
   }
   auto level = std::make_shared<LevelDataModel>();

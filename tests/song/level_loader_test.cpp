@@ -12,6 +12,7 @@ namespace keystride {
 namespace {
 
 using testing::HttpTestServer;
+using testing::MidiBytes;
 using testing::MidiWriter;
 
 std::string SongFile(int tracks) {
@@ -81,6 +82,28 @@ TEST_F(LevelLoaderTest, SingleTrackOrDamagedFileIsNotParsed) {
     EXPECT_EQ(parsed, 0) << path;
     EXPECT_FALSE(level) << path;
   }
+}
+
+TEST(LevelLoaderParseTest, ASongWithATempoOf0OrNoTileNotesIsRefused) {
+  auto song = [](uint32_t microsPerQuarter, bool tiles) {
+    MidiWriter writer(480);
+    writer.AddTrack().Tempo(0, microsPerQuarter).NoteOn(0, 60, 100).NoteOff(480, 60);
+    auto& tileTrack = writer.AddTrack();
+    if (tiles) tileTrack.NoteOn(0, 60, 100).NoteOff(480, 60);
+    return writer.Build();
+  };
+  struct Case {
+    MidiBytes bytes;
+    const char* reason;
+  };
+  const Case cases[] = {{song(0, true), "the song's tempo is 0"},
+                        {song(500000, false), "the note track (track 1) has no notes"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LevelLoader::ParseLevel(c.bytes, std::make_shared<SongDataModel>(), &error));
+    EXPECT_EQ(error, c.reason);
+  }
+  EXPECT_TRUE(LevelLoader::ParseLevel(song(500000, true), std::make_shared<SongDataModel>()));
 }
 
 TEST_F(LevelLoaderTest, DownloadFailureRaisesTheErrorAndNoParse) {
