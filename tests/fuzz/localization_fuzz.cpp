@@ -13,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.writableDir = folder.path();
     return std::make_unique<keystride::Engine>(std::move(options));
   }();
+  // Each input starts the table over, then merges into itself, so no state builds up between
+  // inputs.
   auto& table = engine->Service<keystride::Localization>();
-  table.LoadCSV(keystride::fuzz::Text(data, size), size % 2 == 0);
+  const std::string_view text = keystride::fuzz::Text(data, size);
+  table.LoadCSV(text, false);
+  table.LoadCSV(text, true);
   table.Get("Key");
   return 0;
 }
