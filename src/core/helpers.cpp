@@ -33,10 +33,9 @@ float DecimalNumber(std::string_view cell, const std::string& column) {
 }
 
 // Slash-separated speeds; fewer than four parts leaves the song without a table.
-std::vector<float> SpeedTable(std::string_view cell) {
-  std::vector<float> speeds;
+SpeedPerStar SpeedTable(std::string_view cell) {
+  SpeedPerStar speeds;
   if (cell.empty()) return speeds;
-  speeds.reserve(std::count(cell.begin(), cell.end(), '/') + 1);
   size_t start = 0;
   while (true) {
     size_t slash = cell.find('/', start);
