@@ -138,13 +138,28 @@ int32_t TilePreparer::AddConcurrentMidiDataByTick(TileList& tiles,
                                                   int32_t startSearchIndex) {
   if (playbackData.empty()) return 0;
   const auto size = static_cast<int32_t>(playbackData.size());
+  // One pass: the notes in the window are taken a stretch at a time, a stretch ending at a note
+  // that starts before the window (possible only when equal start times hide unordered ticks).
+  const NoteData* notes = playbackData.data();
+  int32_t stretch = -1;  // first note of the stretch being collected
+  auto take = [&](int32_t end) {
+    if (stretch >= 0) tiles.AddNotes({notes + stretch, static_cast<size_t>(end - stretch)});
+    stretch = -1;
+  };
   for (int32_t k = std::clamp(startSearchIndex, 0, size); k < size; ++k) {
-    const NoteData& p = playbackData[k];
-    if (p.tickAppear < tickAppear) continue;
+    const int32_t tick = notes[k].tickAppear;
+    if (tick < tickAppear) {
+      take(k);
+      continue;
+    }
     // A window that ends at or before its start still takes the notes exactly at its start.
-    if (p.tickAppear > tickAppear && p.tickAppear >= tickEnd) return k;
-    tiles.AddNote(p);
+    if (tick > tickAppear && tick >= tickEnd) {
+      take(k);
+      return k;
+    }
+    if (stretch < 0) stretch = k;
   }
+  take(size);
   return -1;
 }
 

@@ -47,12 +47,6 @@ void TileList::clear() {
   notes_.clear();
 }
 
-TileData& TileList::emplace_back() {
-  TileData& tile = tiles_.emplace_back();
-  tile.notes.data_ = PoolEnd();
-  return tile;
-}
-
 void TileList::push_back(const TileData& tile) {
   tiles_.push_back(tile);
   AdoptLastNotes();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/io/json_record.h"
@@ -35,16 +37,22 @@ class TileList {
   void reserve(size_t tiles, size_t notes);
   void clear();
   // A new last tile, without notes.
-  TileData& emplace_back();
+  TileData& emplace_back() {
+    TileData& tile = tiles_.emplace_back();
+    tile.notes.data_ = PoolEnd();
+    return tile;
+  }
   // A new last tile with the fields of `tile` and a copy of its notes, wherever they are.
   void push_back(const TileData& tile);
-  // Appends a copy of `note` to the last tile's notes. There must be a tile.
-  void AddNote(NoteData note) {
+  // Appends copies of `notes`, which are not this list's own, to the last tile's notes. There
+  // must be a tile.
+  void AddNotes(std::span<const NoteData> notes) {
     if (tiles_.back().notes.end() != PoolEnd()) AdoptLastNotes();
-    if (notes_.size() == notes_.capacity()) Grow(notes_.size() + 1);
-    notes_.push_back(note);
-    ++tiles_.back().notes.size_;
+    if (notes_.size() + notes.size() > notes_.capacity()) Grow(notes_.size() + notes.size());
+    notes_.insert(notes_.end(), notes.begin(), notes.end());
+    tiles_.back().notes.size_ += static_cast<uint32_t>(notes.size());
   }
+  void AddNote(NoteData note) { AddNotes({&note, 1}); }
 
  private:
   const NoteData* PoolEnd() const { return notes_.data() + notes_.size(); }

@@ -344,6 +344,10 @@ TEST(AddConcurrentMidiDataByTickTest, CollectsTheWindowFromTheSearchIndex) {
   TileList tiles;
   tiles.emplace_back();
   EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tiles, {}, 0, 100, 0), 0);
+  // A note before the window between two in it is passed over, not taken.
+  const std::vector<NoteData> unordered = {Note(100, 1), Note(50, 1), Note(150, 1), Note(200, 1)};
+  EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tiles, unordered, 100, 200, 0), 3);
+  EXPECT_EQ(Ticks(tiles[0].notes), (std::vector<int32_t>{100, 150}));
 }
 
 // Every reading of this clock costs a quarter of a second, as if the groups between two
