@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_paths.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/clip_loader.h"
 #include "platform/io/scratch_folder.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-// The repository's packaged resources, wherever the benchmark runs from.
+// The packaged resources beside the program.
 keystride::Storage& PackagedStorage() {
   static keystride::ScratchFolder scratch("keystride-bench-decode-");
-  static keystride::Storage storage(scratch.path(), KEYSTRIDE_RESOURCES);
+  static keystride::Storage storage(scratch.path(), keystride::bench::Resources());
   return storage;
 }
 
@@ -28,12 +29,17 @@ std::vector<std::string> SampleNames() {
 void BM_DecodeAllPianoSamplesOneThread(benchmark::State& state) {
   std::vector<keystride::Bytes> files;
   for (const auto& name : SampleNames()) {
-    if (auto bytes = PackagedStorage().ReadResource(name)) files.push_back(std::move(*bytes));
+    auto bytes = PackagedStorage().ReadResource(name);
+    if (!bytes) {
+      keystride::bench::Fail("no " + name + " in " + keystride::bench::Resources().string());
+    }
+    files.push_back(std::move(*bytes));
   }
-  if (files.size() != 88) state.SkipWithError("the piano samples are missing");
   for (auto _ : state) {
     for (const auto& bytes : files) {
-      benchmark::DoNotOptimize(keystride::AudioClip::DecodeVorbis(bytes, "sample"));
+      if (!keystride::AudioClip::DecodeVorbis(bytes, "sample")) {
+        keystride::bench::Fail("a piano sample does not decode");
+      }
     }
   }
 }
@@ -45,7 +51,7 @@ void BM_LoadAllPianoSamplesPrefetched(benchmark::State& state) {
     keystride::ClipLoader loader(PackagedStorage());
     loader.Prefetch(names);
     for (const auto& name : names) {
-      if (!loader.Load(name)) state.SkipWithError("a piano sample is missing");
+      if (!loader.Load(name)) keystride::bench::Fail(name + " did not load");
     }
   }
 }

@@ -1,6 +1,7 @@
 // From AudioManager::PlaySound to the first buffer with a non-zero sample handed to the SDL
 // device, on the default output, or on SDL's dummy driver (which calls back in real time) when
-// there is no sound card. Each iteration's time is that latency.
+// there is no sound card. Each iteration's time is that latency; a sound that never arrives
+// ends the program with a message instead of waiting for ever.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,12 +11,16 @@
 #include <thread>
 
 #include "backends/sdl/sdl_audio.h"
+#include "bench_paths.h"
 #include "platform/io/scratch_folder.h"
 #include "song/audio_manager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Far longer than any device buffer.
+constexpr auto kNoSoundAfter = std::chrono::seconds(2);
 
 struct Probe {
   std::atomic<bool> waiting{false};
@@ -31,6 +36,9 @@ struct Probe {
 };
 
 std::unique_ptr<keystride::SdlAudio> OpenDevice(keystride::Engine& engine, Probe& probe) {
+  // SDL would otherwise take SIGINT and SIGTERM for its own quit event, so that a bench stuck
+  // in its loop could not be stopped.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   auto tap = [&probe](const float* samples, int frames) { probe.Look(samples, frames); };
   if (auto device = keystride::SdlAudio::Open(engine, tap)) return device;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -41,7 +49,7 @@ void BM_PlaySoundToDevice(benchmark::State& state) {
   keystride::ScratchFolder scratch("keystride-bench-latency-");
   keystride::EngineOptions options;
   options.writableDir = scratch.path();
-  options.resourcesDir = KEYSTRIDE_RESOURCES;
+  options.resourcesDir = keystride::bench::Resources();
   keystride::Engine engine(std::move(options));
   Probe probe;
   auto device = OpenDevice(engine, probe);
@@ -60,12 +68,21 @@ void BM_PlaySoundToDevice(benchmark::State& state) {
     audio.UnLoadSoundForAndroidNative();
     audio.InitAudioControllWithDevice();
     int32_t id = audio.LoadSoundForAndroid("Piano/60.ogg");
+    if (id <= 0) {
+      keystride::bench::Fail("Piano/60.ogg did not load from " +
+                             keystride::bench::Resources().string());
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
 
     probe.waiting.store(true);
     auto start = Clock::now();
     audio.PlaySound(id, 1);
-    while (probe.waiting.load()) std::this_thread::yield();
+    while (probe.waiting.load()) {
+      if (Clock::now() - start > kNoSoundAfter) {
+        keystride::bench::Fail("the sound did not reach the device within 2 s");
+      }
+      std::this_thread::yield();
+    }
     double seconds = std::chrono::duration<double>(Clock::duration(probe.seenAt.load()) -
                                                    start.time_since_epoch())
                          .count();

@@ -17,7 +17,8 @@ std::shared_ptr<keystride::AudioClip> Tone(float frequency) {
   clip->channels = 1;
   clip->samples.resize(120000);
   for (size_t i = 0; i < clip->samples.size(); ++i) {
-    clip->samples[i] = 0.1f * std::sin(6.2831853f * frequency * static_cast<float>(i) / 48000.0f);
+    clip->samples[i] = static_cast<int16_t>(
+        3000.0f * std::sin(6.2831853f * frequency * static_cast<float>(i) / 48000.0f));
   }
   return clip;
 }

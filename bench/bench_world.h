@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_paths.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/io/scratch_folder.h"
@@ -19,7 +20,7 @@ class BenchWorld {
     EngineOptions options;
     options.clock = std::move(clock);
     options.writableDir = dir_.path();
-    options.resourcesDir = KEYSTRIDE_RESOURCES;
+    options.resourcesDir = Resources();
     options.seed = 1;
     options.targetFrameRate = 0;
     engine_ = std::make_unique<Engine>(std::move(options));

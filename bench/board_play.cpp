@@ -29,7 +29,7 @@ class BotWorld {
   explicit BotWorld(double seconds) {
     Log::SetTerminalLevel(LogLevel::Error);
     BoardSongFile options;
-    options.midi = std::string(KEYSTRIDE_RESOURCES) + "/../content/songs/ode_to_joy.mid";
+    options.midi = bench::ContentFile("songs/ode_to_joy.mid").string();
     options.tickPerTile = 480;
     std::string error;
     scene_ = BoardScene::Install(world_.engine(), options, error);

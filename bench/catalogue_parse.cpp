@@ -1,9 +1,11 @@
-// Parsing a catalogue of 10,000 songs.
+// Parsing a catalogue of 10,000 songs, in a warm heap and on a trimmed one, as at start-up.
+// Goal: under 5 ms on the trimmed heap.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/game_manager.h"
+#include "fresh_heap.h"
 
 namespace {
 
@@ -30,6 +32,19 @@ void BM_ParseCatalogue(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseCatalogue)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseCatalogueOnTrimmedHeap(benchmark::State& state) {
+  const std::string text = Catalogue(static_cast<int>(state.range(0)));
+  keystride::bench::OnFreshHeap(state, [&] {
+    keystride::StoreDataModel store;
+    if (!keystride::GameManager::ParseStoreData(text, store) || store.listAllSongs.empty()) {
+      state.SkipWithError("the catalogue did not parse");
+    }
+    return store;
+  });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseCatalogueOnTrimmedHeap)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

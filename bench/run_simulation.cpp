@@ -81,8 +81,8 @@ class PerfectBoard : public GameBoard {
 };
 
 // 240 tiles of half a second at 120 BPM: single tiles, two-note chords, long tiles and silences.
-std::vector<TileData> SongTiles() {
-  std::vector<TileData> tiles;
+TileList SongTiles() {
+  TileList tiles;
   float time = 0;
   for (int i = 0; static_cast<int>(tiles.size()) < 240; ++i) {
     auto add = [&](TileType subType, int32_t ticks, float seconds) {

@@ -1,11 +1,13 @@
-// Tile preparation of a 100,000-note song: the algorithm alone, and cut into frame slices on the
-// real clock as the game runs it (the cache write is not included). Each iteration also frees
-// the tiles it made.
+// Tile preparation of a 100,000-note song: the algorithm alone, cut into frame slices on the
+// real clock as the game runs it (the cache write is not included), and once on a fresh heap,
+// as a game that has just started prepares a song. The first two also free the tiles they made
+// in each iteration. Goals: under 1.5 ms warm, under 5 ms on a fresh heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "fresh_heap.h"
 #include "gameplay/tile_preparer.h"
 #include "platform/core/clock.h"
 
@@ -80,25 +82,16 @@ void BM_PrepareTilesInSlices(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareTilesInSlices)->Unit(benchmark::kMillisecond);
 
-// For comparison: only making the tile records of the same song, each with a list of as many
-// notes as its prepared tile has. The records keep their own copies of the notes, so this
-// allocation is the floor of any preparation.
-void BM_MakeTileRecordsOnly(benchmark::State& state) {
+void BM_PrepareTilesOnFreshHeap(benchmark::State& state) {
   const Song& song = TheSong();
-  TilePreparer preparer(song.notes, song.playback, 420, 540);
-  preparer.RunToEnd();
-  std::vector<size_t> noteCounts;
-  for (const TileData& tile : preparer.TakeTiles()) noteCounts.push_back(tile.notes.size());
-  for (auto _ : state) {
-    std::vector<TileData> tiles;
-    tiles.reserve(song.notes.size());
-    for (size_t count : noteCounts) {
-      tiles.emplace_back().notes.assign(song.playback.begin(), song.playback.begin() + count);
-    }
-    benchmark::DoNotOptimize(tiles.data());
-  }
+  bench::OnFreshHeap(state, [&] {
+    TilePreparer preparer(song.notes, song.playback, 420, 540);
+    preparer.RunToEnd();
+    return preparer.TakeTiles();
+  });
+  state.SetItemsProcessed(state.iterations() * kNotes);
 }
-BENCHMARK(BM_MakeTileRecordsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareTilesOnFreshHeap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace keystride

@@ -9,7 +9,7 @@
 namespace keystride {
 namespace {
 
-using Cells = std::vector<std::string>;
+using Cells = std::vector<std::string_view>;
 // Reads one row; returns why it cannot be read, or "" when it was taken.
 using RowReader = std::function<std::string(const Cells& cells)>;
 
@@ -41,7 +41,7 @@ std::string Quoted(std::string_view text) {
 }
 
 bool IsBlank(const Cells& cells) {
-  for (const std::string& cell : cells) {
+  for (std::string_view cell : cells) {
     if (!Trim(cell).empty()) return false;
   }
   return true;

@@ -27,11 +27,11 @@ namespace {
 
 // The catalogue's header row as column name → cell index; throws CellError when a column is
 // doubled or missing.
-ColumnMap Columns(const std::vector<std::string>& header) {
+ColumnMap Columns(const std::vector<std::string_view>& header) {
   ColumnMap columns;
   for (size_t i = 0; i < header.size(); ++i) {
-    if (!columns.emplace(header[i], i).second) {
-      throw CellError("column \"" + header[i] + "\" appears twice");
+    if (!columns.emplace(std::string(header[i]), i).second) {
+      throw CellError("column \"" + std::string(header[i]) + "\" appears twice");
     }
   }
   for (const std::string& name : Helpers::CatalogueColumns()) {
@@ -599,7 +599,7 @@ bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData
   ColumnMap columns;
   CatalogueLayout layout{};
   try {
-    CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string>& row) {
+    CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
       if (line == 0) {
         columns = Columns(row);
         layout = Helpers::Layout(columns);

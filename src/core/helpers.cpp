@@ -8,12 +8,12 @@ namespace keystride {
 namespace {
 
 // `column` indexes Helpers::CatalogueColumns(); its name is only looked up for the error.
-int WholeNumber(const std::string& cell, size_t column) {
+int WholeNumber(std::string_view cell, size_t column) {
   int value = 0;
   auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
   if (cell.empty() || error != std::errc() || end != cell.data() + cell.size()) {
-    throw CellError("column \"" + Helpers::CatalogueColumns()[column] + "\": \"" + cell +
-                    "\" is not a whole number");
+    throw CellError("column \"" + Helpers::CatalogueColumns()[column] + "\": \"" +
+                    std::string(cell) + "\" is not a whole number");
   }
   return value;
 }
@@ -24,19 +24,18 @@ bool TryDecimal(std::string_view text, float& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-float DecimalNumber(const std::string& cell, const std::string& column) {
+float DecimalNumber(std::string_view cell, const std::string& column) {
   float value = 0;
   if (!TryDecimal(cell, value)) {
-    throw CellError("column \"" + column + "\": \"" + cell + "\" is not a number");
+    throw CellError("column \"" + column + "\": \"" + std::string(cell) + "\" is not a number");
   }
   return value;
 }
 
 // Slash-separated speeds; fewer than four parts leaves the song without a table.
-std::vector<float> SpeedTable(std::string_view cell) {
-  std::vector<float> speeds;
+SpeedPerStar SpeedTable(std::string_view cell) {
+  SpeedPerStar speeds;
   if (cell.empty()) return speeds;
-  speeds.reserve(std::count(cell.begin(), cell.end(), '/') + 1);
   size_t start = 0;
   while (true) {
     size_t slash = cell.find('/', start);
@@ -66,12 +65,12 @@ CatalogueLayout Helpers::Layout(const ColumnMap& columnName) {
   return layout;
 }
 
-SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& content,
+SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string_view>& content,
                                           const ColumnMap& columnName) {
   return ParseSongDataModel(content, Layout(columnName));
 }
 
-SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& content,
+SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string_view>& content,
                                           const CatalogueLayout& layout) {
   enum Column {
     ID,
@@ -88,7 +87,7 @@ SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string>& conten
     SpeedPerStar,
     Type
   };
-  auto cell = [&](Column column) -> const std::string& { return content.at(layout[column]); };
+  auto cell = [&](Column column) { return content.at(layout[column]); };
   auto whole = [&](Column column) { return WholeNumber(cell(column), column); };
   SongDataModel song;
   song.ID = whole(ID);

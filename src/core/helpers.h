@@ -26,10 +26,10 @@ class Helpers {
  public:
   // One catalogue row as a song. `columnName` maps each column name to its cell index and must
   // hold every catalogue column. Throws CellError for a cell that does not convert.
-  static SongDataModel ParseSongDataModel(const std::vector<std::string>& content,
+  static SongDataModel ParseSongDataModel(const std::vector<std::string_view>& content,
                                           const ColumnMap& columnName);
   // The same with the columns looked up once, for a whole table.
-  static SongDataModel ParseSongDataModel(const std::vector<std::string>& content,
+  static SongDataModel ParseSongDataModel(const std::vector<std::string_view>& content,
                                           const CatalogueLayout& layout);
   static CatalogueLayout Layout(const ColumnMap& columnName);
 

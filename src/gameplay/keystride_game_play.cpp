@@ -112,11 +112,11 @@ void KeystrideGamePlay::SetTilesData(std::optional<SongTileData> record) {
   denominator = record->denominator;
 }
 
-int32_t KeystrideGamePlay::AddConcurrentMidiDataByTick(TileData& tile,
+int32_t KeystrideGamePlay::AddConcurrentMidiDataByTick(TileList& tiles,
                                                        const std::vector<NoteData>& playbackData,
                                                        int32_t tickAppear, int32_t tickEnd,
                                                        int32_t startSearchIndex) {
-  return TilePreparer::AddConcurrentMidiDataByTick(tile, playbackData, tickAppear, tickEnd,
+  return TilePreparer::AddConcurrentMidiDataByTick(tiles, playbackData, tickAppear, tickEnd,
                                                    startSearchIndex);
 }
 

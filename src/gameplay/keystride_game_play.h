@@ -21,6 +21,7 @@
 #include "song/level_data_model.h"
 #include "song/song_tile_data.h"
 #include "song/tile_data.h"
+#include "song/tile_list.h"
 
 namespace keystride {
 
@@ -131,13 +132,13 @@ class KeystrideGamePlay : public Behaviour {
   // Installs tiles made elsewhere (the song's ready-made tile resource) when the record is
   // present and made for the level's version of the song; otherwise nothing changes.
   void SetTilesData(std::optional<SongTileData> record);
-  // Collects the playback notes of one tile; see TilePreparer.
-  static int32_t AddConcurrentMidiDataByTick(TileData& tile,
+  // Collects the playback notes of the last tile of `tiles`; see TilePreparer.
+  static int32_t AddConcurrentMidiDataByTick(TileList& tiles,
                                              const std::vector<NoteData>& playbackData,
                                              int32_t tickAppear, int32_t tickEnd,
                                              int32_t startSearchIndex);
 
-  std::vector<TileData> listTilesData;  // the song's tiles in playing order
+  TileList listTilesData;  // the song's tiles in playing order
   int32_t GetTotalTitles() const { return static_cast<int32_t>(listTilesData.size()); }
 
   // ---- New game and the tile stream ----

@@ -30,7 +30,7 @@ void SpeedControl::PrepareSpeedTableNotes(SongDataModel& song, const GameConfigM
   if (song.speedPerStar.empty()) {
     speedTableNotes.assign(DEFAULT_SPEED_TABLE.begin(), DEFAULT_SPEED_TABLE.end());
   } else {
-    speedTableNotes = song.speedPerStar;
+    speedTableNotes.assign(song.speedPerStar.begin(), song.speedPerStar.end());
   }
   // The steps read entries 1 to 4.
   if (speedTableNotes.size() < SPEED_TABLE_ENTRIES) {

@@ -1,7 +1,6 @@
 #include "gameplay/tile_preparer.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace keystride {
 
@@ -12,7 +11,8 @@ TilePreparer::TilePreparer(const std::vector<NoteData>& noteData,
       playbackData_(playbackData),
       minTickPerTile_(minTickPerTile),
       maxTickPerTile_(maxTickPerTile) {
-  tiles_.reserve(noteData_.size());  // a group never gives more tiles than it has notes
+  // Each playback note usually sounds with one tile; a song whose windows overlap grows the pool.
+  tiles_.reserve(CountTiles(), playbackData_.size());
 }
 
 bool TilePreparer::Run(const Clock& clock, double budget) {
@@ -44,87 +44,123 @@ float TilePreparer::Progress() const {
   return static_cast<float>(next_) / static_cast<float>(noteData_.size());
 }
 
-// A group is the notes that start at the same time. Every tile of a group is built from its
-// first note; the others only count. The search for a tile's playback notes starts no later
-// than the index of that note, so both tiles of a two-note chord find every chord note that the
-// playback track repeats.
-void TilePreparer::PrepareGroup() {
-  const size_t first = next_;
-  const NoteData& note = noteData_[first];
+TilePreparer::Group TilePreparer::GroupAt(size_t first) const {
+  const float time = noteData_[first].timeAppear;
   size_t last = first;
-  while (last + 1 < noteData_.size() && noteData_[last + 1].timeAppear == note.timeAppear) ++last;
-  next_ = last + 1;
+  while (last + 1 < noteData_.size() && noteData_[last + 1].timeAppear == time) ++last;
+  return {first, last};
+}
 
+// Every tile of a group is built from its first note; the others only count. A tile that would
+// start or end before the song, or whose note is shorter than a tile, is not made.
+template <class Place>
+void TilePreparer::PlanGroup(const Group& group, size_t tilesBefore, Place&& place) const {
+  const NoteData& note = noteData_[group.first];
+  if (note.durationInTick < minTickPerTile_) return;
   const int32_t tick = note.tickAppear;
-  // Every playback note before the hint starts before this group, so before any of its windows:
-  // the search may begin there rather than at the note's index, from which a playback track
-  // denser than the note track would make preparation quadratic.
-  while (playbackHint_ < playbackData_.size() && playbackData_[playbackHint_].tickAppear < tick) {
-    ++playbackHint_;
-  }
-  const size_t search = std::max(first, playbackHint_);
+  const size_t next = group.last + 1;
   const int32_t groupEnd =
-      next_ < noteData_.size() ? noteData_[next_].tickAppear : tick + note.durationInTick;
-  switch (last - first + 1) {
+      next < noteData_.size() ? noteData_[next].tickAppear : tick + note.durationInTick;
+  auto placeIfInSong = [&](int32_t start, int32_t end, TileType subType, float soundDelay) {
+    if (start >= 0 && end >= 0) place(start, end, subType, soundDelay);
+  };
+  switch (group.last - group.first + 1) {
     case 1:
-      AddTile(note, search, tick, groupEnd, TileType::Normal, 0);
+      placeIfInSong(tick, groupEnd, TileType::Normal, 0);
       break;
     case 2: {
       // Two tiles share the chord's stretch of the song, split at half the note's length; the
       // second half sounds half the note's duration late. Which half comes first follows the
       // parity of the chord's index in the whole list.
       const int32_t half = tick + note.durationInTick / 2;
-      auto addHalf = [&](bool firstHalf) {
+      const bool firstHalfFirst = group.first % 2 == 0;
+      for (bool firstHalf : {firstHalfFirst, !firstHalfFirst}) {
         if (firstHalf) {
-          AddTile(note, search, tick, half, TileType::Dual, 0);
+          placeIfInSong(tick, half, TileType::Dual, 0);
         } else {
-          AddTile(note, search, half, groupEnd, TileType::Dual, note.duration * 0.5f);
+          placeIfInSong(half, groupEnd, TileType::Dual, note.duration * 0.5f);
         }
-      };
-      addHalf(first % 2 == 0);
-      addHalf(first % 2 != 0);
+      }
       break;
     }
     case 3:
       // One tile, and none among the first two tiles of the song.
-      if (tiles_.size() >= 2) AddTile(note, search, tick, groupEnd, TileType::Big, 0);
+      if (tilesBefore >= 2) placeIfInSong(tick, groupEnd, TileType::Big, 0);
       break;
     default:
       break;  // four notes or more: no tile
   }
 }
 
-void TilePreparer::AddTile(const NoteData& note, size_t searchIndex, int32_t windowStart,
-                           int32_t windowEnd, TileType subType, float soundDelay) {
-  if (windowStart < 0 || windowEnd < 0) return;
-  if (note.durationInTick < minTickPerTile_) return;  // shorter than a tile: no tile
-  TileData& tile = tiles_.emplace_back();
-  tile.type = note.durationInTick > maxTickPerTile_ ? TileType::LongNote : TileType::Normal;
-  tile.subType = subType;
-  tile.soundDelay = soundDelay;
-  tile.startTime = note.timeAppear;
-  tile.startTimeInTicks = static_cast<float>(note.tickAppear);
-  tile.durationInTicks = note.durationInTick;
-  tile.duration = note.duration;
-  AddConcurrentMidiDataByTick(tile, playbackData_, windowStart, windowEnd,
-                              static_cast<int32_t>(searchIndex));
+// A first pass over the groups alone, so that the tile array is reserved once at its size.
+size_t TilePreparer::CountTiles() const {
+  size_t count = 0;
+  for (size_t first = 0; first < noteData_.size();) {
+    const Group group = GroupAt(first);
+    PlanGroup(group, count, [&](int32_t, int32_t, TileType, float) { ++count; });
+    first = group.last + 1;
+  }
+  return count;
 }
 
-int32_t TilePreparer::AddConcurrentMidiDataByTick(TileData& tile,
+void TilePreparer::PrepareGroup() {
+  const Group group = GroupAt(next_);
+  next_ = group.last + 1;
+  const NoteData& note = noteData_[group.first];
+  // Every playback note before the hint starts before this group, so before any of its windows:
+  // the search may begin there rather than at the note's index, from which a playback track
+  // denser than the note track would make preparation quadratic. It starts no later than the
+  // note's index, so both tiles of a two-note chord find every chord note that the playback
+  // track repeats.
+  while (playbackHint_ < playbackData_.size() &&
+         playbackData_[playbackHint_].tickAppear < note.tickAppear) {
+    ++playbackHint_;
+  }
+  const auto search = static_cast<int32_t>(std::max(group.first, playbackHint_));
+  PlanGroup(group, tiles_.size(),
+            [&](int32_t windowStart, int32_t windowEnd, TileType subType, float soundDelay) {
+              TileData& tile = tiles_.emplace_back();
+              tile.type =
+                  note.durationInTick > maxTickPerTile_ ? TileType::LongNote : TileType::Normal;
+              tile.subType = subType;
+              tile.soundDelay = soundDelay;
+              tile.startTime = note.timeAppear;
+              tile.startTimeInTicks = static_cast<float>(note.tickAppear);
+              tile.durationInTicks = note.durationInTick;
+              tile.duration = note.duration;
+              AddConcurrentMidiDataByTick(tiles_, playbackData_, windowStart, windowEnd, search);
+            });
+}
+
+int32_t TilePreparer::AddConcurrentMidiDataByTick(TileList& tiles,
                                                   const std::vector<NoteData>& playbackData,
                                                   int32_t tickAppear, int32_t tickEnd,
                                                   int32_t startSearchIndex) {
   if (playbackData.empty()) return 0;
   const auto size = static_cast<int32_t>(playbackData.size());
-  const auto from = playbackData.begin() + std::clamp(startSearchIndex, 0, size);
-  // A window that ends at or before its start still takes the notes exactly at its start.
-  const auto end = std::find_if(from, playbackData.end(), [&](const NoteData& p) {
-    return p.tickAppear > tickAppear && p.tickAppear >= tickEnd;
-  });
-  auto inWindow = [&](const NoteData& p) { return p.tickAppear >= tickAppear; };
-  tile.notes.reserve(tile.notes.size() + std::count_if(from, end, inWindow));
-  std::copy_if(from, end, std::back_inserter(tile.notes), inWindow);
-  return end == playbackData.end() ? -1 : static_cast<int32_t>(end - playbackData.begin());
+  // One pass: the notes in the window are taken a stretch at a time, a stretch ending at a note
+  // that starts before the window (possible only when equal start times hide unordered ticks).
+  const NoteData* notes = playbackData.data();
+  int32_t stretch = -1;  // first note of the stretch being collected
+  auto take = [&](int32_t end) {
+    if (stretch >= 0) tiles.AddNotes({notes + stretch, static_cast<size_t>(end - stretch)});
+    stretch = -1;
+  };
+  for (int32_t k = std::clamp(startSearchIndex, 0, size); k < size; ++k) {
+    const int32_t tick = notes[k].tickAppear;
+    if (tick < tickAppear) {
+      take(k);
+      continue;
+    }
+    // A window that ends at or before its start still takes the notes exactly at its start.
+    if (tick > tickAppear && tick >= tickEnd) {
+      take(k);
+      return k;
+    }
+    if (stretch < 0) stretch = k;
+  }
+  take(size);
+  return -1;
 }
 
 }  // namespace keystride

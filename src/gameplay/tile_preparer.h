@@ -7,7 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "song/note_data.h"
-#include "song/tile_data.h"
+#include "song/tile_list.h"
 
 namespace keystride {
 
@@ -33,27 +33,36 @@ class TilePreparer {
   // Share of the note track done so far, 0 to 1.
   float Progress() const;
   // The tiles in playing order; complete once a run has returned true.
-  std::vector<TileData> TakeTiles() { return std::move(tiles_); }
+  TileList TakeTiles() { return std::move(tiles_); }
 
-  // Adds to `tile` the playback notes of the window from `tickAppear` to `tickEnd`: those
-  // starting at `tickAppear` and those after it but before `tickEnd`, searching from
-  // `startSearchIndex`. Returns the index at which a following search could continue, -1 when
-  // the list was exhausted, or 0 for an empty list.
-  static int32_t AddConcurrentMidiDataByTick(TileData& tile,
+  // Adds to the last tile of `tiles` the playback notes of the window from `tickAppear` to
+  // `tickEnd`: those starting at `tickAppear` and those after it but before `tickEnd`, searching
+  // from `startSearchIndex` in one pass. Returns the index at which a following search could
+  // continue, -1 when the list was exhausted, or 0 for an empty list.
+  static int32_t AddConcurrentMidiDataByTick(TileList& tiles,
                                              const std::vector<NoteData>& playbackData,
                                              int32_t tickAppear, int32_t tickEnd,
                                              int32_t startSearchIndex);
 
  private:
+  // The notes from `first` to `last` start at the same time.
+  struct Group {
+    size_t first;
+    size_t last;
+  };
+  Group GroupAt(size_t first) const;
+  // Calls `place(windowStart, windowEnd, subType, soundDelay)` for each tile the group makes,
+  // in list order, given the number of tiles made before it.
+  template <class Place>
+  void PlanGroup(const Group& group, size_t tilesBefore, Place&& place) const;
+  size_t CountTiles() const;
   void PrepareGroup();
-  void AddTile(const NoteData& note, size_t searchIndex, int32_t windowStart, int32_t windowEnd,
-               TileType subType, float soundDelay);
 
   const std::vector<NoteData>& noteData_;
   const std::vector<NoteData>& playbackData_;
   int32_t minTickPerTile_;
   int32_t maxTickPerTile_;
-  std::vector<TileData> tiles_;
+  TileList tiles_;
   size_t next_ = 0;          // first note of the next group
   size_t playbackHint_ = 0;  // first playback note not before the current group
   size_t groupsSinceReading_ = 0;

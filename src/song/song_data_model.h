@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/core/small_vector.h"
 #include "platform/io/json_record.h"
 
 namespace keystride {
+
+// A song's speed table; the catalogue's have four to six entries.
+using SpeedPerStar = SmallVector<float, 6>;
 
 // The list a song is shown in.
 enum class SongItemType : int32_t { Normal = 0, Hot = 1, New = 2 };
@@ -26,7 +29,7 @@ struct SongDataModel {
   float maxBPM = 0;
   int32_t tickPerTile = 0;
   float speedModifier = 0;
-  std::vector<float> speedPerStar;  // empty when the catalogue gives none
+  SpeedPerStar speedPerStar;  // empty when the catalogue gives none
   SongItemType type = SongItemType::Normal;
 };
 KEYSTRIDE_RECORD(SongDataModel, ID, name, author, songURL, mp3URL, storeID, version, pricePrimary,

@@ -2,18 +2,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/io/json_record.h"
 #include "song/song_data_model.h"
-#include "song/tile_data.h"
+#include "song/tile_list.h"
 
 namespace keystride {
 
 // The prepared tiles of one song: the unit that is cached.
 struct SongTileData {
   std::shared_ptr<SongDataModel> songDataModel;  // its version decides whether tiles are reused
-  std::vector<TileData> titledata;               // in playing order
+  TileList titledata;                            // in playing order
   float BPM = 0;                                 // 0 in files the game writes itself
   int32_t tickPerQuarterNote = 0;
   int32_t denominator = 0;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "platform/io/json_record.h"
-#include "song/note_data.h"
+#include "song/tile_notes.h"
 
 namespace keystride {
 
@@ -22,11 +20,12 @@ enum class TileType : int32_t {
   Big = 10,
 };
 
-// One tile of a song.
+// One tile of a song. Tiles live in a TileList, which holds their notes; its record form is
+// the list's.
 struct TileData {
-  // The playback notes sounded when the tile is played. Copies, so that a cached tile list
-  // stands on its own without the level it was made from.
-  std::vector<NoteData> notes;
+  // The playback notes sounded when the tile is played. Copies held by the tile's list, so that
+  // a cached tile list stands on its own without the level it was made from.
+  TileNotes notes;
   TileType type = TileType::Normal;     // Normal or LongNote
   TileType subType = TileType::Normal;  // Normal, Dual or Big
   float soundDelay = 0;                 // seconds
@@ -36,7 +35,5 @@ struct TileData {
   float duration = 0;  // seconds
   int32_t score = 0;   // set when the tile enters a run
 };
-KEYSTRIDE_RECORD(TileData, notes, type, subType, soundDelay, startTime, startTimeInTicks,
-                 durationInTicks, duration, score)
 
 }  // namespace keystride

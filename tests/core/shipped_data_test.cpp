@@ -19,8 +19,9 @@ std::string Resource(std::string_view name) {
 
 std::vector<std::vector<std::string>> Rows(std::string_view csv) {
   std::vector<std::vector<std::string>> rows;
-  CSVReader::LoadFromString(csv,
-                            [&](int, const std::vector<std::string>& row) { rows.push_back(row); });
+  CSVReader::LoadFromString(csv, [&](int, const std::vector<std::string_view>& row) {
+    rows.emplace_back(row.begin(), row.end());
+  });
   return rows;
 }
 

@@ -52,7 +52,8 @@ class BoardTest : public ::testing::Test {
     level->BPM = 120;
     level->tickPerQuarterNote = 480;
     run->SetLevelData(level);
-    run->listTilesData = std::move(tiles);
+    run->listTilesData.clear();
+    for (const TileData& tile : tiles) run->listTilesData.push_back(tile);
     run->PrepareNewGame();
     board->SetGameStarted(true);
     world.StepSeconds(KeystrideGamePlay::LOADING_WAIT + 0.1);

@@ -141,7 +141,8 @@ class RunTest : public ::testing::Test {
     level->tickPerQuarterNote = 480;
     level->denominator = 2;
     run->SetLevelData(level);
-    run->listTilesData = std::move(tiles);
+    run->listTilesData.clear();
+    for (const TileData& tile : tiles) run->listTilesData.push_back(tile);
     run->PrepareNewGame();
   }
 

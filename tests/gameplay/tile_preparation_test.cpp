@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,13 @@ std::shared_ptr<LevelDataModel> MakeLevel(std::vector<NoteData> notes) {
   return MakeLevel(std::move(notes), std::move(playback));
 }
 
-std::vector<int32_t> Ticks(const std::vector<NoteData>& notes) {
+std::vector<int32_t> Ticks(std::span<const NoteData> notes) {
   std::vector<int32_t> ticks;
   for (const NoteData& note : notes) ticks.push_back(note.tickAppear);
   return ticks;
 }
 
-std::vector<TileType> SubTypes(const std::vector<TileData>& tiles) {
+std::vector<TileType> SubTypes(const TileList& tiles) {
   std::vector<TileType> types;
   for (const TileData& tile : tiles) types.push_back(tile.subType);
   return types;
@@ -71,7 +72,7 @@ std::vector<TileType> SubTypes(const std::vector<TileData>& tiles) {
 class TilePreparationTest : public ::testing::Test {
  protected:
   // Hands the level over, prepares its tiles and waits for completion.
-  const std::vector<TileData>& Prepare(std::shared_ptr<LevelDataModel> level) {
+  const TileList& Prepare(std::shared_ptr<LevelDataModel> level) {
     gamePlay.SetLevelData(std::move(level));
     bool done = false;
     gamePlay.PrepareTileData(
@@ -239,7 +240,7 @@ TEST_F(TilePreparationTest, TheCacheIsReusedAtTheSongsVersionAndOtherwiseRewritt
     SongTileData record;
     record.songDataModel = std::make_shared<SongDataModel>();
     record.songDataModel->version = version;
-    record.titledata.resize(5);
+    for (int i = 0; i < 5; ++i) record.titledata.emplace_back();
     EXPECT_TRUE(SaveBinarySongDataSystem::SaveTileData(record, "cached"));
   };
   bool done = false;
@@ -294,7 +295,7 @@ TEST_F(TilePreparationTest, SetTilesDataInstallsOnlyARecordOfTheLevelsVersion) {
       tiles.songDataModel->version = *version;
       tiles.songDataModel->tickPerTile = 240;
     }
-    tiles.titledata.resize(3);
+    for (int i = 0; i < 3; ++i) tiles.titledata.emplace_back();
     tiles.BPM = 90;
     tiles.tickPerQuarterNote = 480;
     tiles.denominator = 3;
@@ -333,14 +334,20 @@ TEST(AddConcurrentMidiDataByTickTest, CollectsTheWindowFromTheSearchIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TileData tile;
-    EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tile, playback, c.tickAppear,
+    TileList tiles;
+    tiles.emplace_back();
+    EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tiles, playback, c.tickAppear,
                                                              c.tickEnd, c.startSearchIndex),
               c.result);
-    EXPECT_EQ(Ticks(tile.notes), c.ticks);
+    EXPECT_EQ(Ticks(tiles[0].notes), c.ticks);
   }
-  TileData tile;
-  EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tile, {}, 0, 100, 0), 0);
+  TileList tiles;
+  tiles.emplace_back();
+  EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tiles, {}, 0, 100, 0), 0);
+  // A note before the window between two in it is passed over, not taken.
+  const std::vector<NoteData> unordered = {Note(100, 1), Note(50, 1), Note(150, 1), Note(200, 1)};
+  EXPECT_EQ(KeystrideGamePlay::AddConcurrentMidiDataByTick(tiles, unordered, 100, 200, 0), 3);
+  EXPECT_EQ(Ticks(tiles[0].notes), (std::vector<int32_t>{100, 150}));
 }
 
 // Every reading of this clock costs a quarter of a second, as if the groups between two

@@ -9,9 +9,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 Rows Read(std::string_view text) {
   Rows rows;
-  CSVReader::LoadFromString(text, [&](int index, const std::vector<std::string>& content) {
+  CSVReader::LoadFromString(text, [&](int index, const std::vector<std::string_view>& content) {
     EXPECT_EQ(index, static_cast<int>(rows.size()));
-    rows.push_back(content);
+    rows.emplace_back(content.begin(), content.end());
   });
   return rows;
 }
@@ -35,6 +35,9 @@ TEST(CSVReaderTest, DialectTable) {
        "\"x,y\",\"l1\nl2\",\"say \"\"hi\"\"\"\nz",
        {{"x,y", "l1\nl2", "say \"hi\""}, {"z"}}},
       {"CR inside quotes dropped", "\"a\r\nb\"", {{"a\nb"}}},
+      {"several cells of one row rebuilt around dropped characters",
+       "\"a\"\"b\",c,\"d\"\"e\",f\rg\nh",
+       {{"a\"b", "c", "d\"e", "fg"}, {"h"}}},
       {"quote closing the text ends the row", "a,\"b\"", {{"a", "b"}}},
       {"quote mid cell opens a section", "ab\"c,d\"e", {{"abc,de"}}},
   };

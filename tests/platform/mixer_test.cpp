@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace keystride {
 namespace {
+
+// Full scale (1) is the loudest 16-bit sample, one step short of 1.
+constexpr float kOneStep = AudioClip::kSampleScale;
 
 std::shared_ptr<AudioClip> Constant(float value, size_t frames, int sampleRate = 48000) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = "constant";
   clip->sampleRate = sampleRate;
   clip->channels = 1;
-  clip->samples.assign(frames, value);
+  clip->samples.assign(frames, static_cast<int16_t>(std::lround(value * 32767)));
   return clip;
 }
 
@@ -74,7 +78,7 @@ TEST(MixerTest, ACutSoundFadesOutAndItsClipLivesUntilTheFadeIsOver) {
   EXPECT_FALSE(watch.expired());  // the render side has not seen the change yet
 
   auto out = Render(mixer, 32);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_NEAR(out[0], 1.0f, kOneStep);
   for (size_t i = 2; i < out.size(); i += 2) EXPECT_LT(out[i], out[i - 2]);
   mixer.Reclaim();
   EXPECT_FALSE(watch.expired());  // still fading
@@ -108,8 +112,8 @@ TEST(MixerTest, AFullQueueIsAppliedWithTheRenderSideLocked) {
   mixer.SetVolume(voice, 0.5f, 0.25f);
 
   auto out = Render(mixer, 4);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);
-  EXPECT_FLOAT_EQ(out[1], 0.25f);
+  EXPECT_NEAR(out[0], 0.5f, kOneStep);
+  EXPECT_NEAR(out[1], 0.25f, kOneStep);
   EXPECT_GT(locks, 0);
   EXPECT_EQ(locks, unlocks);
 }

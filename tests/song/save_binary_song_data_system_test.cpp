@@ -42,16 +42,15 @@ SongTileData MakeSong(int version, int tileCount = 2) {
   SongTileData data;
   data.songDataModel = song;
   for (int i = 0; i < tileCount; ++i) {
-    TileData tile;
-    tile.notes = {{0.5f * i, 60 + i, 0.25f, 120, 240 * i, 0.8f},
-                  {0.5f * i, 64, 0.5f, 240, 240 * i, 1}};
+    TileData& tile = data.titledata.emplace_back();
+    data.titledata.AddNote({0.5f * i, 60 + i, 0.25f, 120, 240 * i, 0.8f});
+    data.titledata.AddNote({0.5f * i, 64, 0.5f, 240, 240 * i, 1});
     tile.type = i % 2 ? TileType::LongNote : TileType::Normal;
     tile.subType = TileType::Dual;
     tile.startTime = 0.5f * i;
     tile.startTimeInTicks = 240.0f * i;
     tile.durationInTicks = 240;
     tile.duration = 0.5f;
-    data.titledata.push_back(tile);
   }
   return data;
 }

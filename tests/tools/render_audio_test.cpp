@@ -65,7 +65,7 @@ std::vector<float> PianoSample(int key) {
   auto bytes = Storage::ReadFile(testing::SourceDir() / "resources" / "Piano" /
                                  (std::to_string(key) + ".ogg"));
   auto clip = AudioClip::DecodeVorbis(*bytes, "sample");
-  return clip->samples;
+  return {clip->samples.begin(), clip->samples.end()};
 }
 
 struct Timed {

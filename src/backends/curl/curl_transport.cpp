@@ -83,19 +83,23 @@ struct CurlTransport::Impl {
   }
 };
 
-CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {
-  // Not thread-safe, but everything here runs on the main thread; repeated calls are counted.
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  impl_->multi = curl_multi_init();
-}
+CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {}
 
 CurlTransport::~CurlTransport() {
+  if (!impl_->multi) return;
   while (!impl_->active.empty()) impl_->Release(impl_->active.begin());
   curl_multi_cleanup(impl_->multi);
   curl_global_cleanup();
 }
 
 void CurlTransport::Start(WebTransfer& transfer) {
+  // libcurl and its TLS libraries are set up on the first request, not before: their start-up
+  // costs about 2 MB of memory that a run which never goes online need not pay. Not
+  // thread-safe, but everything here runs on the main thread; repeated calls are counted.
+  if (!impl_->multi) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    impl_->multi = curl_multi_init();
+  }
   auto active = std::make_unique<Active>();
   active->transfer = &transfer;
   active->easy = curl_easy_init();
@@ -111,6 +115,7 @@ void CurlTransport::Cancel(WebTransfer& transfer) {
 }
 
 void CurlTransport::Poll() {
+  if (!impl_->multi) return;
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
   for (const auto& active : impl_->active) {

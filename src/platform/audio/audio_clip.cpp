@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace keystride {
@@ -36,6 +37,9 @@ struct MemoryReader {
   }
 };
 
+// Samples asked of the decoder at a time.
+constexpr size_t kChunkSamples = 4096;
+
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
@@ -51,17 +55,15 @@ bool DecodeInto(OggVorbis_File& file, AudioClip& clip, std::string* error) {
   ogg_int64_t total = ov_pcm_total(&file, -1);
   if (total > 0) clip.samples.reserve(static_cast<size_t>(total) * clip.channels);
   int section = 0;
+  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  int16_t chunk[kChunkSamples];
   for (;;) {
-    float** pcm = nullptr;
-    long frames = ov_read_float(&file, &pcm, 4096, &section);
-    if (frames == 0) break;
-    if (frames < 0) return Fail(error, "damaged Vorbis data");
-    size_t start = clip.samples.size();
-    clip.samples.resize(start + static_cast<size_t>(frames) * clip.channels);
-    float* out = clip.samples.data() + start;
-    for (long i = 0; i < frames; ++i) {
-      for (int c = 0; c < clip.channels; ++c) *out++ = pcm[c][i];
-    }
+    // Decoded straight to 16-bit, so no float copy of the sound is ever held.
+    long bytes = ov_read(&file, reinterpret_cast<char*>(chunk), sizeof(chunk), bigEndian,
+                         sizeof(int16_t), 1, &section);
+    if (bytes == 0) break;
+    if (bytes < 0) return Fail(error, "damaged Vorbis data");
+    clip.samples.insert(clip.samples.end(), chunk, chunk + bytes / sizeof(int16_t));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/audio/clip_loader.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -27,6 +29,14 @@ ClipPtr Decode(const std::string& name, const std::filesystem::path& path) {
   auto clip = AudioClip::DecodeVorbis(*bytes, name, &error);
   if (!clip) Log::Warning("Audio: sound \"" + name + "\" does not decode: " + error);
   return clip;
+}
+
+// A worker thread decodes in a heap arena of its own, which would keep the decoders' freed
+// memory (some 100 KB a thread) resident for the life of the process.
+void ReleaseFreeHeapMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -57,6 +67,7 @@ void ClipLoader::Prefetch(const std::vector<std::string>& names) {
         Job& job = (*jobs)[index];
         job.result.set_value(Decode(job.name, job.path));
       }
+      ReleaseFreeHeapMemory();  // as each worker runs out of work, not after the last one
     });
   }
 }

@@ -156,7 +156,8 @@ void Mixer::Render(float* out, int frames) {
 
 bool Mixer::Mix(Sound& sound, float* out, int frames, float gain, float gainStep) {
   const AudioClip& clip = *sound.clip;
-  const float* data = clip.samples.data();
+  const int16_t* data = clip.samples.data();
+  constexpr float kScale = AudioClip::kSampleScale;
   const size_t last = clip.frames() - 1;
   const double length = static_cast<double>(clip.frames());
   const bool stereo = clip.channels == 2;
@@ -174,11 +175,12 @@ bool Mixer::Mix(Sound& sound, float* out, int frames, float gain, float gainStep
     const bool whole = sound.step == 1.0 && sound.position == std::floor(sound.position);
     if (whole && gainStep == 0 && !stereo) {
       // The common case: a mono sample at its own rate, a steady gain.
-      const float* from = data + static_cast<size_t>(sound.position);
-      const float left = sound.left * g, right = sound.right * g;
+      const int16_t* from = data + static_cast<size_t>(sound.position);
+      const float left = sound.left * g * kScale, right = sound.right * g * kScale;
       for (int i = 0; i < run; ++i) {
-        to[2 * i] += from[i] * left;
-        to[2 * i + 1] += from[i] * right;
+        const auto sample = static_cast<float>(from[i]);
+        to[2 * i] += sample * left;
+        to[2 * i + 1] += sample * right;
       }
       sound.position += run;
     } else {
@@ -193,8 +195,8 @@ bool Mixer::Mix(Sound& sound, float* out, int frames, float gain, float gainStep
         } else {
           left = right = Lerp(data[index], data[next], t);
         }
-        to[2 * i] += left * sound.left * g;
-        to[2 * i + 1] += right * sound.right * g;
+        to[2 * i] += left * sound.left * g * kScale;
+        to[2 * i + 1] += right * sound.right * g * kScale;
         sound.position += sound.step;
       }
     }

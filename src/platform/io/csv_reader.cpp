@@ -1,6 +1,7 @@
 #include "platform/io/csv_reader.h"
 
 #include <array>
+#include <string>
 
 namespace keystride {
 namespace {
@@ -16,27 +17,74 @@ bool IsSpecial(char c) {
   return kSpecial[static_cast<unsigned char>(c)];
 }
 
+// The cells of one row as stretches of the text. A cell whose characters are not one stretch
+// (a quote dropped or a carriage return skipped between them) is copied, and only such a cell.
+class RowBuilder {
+ public:
+  explicit RowBuilder(std::string_view text) : text_(text) {}
+
+  // Adds text[at, at + size) to the cell being built.
+  void Append(size_t at, size_t size) {
+    if (!cell_.copied) {
+      if (cell_.size == 0) {
+        cell_ = {at, size, false};
+        return;
+      }
+      if (cell_.offset + cell_.size == at) {
+        cell_.size += size;
+        return;
+      }
+      const size_t copyAt = copies_.size();
+      copies_.append(text_.substr(cell_.offset, cell_.size));
+      cell_ = {copyAt, cell_.size, true};
+    }
+    copies_.append(text_.substr(at, size));  // the cell being built is the last copy
+    cell_.size += size;
+  }
+  void EndCell() {
+    cells_.push_back(cell_);
+    cell_ = {};
+  }
+  // The finished cells; valid until Clear.
+  const std::vector<std::string_view>& Cells() {
+    views_.clear();
+    for (const Cell& cell : cells_) {
+      views_.push_back(
+          (cell.copied ? std::string_view(copies_) : text_).substr(cell.offset, cell.size));
+    }
+    return views_;
+  }
+  void Clear() {
+    cells_.clear();
+    copies_.clear();
+    cell_ = {};
+  }
+
+ private:
+  struct Cell {
+    size_t offset = 0;  // into the text, or into `copies_` when copied
+    size_t size = 0;
+    bool copied = false;
+  };
+
+  std::string_view text_;
+  std::vector<Cell> cells_;
+  Cell cell_;
+  std::string copies_;
+  std::vector<std::string_view> views_;
+};
+
 }  // namespace
 
 void CSVReader::LoadFromString(std::string_view text, const LineReader& line_reader) {
-  // Cells are built in place in `row`, whose strings keep their capacity from row to row:
-  // row[0, count) are the finished cells of this row and row[count] is the one being built.
-  std::vector<std::string> row(1);
-  size_t count = 0;
+  RowBuilder row(text);
   bool quoted = false;
   int rowIndex = 0;
-  auto cell = [&]() -> std::string& { return row[count]; };
-  auto endCell = [&] {
-    if (++count == row.size()) row.emplace_back();
-    row[count].clear();
-  };
   auto endRow = [&] {
-    row.resize(count);  // drops the empty cell being built and any stale ones
-    if (line_reader) line_reader(rowIndex, row);
+    row.EndCell();
+    if (line_reader) line_reader(rowIndex, row.Cells());
     ++rowIndex;
-    count = 0;
-    if (row.empty()) row.emplace_back();
-    row[0].clear();
+    row.Clear();
     quoted = false;
   };
 
@@ -49,30 +97,26 @@ void CSVReader::LoadFromString(std::string_view text, const LineReader& line_rea
       quoted = true;
     } else if (c == '"') {
       if (last) {
-        quoted = false;
-        endCell();
         endRow();
       } else if (text[i + 1] == '"') {
-        cell() += '"';
+        row.Append(i, 1);
         ++i;
       } else {
         quoted = false;
       }
     } else if ((c == ',' || c == '\n') && quoted) {
-      cell() += c;
-    } else if (c == ',' || c == '\n') {
-      endCell();
-      if (c == '\n' || last) endRow();
+      row.Append(i, 1);
+    } else if (c == '\n' || (c == ',' && last)) {
+      endRow();
+    } else if (c == ',') {
+      row.EndCell();
     } else {
       // Ordinary characters are taken as one run up to the next one that matters.
       size_t end = i + 1;
       while (end < size && !IsSpecial(text[end])) ++end;
-      cell().append(text.data() + i, end - i);
+      row.Append(i, end - i);
       i = end - 1;
-      if (end == size) {
-        endCell();
-        endRow();
-      }
+      if (end == size) endRow();
     }
   }
 }

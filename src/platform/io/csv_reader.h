@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +12,11 @@ namespace keystride {
 // has no trailing empty cell; a last line ending in a carriage return alone is not delivered.
 class CSVReader {
  public:
-  // Called once per row, in order; `content` is reused for the next row, so copy what you keep.
-  using LineReader = std::function<void(int lineIndex, const std::vector<std::string>& content)>;
+  // Called once per row, in order. The cells are views into the text, or into the reader's own
+  // copy for a cell that is not one stretch of it (a doubled quote, a carriage return inside);
+  // they and `content` last only for the call, so copy what you keep.
+  using LineReader =
+      std::function<void(int lineIndex, const std::vector<std::string_view>& content)>;
 
   static void LoadFromString(std::string_view file_contents, const LineReader& line_reader);
 };

@@ -16,12 +16,15 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/small_vector.h"
 
 namespace keystride {
 
@@ -49,10 +52,17 @@ inline void Put(Json& json, const char* key, double value) {
 inline void Put(Json& json, const char* key, float value) {
   json[key] = ShortestFloat(value);
 }
-inline void Put(Json& json, const char* key, const std::vector<float>& values) {
+inline void PutFloats(Json& json, const char* key, std::span<const float> values) {
   Json array = Json::array();
   for (float value : values) array.push_back(ShortestFloat(value));
   json[key] = std::move(array);
+}
+inline void Put(Json& json, const char* key, const std::vector<float>& values) {
+  PutFloats(json, key, values);
+}
+template <size_t N>
+void Put(Json& json, const char* key, const SmallVector<float, N>& values) {
+  PutFloats(json, key, values);
 }
 template <class T>
 void Put(Json& json, const char* key, const std::shared_ptr<T>& value) {
@@ -129,6 +139,11 @@ void Take(const Json& json, const char* key, std::vector<T>& field) {
     made.push_back(NumberOf<T>(element));
   }
   field = std::move(made);
+}
+template <class T, size_t N>
+void Take(const Json& json, const char* key, SmallVector<T, N>& field) {
+  auto it = json.find(key);
+  if (it != json.end()) field = it->template get<std::vector<T>>();
 }
 template <class T>
 void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {
