@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "run_control.h"
+#include "screens/keystride_scene_manager.h"
 #include "showcase/showcase_scene.h"
 
 int main(int argc, char** argv) {
@@ -56,8 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
-  if (options->midi.empty()) {
+  if (options->showcase) {
     showcase::ShowcaseScene::Install(engine);
+  } else if (options->midi.empty()) {
+    KeystrideSceneManager::Install(engine);
   } else {
     std::string songError;
     BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier,

@@ -1,0 +1,90 @@
+#include "screens/board_screen_controller.h"
+
+#include "core/game_manager.h"
+#include "core/lives_manager.h"
+#include "gameplay/board_scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/render/label.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/scene_manager.h"
+#include "screens/screen_style.h"
+#include "song/level_loader.h"
+
+namespace keystride {
+
+SceneController& BoardScreenController::Build(GameObject& root) {
+  using S = ScreenStyle;
+  auto& screen = root.AddComponent<BoardScreenController>();
+  S::AddBackground(root.transform());
+  screen.status_ =
+      &UIBuilder::AddLabel(root.transform(), "Status", {0, 0}, {900, 300}, "", 48, S::kInk);
+  screen.loader_ = &root.AddComponent<LevelLoader>();
+  screen.loader_->OnDownloadSongError.Subscribe([&screen](const std::string& error) {
+    Log::Warning("The song could not be downloaded: " + error);
+    screen.ShowError("er_download_song_failed");
+  });
+  screen.loader_->OnSongParsed.Subscribe([&screen](bool ok, std::shared_ptr<LevelDataModel> level) {
+    screen.OnSongParsed(ok, level);
+  });
+  return screen;
+}
+
+void BoardScreenController::OnSceneEnable() {
+  CloseBoard();
+  const auto& session = GameManager::Instance().SessionData();
+  if (!session || !session->currentLevel || !session->currentLevel->songData) {
+    ShowError("er_parse_song_failed");
+    return;
+  }
+  status_->key = "maingame_downloading";
+  loader_->DownLoadAndCacheSongData(session->currentLevel->songData);
+}
+
+void BoardScreenController::OnSongParsed(bool ok, const std::shared_ptr<LevelDataModel>& level) {
+  if (!ok || !level) return ShowError("er_parse_song_failed");
+  std::string error;
+  BoardScene* board = BoardScene::Install(engine(), level, error);
+  if (!board) {
+    Log::Warning("The song cannot be played: " + error);
+    return ShowError("er_parse_song_failed");
+  }
+  board_ = board;
+  boardScene_ = &board->gameObject().scene();
+  GameManager::Instance().SessionData()->currentLevel = level;
+  LivesManager::Instance().ReduceLife();
+  played_ = true;
+  status_->key.clear();
+}
+
+void BoardScreenController::ShowError(const char* key) {
+  status_->key = key;
+}
+
+BoardScene* BoardScreenController::board() const {
+  return board_.Get();
+}
+
+void BoardScreenController::CloseBoard() {
+  Scene* scene = boardScene_.Get();
+  if (!scene) return;
+  engine().UnloadScene(*scene);
+  boardScene_ = {};
+  board_ = {};
+  engine().Service<Input>().SetKeyMapping({});
+}
+
+void BoardScreenController::OnDisable() {
+  CloseBoard();
+  if (played_ && GameManager::HasInstance()) GameManager::Instance().StoreLastPlayLevel();
+  played_ = false;
+}
+
+void BoardScreenController::OnKeyBack() {
+  SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
+}
+
+}  // namespace keystride
