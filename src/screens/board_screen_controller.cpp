@@ -79,11 +79,12 @@ void BoardScreenController::CloseBoard() {
 
 void BoardScreenController::OnDisable() {
   CloseBoard();
-  if (played_ && GameManager::HasInstance()) GameManager::Instance().StoreLastPlayLevel();
-  played_ = false;
 }
 
 void BoardScreenController::OnKeyBack() {
+  // The song just played is the home screen's last played one.
+  if (played_) GameManager::Instance().StoreLastPlayLevel();
+  played_ = false;
   SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
 }
 

@@ -21,7 +21,7 @@
 namespace keystride {
 
 SongListView& SongListView::Build(Transform& parent, Vector2 position, Vector2 size) {
-  GameObject& viewport = UIBuilder::Node(parent, "SongList", position, size);
+  GameObject& viewport = UIBuilder::Node(parent, "SongListView", position, size);
   viewport.AddComponent<RectMask>();
   ScrollList& list = viewport.AddComponent<ScrollList>();
   list.itemSize = ScreenStyle::kRowHeight;
