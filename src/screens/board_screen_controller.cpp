@@ -19,9 +19,11 @@ namespace keystride {
 SceneController& BoardScreenController::Build(GameObject& root) {
   using S = ScreenStyle;
   auto& screen = root.AddComponent<BoardScreenController>();
-  S::AddBackground(root.transform());
-  screen.status_ =
-      &UIBuilder::AddLabel(root.transform(), "Status", {0, 0}, {900, 300}, "", 48, S::kInk);
+  // The loading page; the board scene draws itself below it once the song plays.
+  screen.loading_ = &UIBuilder::Node(root.transform(), "Loading", {0, 0}, {0, 0});
+  S::AddBackground(screen.loading_->transform());
+  screen.status_ = &UIBuilder::AddLabel(screen.loading_->transform(), "Status", {0, 0}, {900, 300},
+                                        "", 48, S::kInk);
   screen.loader_ = &root.AddComponent<LevelLoader>();
   screen.loader_->OnDownloadSongError.Subscribe([&screen](const std::string& error) {
     Log::Warning("The song could not be downloaded: " + error);
@@ -40,6 +42,7 @@ void BoardScreenController::OnSceneEnable() {
     ShowError("er_parse_song_failed");
     return;
   }
+  loading_->SetActive(true);
   status_->key = "maingame_downloading";
   loader_->DownLoadAndCacheSongData(session->currentLevel->songData);
 }
@@ -57,10 +60,11 @@ void BoardScreenController::OnSongParsed(bool ok, const std::shared_ptr<LevelDat
   GameManager::Instance().SessionData()->currentLevel = level;
   LivesManager::Instance().ReduceLife();
   played_ = true;
-  status_->key.clear();
+  loading_->SetActive(false);
 }
 
 void BoardScreenController::ShowError(const char* key) {
+  loading_->SetActive(true);
   status_->key = key;
 }
 

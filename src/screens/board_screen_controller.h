@@ -33,6 +33,7 @@ class BoardScreenController : public SceneController {
   void CloseBoard();
 
   LevelLoader* loader_ = nullptr;
+  GameObject* loading_ = nullptr;
   Label* status_ = nullptr;
   Handle<BoardScene> board_;
   Handle<Scene> boardScene_;

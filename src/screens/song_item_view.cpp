@@ -43,18 +43,15 @@ SongItemView& SongItemView::Build(Transform& parent, float width) {
   view.card_ = &card;
   const float left = -width / 2;
   const float right = width / 2;
-  view._txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
-  view._txtSongTitle = &S::AddText(row, "Title", {left + 310, 30}, {440, 64}, 46, S::kInk);
-  view._txtAuthor = &S::AddText(row, "Author", {left + 310, -32}, {440, 50}, 32, S::kMuted);
-  view._bannerHot = &AddBadge(row, "Hot", "song_badge_hot", S::kHot);
-  view._bannerNew = &AddBadge(row, "New", "song_badge_new", S::kNew);
-  for (GameObject* badge : {view._bannerHot, view._bannerNew}) {
-    badge->transform().localPosition = {right - 400, -32, 0};
-  }
-  view.BuildUnlocked(row, right);
-  view.BuildLocked(row, right);
+  view.adSlot_ =
+      &UIBuilder::AddKeyLabel(row, "AdSlot", {0, 0}, {width - 80, 80}, "songlist_ad", 32, S::kMuted)
+           .gameObject();
+  view.adSlot_->SetActive(false);
+  view.content_ = &UIBuilder::Node(row, "Content", {0, 0}, {0, 0});
+  view.BuildContent(view.content_->transform(), left, right);
   Button* button = card.gameObject().GetComponent<Button>();
   button->onClick.Subscribe([&view] {
+    if (view.isAdSlot()) return;
     if (view.isLocked()) {
       view.OnSongBuyItemClicked();
     } else {
@@ -64,17 +61,32 @@ SongItemView& SongItemView::Build(Transform& parent, float width) {
   return view;
 }
 
+void SongItemView::BuildContent(Transform& row, float left, float right) {
+  _txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
+  _txtSongTitle = &S::AddText(row, "Title", {left + 300, 30}, {420, 64}, 46, S::kInk);
+  _txtAuthor = &S::AddText(row, "Author", {left + 295, -32}, {410, 50}, 32, S::kMuted);
+  _bannerHot = &AddBadge(row, "Hot", "song_badge_hot", S::kHot);
+  _bannerNew = &AddBadge(row, "New", "song_badge_new", S::kNew);
+  for (GameObject* badge : {_bannerHot, _bannerNew}) {
+    badge->transform().localPosition = {right - 425, -32, 0};
+  }
+  BuildUnlocked(row, right);
+  BuildLocked(row, right);
+}
+
 void SongItemView::BuildUnlocked(Transform& row, float right) {
   _unlockedGroup = &UIBuilder::Node(row, "Unlocked", {0, 0}, {0, 0});
   Transform& group = _unlockedGroup->transform();
   for (int k = 0; k < kIcons; ++k) {
-    const Vector2 at{right - 310 + 48.0f * static_cast<float>(k), 28};
+    const Vector2 at{right - 340 + 46.0f * static_cast<float>(k), 28};
     _starImages[static_cast<size_t>(k)] = &S::AddIcon(group, "Star", at, 42, S::STAR, S::kIconOff);
     _crownImages[static_cast<size_t>(k)] =
         &S::AddIcon(group, "Crown", at, 42, S::CROWN, S::kIconOff);
   }
   _txtHighScore =
-      &UIBuilder::AddLabel(group, "Best", {right - 262, -32}, {200, 44}, "", 28, S::kMuted);
+      &UIBuilder::AddLabel(group, "Best", {right - 260, -32}, {130, 44}, "", 28, S::kMuted);
+  _txtHighScore->wrap = false;
+  _txtHighScore->shrinkToFit = true;
   Image& play =
       UIBuilder::AddImage(group, "Play", {right - 20 - kPillWidth / 2, 0},
                           {kPillWidth, kPillHeight}, Sprite::Rounded(kPillHeight / 2), S::kAccent);
@@ -153,13 +165,23 @@ void SongItemView::CheckCurrentStarToUnlockSong() {
 void SongItemView::ShowLockedUI() {
   _lockedGroup->SetActive(true);
   _unlockedGroup->SetActive(false);
-  card_->color = S::kCardLocked;
+  if (!isAdSlot()) card_->color = S::kCardLocked;
 }
 
 void SongItemView::ShowUnlockedUI() {
   _lockedGroup->SetActive(false);
   _unlockedGroup->SetActive(true);
   card_->color = S::kCard;
+}
+
+void SongItemView::SetAdSlot(bool slot) {
+  adSlot_->SetActive(slot);
+  content_->SetActive(!slot);
+  if (slot) card_->color = S::kCard;
+}
+
+bool SongItemView::isAdSlot() const {
+  return adSlot_->activeSelf();
 }
 
 bool SongItemView::isLocked() const {

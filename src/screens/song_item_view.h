@@ -52,6 +52,9 @@ class SongItemView : public Component {
   void OnSongBuyItemClicked();
 
   bool isLocked() const;
+  // An advertisement's place in a list: the row shows only its frame and takes no taps.
+  void SetAdSlot(bool slot);
+  bool isAdSlot() const;
   // For tests and layouts: the row's pieces.
   const Label& title() const { return *_txtSongTitle; }
   const Label& highScore() const { return *_txtHighScore; }
@@ -69,6 +72,7 @@ class SongItemView : public Component {
   Event<SongItemView&> OnTryToBuySong;
 
  private:
+  void BuildContent(Transform& row, float left, float right);
   void BuildUnlocked(Transform& row, float right);
   void BuildLocked(Transform& row, float right);
   static void SetIcons(std::array<Label*, kIcons>& icons, int n, bool shown, Color on);
@@ -86,6 +90,8 @@ class SongItemView : public Component {
   Label* _txtDeficientStar = nullptr;
   Label* _txtPrice = nullptr;
   Image* card_ = nullptr;
+  GameObject* content_ = nullptr;
+  GameObject* adSlot_ = nullptr;
   std::shared_ptr<SongDataModel> _model;
   int _index = 0;
 };

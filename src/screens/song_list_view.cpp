@@ -112,6 +112,9 @@ void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/,
   SongItemView* view = found != _currentItemList.end() ? found->second : nullptr;
   if (!view && (view = row.GetComponent<SongItemView>())) _currentItemList[&row] = view;
   if (!view) return;
+  const int position = std::abs(realIndex);
+  view->SetAdSlot(indexNativeAds_.size() >= 2 &&
+                  (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1));
   view->SetIndex(index + 1);
   view->SetModel(_listSongData[static_cast<size_t>(index)]);
   view->RefreshItemView();
@@ -131,6 +134,17 @@ void SongListView::OnSongItemClicked(const SongPtr& song) {
 
 void SongListView::OnTryToBuySong(SongItemView& row) {
   BuySong(row);
+}
+
+void SongListView::OnEnable() {
+  _shouldProcessSongItemClick = true;
+  // The rows' texts built from several pieces follow the language.
+  languageChanged_ = engine().Service<Localization>().onLanguageChanged.Subscribe(
+      [this](const std::string&) { RefreshListItemRecord(); });
+}
+
+void SongListView::OnDisable() {
+  engine().Service<Localization>().onLanguageChanged.Unsubscribe(languageChanged_);
 }
 
 bool SongListView::StartSong(const SongPtr& song, bool& shouldProcess) {

@@ -57,7 +57,8 @@ class SongListView : public Component {
   Event<SongPtr> OnSongClicked;
 
  protected:
-  void OnEnable() override { _shouldProcessSongItemClick = true; }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   // Sets the list's positions for the songs and the slots, and refreshes the rows.
@@ -73,6 +74,7 @@ class SongListView : public Component {
   int _limmitItemScroll = 0;
   bool _isInitialized = false;
   bool _shouldProcessSongItemClick = true;
+  int languageChanged_ = 0;
 };
 
 }  // namespace keystride
