@@ -13,13 +13,16 @@ namespace keystride::bench {
 // An engine on a manual clock with a scratch writable folder, removed afterwards.
 class BenchWorld {
  public:
-  explicit BenchWorld(const std::string& name) : dir_("keystride-bench-" + name + "-") {
+  // `resources` replaces the repository's packaged resources.
+  explicit BenchWorld(const std::string& name,
+                      const std::filesystem::path& resources = KEYSTRIDE_RESOURCES)
+      : dir_("keystride-bench-" + name + "-") {
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     EngineOptions options;
     options.clock = std::move(clock);
     options.writableDir = dir_.path();
-    options.resourcesDir = KEYSTRIDE_RESOURCES;
+    options.resourcesDir = resources;
     options.seed = 1;
     options.targetFrameRate = 0;
     engine_ = std::make_unique<Engine>(std::move(options));
