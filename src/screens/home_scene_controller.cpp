@@ -24,8 +24,9 @@ using S = ScreenStyle;
 
 SceneController& HomeSceneController::Build(GameObject& root) {
   auto& home = root.AddComponent<HomeSceneController>();
-  Transform& canvas = root.transform();
-  S::AddBackground(canvas);
+  S::AddBackground(root.transform());
+  Transform& canvas = ScreenTransitions::AddPage(root);
+  home._animator = root.GetComponent<Animator>();
   UIBuilder::AddLabel(canvas, "Title", {-220, 690}, {560, 110}, "Keystride", 72, S::kInk).align =
       TextAlign::Left;
   home._btnSettings =
@@ -35,7 +36,6 @@ SceneController& HomeSceneController::Build(GameObject& root) {
   home._homeCategory = &HomeCategory::Build(canvas, {0, 318});
   home._songList = &SongListView::Build(canvas, {0, -273}, {1040, 1020});
   home._songList->startsSongs = false;
-  home._animator = &ScreenTransitions::Add(root);
 
   home._homeCategory->OnSelectCategory.Subscribe(
       [&home](Category category) { home.HomeCategorySelectCallback(category); });

@@ -42,6 +42,8 @@ LastPlayItem& LastPlayItem::Build(Transform& parent, Vector2 position) {
   Button& play =
       S::AddButton(root, "ReplayLastSong", {355, 0}, {250, 150}, "home_play", S::kAccent);
   play.onClick.Subscribe([&item] { item.ButtonClickCallback(); });
+  item.play_ = &play;
+  play.gameObject().SetActive(false);  // until there is a song
   return item;
 }
 
@@ -69,6 +71,7 @@ void LastPlayItem::SetModel(std::shared_ptr<SongDataModel> song) {
 void LastPlayItem::RefreshView() {
   _txtSongTitle->text = _model ? _model->name : "";
   _txtSongAuthor->text = _model ? _model->author : "";
+  play_->gameObject().SetActive(_model != nullptr);
 }
 
 void LastPlayItem::ButtonClickCallback() {

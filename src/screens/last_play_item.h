@@ -11,6 +11,7 @@
 
 namespace keystride {
 
+class Button;
 class Image;
 class Label;
 class Transform;
@@ -39,6 +40,7 @@ class LastPlayItem : public Component {
   Label* _txtSongTitle = nullptr;
   Label* _txtSongAuthor = nullptr;
   Image* _cdCover = nullptr;
+  Button* play_ = nullptr;
   Transform* groove_ = nullptr;
   float angle_ = 0;
   std::shared_ptr<SongDataModel> _model;

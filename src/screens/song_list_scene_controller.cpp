@@ -15,11 +15,11 @@ namespace keystride {
 SceneController& SongListSceneController::Build(GameObject& root) {
   using S = ScreenStyle;
   auto& screen = root.AddComponent<SongListSceneController>();
-  Transform& canvas = root.transform();
-  S::AddBackground(canvas);
+  S::AddBackground(root.transform());
+  Transform& canvas = ScreenTransitions::AddPage(root);
+  screen._animator = root.GetComponent<Animator>();
   S::AddText(canvas, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "songlist_title");
   screen.viewSongList_ = &SongListView::Build(canvas, {0, -80}, {1040, 1400});
-  screen._animator = &ScreenTransitions::Add(root);
   return screen;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/io/localization.h"
+#include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
@@ -31,6 +32,11 @@ SongListView& SongListView::Build(Transform& parent, Vector2 position, Vector2 s
   }
   auto& view = viewport.AddComponent<SongListView>();
   view._itemScrollList = &list;
+  view.empty_ =
+      &UIBuilder::AddKeyLabel(viewport.transform(), "NoSongs", {0, size.y / 2 - 120},
+                              {size.x - 80, 120}, "songlist_empty", 40, ScreenStyle::kMuted)
+           .gameObject();
+  view.empty_->SetActive(false);
   return view;
 }
 
@@ -76,6 +82,7 @@ void SongListView::ShowSongs(std::vector<SongPtr> songs) {
 }
 
 void SongListView::Relist() {
+  empty_->SetActive(_listSongData.empty());
   const int slots = static_cast<int>(indexNativeAds_.size());
   ScrollList& list = *_itemScrollList;
   list.maxIndex = 0;

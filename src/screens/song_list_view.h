@@ -66,6 +66,7 @@ class SongListView : public Component {
   int SongIndexAt(int position) const;
 
   ScrollList* _itemScrollList = nullptr;
+  GameObject* empty_ = nullptr;  // says that no song is listed
   std::vector<SongPtr> _listSongData;
   std::vector<SongItemView*> _listSongItemViews;
   std::map<const GameObject*, SongItemView*> _currentItemList;

@@ -164,6 +164,15 @@ TEST_F(HomeSceneTest, CategoriesFilterByAuthorAndAllShowsEverySongAgain) {
   EXPECT_TRUE(Find("Frere Jacques"));
 }
 
+TEST_F(HomeSceneTest, AnEmptyCatalogueSaysSoAndOffersNothingToPlay) {
+  LogCapture log;
+  UseCatalogue({});
+  Launch();
+  EXPECT_TRUE(Find("NoSongs"));
+  EXPECT_FALSE(Find("ReplayLastSong"));
+  EXPECT_TRUE(log.Has("Can't get song list from store data, can't display last play item"));
+}
+
 TEST_F(HomeSceneTest, TheSongListPutsTwoAdvertisementSlotsAmongItsSongs) {
   std::vector<testing::FixtureSong> songs;
   for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
@@ -186,6 +195,9 @@ TEST_F(HomeSceneTest, TheSongListPutsTwoAdvertisementSlotsAmongItsSongs) {
   EXPECT_EQ(songAt(9), "Song 8");
   EXPECT_EQ(songAt(11), "Song 10");
   EXPECT_EQ(row.GetComponent<SongItemView>()->Index(), 10);
+  EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
+  songAt(9);
+  EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "core/game_manager.h"
 #include "core/lives_manager.h"
 #include "platform/io/settings.h"
+#include "platform/ui/ui_builder.h"
 #include "screens/main_menu_controller.h"
+#include "screens/popup_button.h"
 #include "screens/scene_names.h"
 #include "screens_fixture.h"
 #include "support/log_capture.h"
@@ -63,6 +65,17 @@ TEST_F(SceneManagerTest, ScenesOfOtherFeaturesAreLoggedAndNothingOpens) {
   EXPECT_EQ(scenes().CurrentScene, Scenes::HomeUI);
   EXPECT_EQ(manager().popupCount(), 0u);
   EXPECT_TRUE(log.Has("The scene LeaderBoard is not part of this game yet"));
+}
+
+TEST_F(SceneManagerTest, APopupButtonOpensItsPopupFromTheFirstButtonBelowIt) {
+  GameObject& holder =
+      UIBuilder::Node(manager().topScreen()->transform(), "Holder", {0, 0}, {0, 0});
+  UIBuilder::AddButton(holder.transform(), "Open", {0, -700}, {300, 120}, "Open", Color::Black());
+  holder.AddComponent<PopupButton>().popupScene = Scenes::MessageBoxPopup;
+  world().Step();
+  Tap("Open");
+  EXPECT_EQ(TopPopup(), "MessageBoxPopup");
+  EXPECT_EQ(scenes().CurrentScene, Scenes::HomeUI);  // popups leave the screens as they are
 }
 
 TEST_F(SceneManagerTest, TheBackKeyAsksBeforeQuittingFromTheMainScreens) {

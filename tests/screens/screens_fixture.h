@@ -17,7 +17,6 @@
 #include "platform/ui/scene_popup_manager.h"
 #include "screens/keystride_scene_manager.h"
 #include "screens/scene_manager.h"
-#include "screens/screen_transitions.h"
 #include "support/test_world.h"
 
 namespace keystride::testing {
@@ -72,7 +71,7 @@ class ScreensTest : public ::testing::Test {
   void Launch() {
     OpenWorld();
     ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-    world().StepSeconds(ScreenTransitions::kShowSeconds + 0.05);  // the screen has slid in
+    world().Step(2);  // the rows come a frame after the screen starts; taps work while it slides in
   }
   // Builds the world and puts the game's scene manager in it.
   void OpenWorld() {
