@@ -15,7 +15,7 @@ namespace {
 using S = ScreenStyle;
 constexpr float kWidth = 1000;
 constexpr float kButtonWidth = 236;
-constexpr float kButtonHeight = 110;
+constexpr float kButtonHeight = ScreenStyle::kTouch;
 constexpr float kSpacing = (kWidth - kButtonWidth * HomeCategory::kCategories) / 3;
 
 float XOf(int index) {
@@ -43,7 +43,7 @@ HomeCategory& HomeCategory::Build(Transform& parent, Vector2 position) {
   auto& category = bar.AddComponent<HomeCategory>();
   category._categoryRoot = &bar.transform();
   category._cursor =
-      &UIBuilder::AddImage(bar.transform(), "Cursor", {XOf(0), -kButtonHeight / 2 - 8},
+      &UIBuilder::AddImage(bar.transform(), "Cursor", {XOf(0), -kButtonHeight / 2 - 4},
                            {kButtonWidth - 60, 8}, Sprite::Rounded(4), S::kAccent);
   return category;
 }

@@ -27,14 +27,14 @@ SceneController& HomeSceneController::Build(GameObject& root) {
   S::AddBackground(root.transform());
   Transform& canvas = ScreenTransitions::AddPage(root);
   home._animator = root.GetComponent<Animator>();
-  UIBuilder::AddLabel(canvas, "Title", {-220, 690}, {560, 110}, "Keystride", 72, S::kInk).align =
+  UIBuilder::AddLabel(canvas, "Title", {-220, 672}, {560, 120}, "Keystride", 72, S::kInk).align =
       TextAlign::Left;
   home._btnSettings =
-      &UIBuilder::AddButton(canvas, "Settings", {430, 690}, {140, 120}, "", S::kCard);
+      &UIBuilder::AddButton(canvas, "Settings", {412, 672}, {S::kTouch, S::kTouch}, "", S::kCard);
   S::AddIcon(home._btnSettings->transform(), "Icon", {0, 0}, 64, S::GEAR, S::kInk);
-  home._lastPlayItem = &LastPlayItem::Build(canvas, {0, 510});
-  home._homeCategory = &HomeCategory::Build(canvas, {0, 318});
-  home._songList = &SongListView::Build(canvas, {0, -273}, {1040, 1020});
+  home._lastPlayItem = &LastPlayItem::Build(canvas, {0, 455});
+  home._homeCategory = &HomeCategory::Build(canvas, {0, 232});
+  home._songList = &SongListView::Build(canvas, {0, -326}, {1040, 892});
   home._songList->startsSongs = false;
 
   home._homeCategory->OnSelectCategory.Subscribe(

@@ -22,7 +22,7 @@ constexpr float kGrooveRadius = 62;
 }  // namespace
 
 LastPlayItem& LastPlayItem::Build(Transform& parent, Vector2 position) {
-  Image& card = UIBuilder::AddImage(parent, "LastPlayItem", position, {1000, 260},
+  Image& card = UIBuilder::AddImage(parent, "LastPlayItem", position, {1000, 240},
                                     Sprite::Rounded(S::kCardRadius), S::kCard);
   Transform& root = card.transform();
   auto& item = card.gameObject().AddComponent<LastPlayItem>();
@@ -40,7 +40,7 @@ LastPlayItem& LastPlayItem::Build(Transform& parent, Vector2 position) {
   item._txtSongTitle = &S::AddText(root, "Title", {-20, 10}, {420, 70}, 48, S::kInk);
   item._txtSongAuthor = &S::AddText(root, "Author", {-20, -56}, {420, 50}, 34, S::kMuted);
   Button& play =
-      S::AddButton(root, "ReplayLastSong", {355, 0}, {250, 150}, "home_play", S::kAccent);
+      S::AddButton(root, "ReplayLastSong", {355, 0}, {250, S::kTouch}, "home_play", S::kAccent);
   play.onClick.Subscribe([&item] { item.ButtonClickCallback(); });
   item.play_ = &play;
   play.gameObject().SetActive(false);  // until there is a song

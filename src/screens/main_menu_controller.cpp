@@ -20,7 +20,7 @@ namespace {
 
 using S = ScreenStyle;
 constexpr float kTopY = 868;
-constexpr float kBottomY = -874;
+constexpr float kBottomY = -864;
 constexpr float kChipHeight = 120;
 
 std::string Number(int value) {
@@ -58,9 +58,9 @@ Label& MainMenuController::AddCounter(Transform& bar, const char* name, float x,
 }
 
 void MainMenuController::BuildBottomBar(Transform& root) {
-  Transform& bar = UIBuilder::Node(root, "BottomBar", {0, kBottomY}, {1080, 172}).transform();
-  UIBuilder::AddImage(bar, "Shelf", {0, 0}, {1080, 172}, Sprite::Solid(), S::kCard);
-  UIBuilder::AddImage(bar, "Edge", {0, 86}, {1080, 4}, Sprite::Solid(), S::kLine);
+  Transform& bar = UIBuilder::Node(root, "BottomBar", {0, kBottomY}, {1080, 192}).transform();
+  UIBuilder::AddImage(bar, "Shelf", {0, 0}, {1080, 192}, Sprite::Solid(), S::kCard);
+  UIBuilder::AddImage(bar, "Edge", {0, 96}, {1080, 4}, Sprite::Solid(), S::kLine);
   struct Target {
     const char* name;
     const char* key;
@@ -70,7 +70,7 @@ void MainMenuController::BuildBottomBar(Transform& root) {
   for (const Target& target : {Target{"MenuHome", "menu_home", Scenes::HomeUI, -260},
                                Target{"MenuSongs", "menu_songs", Scenes::SongList, 260}}) {
     Button& button =
-        S::AddButton(bar, target.name, {target.x, 0}, {460, 128}, target.key, S::kAccent);
+        S::AddButton(bar, target.name, {target.x, 0}, {460, S::kTouch}, target.key, S::kAccent);
     button.gameObject().AddComponent<SceneNavigationButton>().navigateTo = target.scene;
   }
 }

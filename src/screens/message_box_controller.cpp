@@ -13,15 +13,15 @@ namespace keystride {
 
 SceneController& MessageBoxController::Build(GameObject& root) {
   using S = ScreenStyle;
-  S::MakePanel(root, {900, 600});
+  S::MakePanel(root, {900, 640});
   auto& box = root.AddComponent<MessageBoxController>();
   box._txtMessage =
       &UIBuilder::AddLabel(root.transform(), "Message", {0, 90}, {780, 300}, "", 50, S::kInk);
-  GameObject& row = UIBuilder::Node(root.transform(), "Buttons", {0, -180}, {800, 140});
+  GameObject& row = UIBuilder::Node(root.transform(), "Buttons", {0, -180}, {800, S::kTouch});
   box._buttonRow = &row.AddComponent<RowLayout>();
   box._buttonRow->spacing = 40;
-  box._btnYes = &UIBuilder::AddButton(row.transform(), "Yes", {}, {360, 130}, "", S::kAccent);
-  box._btnNo = &UIBuilder::AddButton(row.transform(), "No", {}, {360, 130}, "", S::kMuted);
+  box._btnYes = &UIBuilder::AddButton(row.transform(), "Yes", {}, {360, S::kTouch}, "", S::kAccent);
+  box._btnNo = &UIBuilder::AddButton(row.transform(), "No", {}, {360, S::kTouch}, "", S::kMuted);
   box._btnYes->onClick.Subscribe([&box] { box.OnYesButtonClicked(); });
   box._btnNo->onClick.Subscribe([&box] { box.OnNoButtonClicked(); });
   return box;

@@ -41,7 +41,9 @@ class ScreenStyle {
   static constexpr const char* GEAR = "\u2699";
   static constexpr const char* PLAY = "\u25b6";
 
-  static constexpr float kRowHeight = 180;
+  static constexpr float kRowHeight = 194;
+  // The least height of anything pressed: 88 pixels on a 540 × 960 screen.
+  static constexpr float kTouch = 176;
   static constexpr float kCardRadius = 36;
   static constexpr const char* ICON_FONT = "Fonts/fontLatin";
 

@@ -98,7 +98,9 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   _lockedGroup = &UIBuilder::Node(row, "Locked", {0, 0}, {0, 0});
   Transform& group = _lockedGroup->transform();
   _txtDeficientStar =
-      &UIBuilder::AddLabel(group, "MissingStars", {right - 290, 0}, {220, 110}, "", 30, S::kMuted);
+      &UIBuilder::AddLabel(group, "MissingStars", {right - 305, 0}, {190, 110}, "", 30, S::kMuted);
+  _txtDeficientStar->wrap = false;
+  _txtDeficientStar->shrinkToFit = true;
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);

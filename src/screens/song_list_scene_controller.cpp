@@ -19,7 +19,7 @@ SceneController& SongListSceneController::Build(GameObject& root) {
   Transform& canvas = ScreenTransitions::AddPage(root);
   screen._animator = root.GetComponent<Animator>();
   S::AddText(canvas, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "songlist_title");
-  screen.viewSongList_ = &SongListView::Build(canvas, {0, -80}, {1040, 1400});
+  screen.viewSongList_ = &SongListView::Build(canvas, {0, -91}, {1040, 1362});
   return screen;
 }
 

@@ -64,7 +64,7 @@ SceneController& SplashScreenController::Build(GameObject& root) {
       &UIBuilder::AddLabel(canvas, "Message", {0, -420}, {900, 150}, "", 40, S::kInk);
   splash._txtLoading->gameObject().SetActive(false);
   splash._btnRetry =
-      &S::AddButton(canvas, "Retry", {0, -580}, {420, 130}, "splash_retry", S::kAccent);
+      &S::AddButton(canvas, "Retry", {0, -580}, {420, S::kTouch}, "splash_retry", S::kAccent);
   splash._btnRetry->gameObject().SetActive(false);
   splash.BuildLanguageToggles(canvas);
   splash.initializer_ = &root.AddComponent<GameInitializer>();
@@ -75,7 +75,7 @@ SceneController& SplashScreenController::Build(GameObject& root) {
 }
 
 void SplashScreenController::BuildLanguageToggles(Transform& root) {
-  GameObject& row = UIBuilder::Node(root, "Languages", {0, -800}, {1040, 120});
+  GameObject& row = UIBuilder::Node(root, "Languages", {0, -800}, {1040, S::kTouch});
   row.AddComponent<RowLayout>().spacing = 16;
   ToggleGroup& group = row.AddComponent<ToggleGroup>();
   std::string current = engine().Service<Localization>().language();
@@ -83,11 +83,12 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
   if (current.empty()) current = kLanguages[0].name;
   FontLibrary& fonts = engine().Service<FontLibrary>();
   for (const Language& language : kLanguages) {
-    Image& face = UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name,
-                                      {}, {245, 110}, Sprite::Rounded(55), S::kCard);
-    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {245, 110},
-                                       Sprite::Rounded(55), S::kAccent);
-    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {245, 110},
+    Image& face =
+        UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name, {},
+                            {245, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
+    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {245, S::kTouch},
+                                       Sprite::Rounded(S::kTouch / 2), S::kAccent);
+    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {245, S::kTouch},
                                          language.caption, 38, S::kInk);
     // Each language is named in its own script, whatever the current font is.
     caption.font = fonts.Load(language.font);
