@@ -180,6 +180,8 @@ void SongItemView::SetAdSlot(bool slot) {
   adSlot_->SetActive(slot);
   content_->SetActive(!slot);
   if (slot) card_->color = S::kCard;
+  // Only the song's own row answers to its name.
+  gameObject().SetName(slot ? "AdSlot" : _model ? _model->name : "SongItem");
 }
 
 bool SongItemView::isAdSlot() const {

@@ -52,7 +52,8 @@ class SongItemView : public Component {
   void OnSongBuyItemClicked();
 
   bool isLocked() const;
-  // An advertisement's place in a list: the row shows only its frame and takes no taps.
+  // An advertisement's place in a list: the row shows only its frame, takes no taps and is
+  // named "AdSlot". Set after the song.
   void SetAdSlot(bool slot);
   bool isAdSlot() const;
   // For tests and layouts: the row's pieces.

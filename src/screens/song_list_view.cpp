@@ -120,10 +120,10 @@ void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/,
   if (!view && (view = row.GetComponent<SongItemView>())) _currentItemList[&row] = view;
   if (!view) return;
   const int position = std::abs(realIndex);
-  view->SetAdSlot(indexNativeAds_.size() >= 2 &&
-                  (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1));
   view->SetIndex(index + 1);
   view->SetModel(_listSongData[static_cast<size_t>(index)]);
+  view->SetAdSlot(indexNativeAds_.size() >= 2 &&
+                  (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1));
   view->RefreshItemView();
 }
 

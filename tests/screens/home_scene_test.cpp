@@ -198,6 +198,7 @@ TEST_F(HomeSceneTest, TheSongListPutsTwoAdvertisementSlotsAmongItsSongs) {
   EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
   songAt(9);
   EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
+  EXPECT_EQ(row.name(), "AdSlot");
 }
 
 }  // namespace
