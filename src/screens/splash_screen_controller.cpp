@@ -97,7 +97,12 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
     toggle.SetIsOn(current == language.name, false);
     toggle.SetGroup(&group);
     Toggle* changed = &toggle;
-    toggle.onValueChanged.Subscribe([this, changed](bool) { OnLanguageChanged(*changed); });
+    Label* text = &caption;
+    text->color = toggle.isOn() ? S::kCard : S::kInk;
+    toggle.onValueChanged.Subscribe([this, changed, text](bool on) {
+      text->color = on ? S::kCard : S::kInk;
+      OnLanguageChanged(*changed);
+    });
   }
 }
 
