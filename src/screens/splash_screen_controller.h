@@ -31,7 +31,6 @@ class SplashScreenController : public SceneController {
   void HideMessage();
   void EnterGame();
   void OnLanguageChanged(Toggle& toggle);
-  void SplashScreenFinished() {}
 
   float loadProgress() const;
   GameInitializer& initializer() const { return *initializer_; }
