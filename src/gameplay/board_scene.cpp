@@ -74,9 +74,9 @@ BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, st
 }
 
 BoardScene* BoardScene::Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
-                                std::string& error) {
+                                std::string& error, std::optional<SongTileData> readyMade) {
   BoardScene& board = Create(engine);
-  if (!board.Play(std::move(level), error)) return nullptr;
+  if (!board.Play(std::move(level), error, std::move(readyMade))) return nullptr;
   return &board;
 }
 
@@ -129,12 +129,18 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
   return Play(std::move(level), error);
 }
 
-bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error) {
+bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
+                      std::optional<SongTileData> readyMade) {
   LevelLoader::SortNotes(*level);
   SongDataModel& song = *level->songData;
   if (song.tickPerTile <= 0) song.tickPerTile = level->tickPerQuarterNote;
-  if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
   run_->SetLevelData(level);
+  run_->SetTilesData(std::move(readyMade));
+  if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
+  if (run_->GetTotalTitles() > 0) {
+    NewGame();
+    return true;
+  }
   bool failed = false;
   run_->PrepareTileData(
       {}, [this] { NewGame(); },

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/vector.h"
 #include "platform/input/key.h"
+#include "song/song_tile_data.h"
 
 namespace keystride {
 
@@ -35,9 +36,10 @@ class BoardScene : public Component {
   // file cannot be read or played.
   static BoardScene* Install(Engine& engine, const BoardSongFile& options, std::string& error);
   // Plays a level already read, whose song record gives the tile settings, in a new scene;
-  // the game's own startup has loaded the configuration, texts and achievements.
+  // the game's own startup has loaded the configuration, texts and achievements. Ready-made
+  // tiles of the song's version are played as they are.
   static BoardScene* Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
-                             std::string& error);
+                             std::string& error, std::optional<SongTileData> readyMade = {});
 
   KeystrideGamePlay& run() const { return *run_; }
   InGameUIController& board() const { return *board_; }
@@ -52,7 +54,8 @@ class BoardScene : public Component {
  private:
   static BoardScene& Create(Engine& engine);
   bool Load(const BoardSongFile& options, std::string& error);
-  bool Play(std::shared_ptr<LevelDataModel> level, std::string& error);
+  bool Play(std::shared_ptr<LevelDataModel> level, std::string& error,
+            std::optional<SongTileData> readyMade = {});
   // The shipped configuration, texts and achievement tables, as the game's startup loads them.
   void LoadStartupData();
   void Build();

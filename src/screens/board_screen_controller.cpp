@@ -13,6 +13,7 @@
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "song/level_loader.h"
+#include "song/save_binary_song_data_system.h"
 
 namespace keystride {
 
@@ -43,14 +44,28 @@ void BoardScreenController::OnSceneEnable() {
     return;
   }
   loading_->SetActive(true);
+  const std::shared_ptr<SongDataModel>& song = session->currentLevel->songData;
+  // A bundled song's tiles come ready-made with the game; any other song is downloaded.
+  auto readyMade = SaveBinarySongDataSystem::LoadTileDataFromResource(song->storeID);
+  if (readyMade && readyMade->songDataModel && readyMade->songDataModel->version == song->version) {
+    auto level = std::make_shared<LevelDataModel>();
+    level->songData = song;
+    Play(level, std::move(readyMade));
+    return;
+  }
   status_->key = "maingame_downloading";
-  loader_->DownLoadAndCacheSongData(session->currentLevel->songData);
+  loader_->DownLoadAndCacheSongData(song);
 }
 
 void BoardScreenController::OnSongParsed(bool ok, const std::shared_ptr<LevelDataModel>& level) {
   if (!ok || !level) return ShowError("er_parse_song_failed");
+  Play(level, std::nullopt);
+}
+
+void BoardScreenController::Play(const std::shared_ptr<LevelDataModel>& level,
+                                 std::optional<SongTileData> readyMade) {
   std::string error;
-  BoardScene* board = BoardScene::Install(engine(), level, error);
+  BoardScene* board = BoardScene::Install(engine(), level, error, std::move(readyMade));
   if (!board) {
     Log::Warning("The song cannot be played: " + error);
     return ShowError("er_parse_song_failed");

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/handle.h"
 #include "platform/ui/scene_controller.h"
+#include "song/song_tile_data.h"
 
 namespace keystride {
 
@@ -14,8 +16,9 @@ class LevelLoader;
 class Scene;
 struct LevelDataModel;
 
-// The game board's screen: loads the chosen song through the level loader, takes a life and
-// plays it on the board scene. The back key leaves for the home screen.
+// The game board's screen: plays the chosen song on the board scene, from its ready-made tiles
+// when the game ships them, else from its file through the level loader, and takes a life for
+// it. The back key leaves for the home screen.
 class BoardScreenController : public SceneController {
  public:
   static SceneController& Build(GameObject& root);
@@ -29,6 +32,7 @@ class BoardScreenController : public SceneController {
 
  private:
   void OnSongParsed(bool ok, const std::shared_ptr<LevelDataModel>& level);
+  void Play(const std::shared_ptr<LevelDataModel>& level, std::optional<SongTileData> readyMade);
   void ShowError(const char* key);
   void CloseBoard();
 

@@ -4,6 +4,7 @@
 #include "core/high_score_manager.h"
 #include "core/lives_manager.h"
 #include "gameplay/board_scene.h"
+#include "gameplay/keystride_game_play.h"
 #include "platform/io/localization.h"
 #include "platform/ui/scroll_list.h"
 #include "screens/board_screen_controller.h"
@@ -12,6 +13,7 @@
 #include "screens/song_item_view.h"
 #include "screens/song_list_view.h"
 #include "screens_fixture.h"
+#include "song/save_binary_song_data_system.h"
 #include "support/log_capture.h"
 
 namespace keystride {
@@ -40,6 +42,11 @@ class HomeSceneTest : public testing::ScreensTest {
   void Refresh() {
     home().songList().RefreshListItemRecord();
     world().Step();
+  }
+  // The board of the game screen once a song plays on it, else null.
+  BoardScene* PlayingBoard() {
+    auto* screen = dynamic_cast<BoardScreenController*>(manager().topScreen());
+    return screen && OnScreen("MainGame") ? screen->board() : nullptr;
   }
   std::string Missing() { return engine().Service<Localization>().Get("deficientstarunlocksongs"); }
 };
@@ -112,9 +119,7 @@ TEST_F(HomeSceneTest, ATapStartsTheSongOnTheBoardForALife) {
   const int lives = profile().CurrentLife();
   Tap("Frere Jacques");
   Tap("Ode to Joy");  // a second tap while the board opens is ignored
-  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("MainGame"); }, 60));
-  auto* board = dynamic_cast<BoardScreenController*>(manager().topScreen());
-  ASSERT_TRUE(world().StepUntil([&] { return board->board() != nullptr; }, 120));
+  ASSERT_TRUE(world().StepUntil([&] { return PlayingBoard() != nullptr; }, 120));
   EXPECT_EQ(profile().CurrentLife(), lives - 1);
   EXPECT_EQ(GameManager::Instance().SessionData()->currentLevel->songData->name, "Frere Jacques");
 
@@ -122,6 +127,25 @@ TEST_F(HomeSceneTest, ATapStartsTheSongOnTheBoardForALife) {
   ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 60));
   EXPECT_EQ(home().lastPlayItem().Model()->name, "Frere Jacques");
   EXPECT_FALSE(engine().FindScene("Board"));
+}
+
+TEST_F(HomeSceneTest, ABundledSongPlaysFromItsReadyMadeTilesWithoutItsFile) {
+  Launch();
+  Tap("Ode to Joy");  // played once from the file, which leaves its tiles in the cache
+  ASSERT_TRUE(world().StepUntil([&] { return PlayingBoard() != nullptr; }, 120));
+  const auto tiles = SaveBinarySongDataSystem::GetSavePath("song1");
+  world_.reset();
+  std::filesystem::create_directory(resources_.path() / "songs");
+  std::filesystem::copy_file(tiles, resources_.path() / "songs" / "song1.bytes");
+  std::filesystem::remove(tiles);
+  UseCatalogue({{"Ode to Joy", "Ludwig van Beethoven"}}, "file:///no/such/song.mid");
+
+  Launch();
+  const int lives = profile().CurrentLife();
+  Tap("Ode to Joy");
+  ASSERT_TRUE(world().StepUntil([&] { return PlayingBoard() != nullptr; }, 120));
+  EXPECT_GT(PlayingBoard()->run().GetTotalTitles(), 0);
+  EXPECT_EQ(profile().CurrentLife(), lives - 1);
 }
 
 TEST_F(HomeSceneTest, WithNoLifeLeftNoSongStartsNotEvenTheLastPlayedOne) {

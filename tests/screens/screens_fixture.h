@@ -42,13 +42,16 @@ class ScreensTest : public ::testing::Test {
             {"Greensleeves", "Traditional", 0, 0, 2}};
   }
 
-  // Call before Launch to change the catalogue.
-  void UseCatalogue(const std::vector<FixtureSong>& songs) {
+  // Call before Launch to change the catalogue; every song's file is at `songURL` (by default
+  // the repository's example song).
+  void UseCatalogue(const std::vector<FixtureSong>& songs, std::string songURL = {}) {
     std::string text =
         "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
         "speedModifier,speedPerStar,type\n";
     const std::string url =
-        "file://" + (SourceDir() / "content" / "songs" / "ode_to_joy.mid").string();
+        songURL.empty()
+            ? "file://" + (SourceDir() / "content" / "songs" / "ode_to_joy.mid").string()
+            : songURL;
     int id = 0;
     for (const FixtureSong& song : songs) {
       ++id;
