@@ -114,7 +114,7 @@ Task GameInitializer::InitializeUserData() {
   ProfileHelper& profile = ProfileHelper::Instance();
   profile.Initialize({});
   co_await Seconds(0.25);
-  auto done = [this](bool ok, const std::string& /*error*/) {
+  auto done = [this](bool ok) {
     if (!ok) return Fail("Error loading user data", "er_download_userdata_failed");
     LivesManager::Instance().Initialize();
     HighScoreManager::Instance().Initialize();
@@ -123,7 +123,7 @@ Task GameInitializer::InitializeUserData() {
   if (loadUserData) {
     loadUserData(done);
   } else {
-    profile.InitializeUserData([done](bool ok) { done(ok, {}); });
+    profile.InitializeUserData(done);
   }
 }
 

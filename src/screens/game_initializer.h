@@ -31,7 +31,7 @@ class GameInitializer : public Behaviour {
   static constexpr int NUM_INITIALIZE_STEP = 8;
   static constexpr double POLL_SECONDS = 0.3;
   static constexpr double PIANO_POLL_SECONDS = 0.2;
-  using Done = std::function<void(bool ok, const std::string& error)>;
+  using Done = std::function<void(bool ok)>;
 
   // Hides the splash message and runs the steps that are not done yet again.
   void RetryLastInitialization();

@@ -90,8 +90,8 @@ TEST_F(GameInitializerTest, AFailedStepShowsItsMessageAndTheRetryFinishesTheStar
   GameInitializer& startup = OpenSplash();
   int loads = 0;
   startup.loadUserData = [&](const GameInitializer::Done& done) {
-    if (++loads == 1) return done(false, "disk on fire");
-    ProfileHelper::Instance().InitializeUserData([done](bool ok) { done(ok, {}); });
+    if (++loads == 1) return done(false);
+    ProfileHelper::Instance().InitializeUserData(done);
   };
   world().StepSeconds(5);
   EXPECT_TRUE(log.Has("Error loading user data"));
