@@ -166,7 +166,6 @@ Task GameInitializer::C_EnterGameWhenReady() {
   }
   RestoreAchievements();
   while (!MidiPlayer::Instance().IsInitialized()) co_await Seconds(PIANO_POLL_SECONDS);
-  entered_ = true;
   splashScreen->EnterGame();
 }
 

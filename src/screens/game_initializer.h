@@ -37,7 +37,6 @@ class GameInitializer : public Behaviour {
   void RetryLastInitialization();
   bool IsDone(InitializeState step) const { return gamestepInitialized[Index(step)]; }
   int CountDone() const;
-  bool entered() const { return entered_; }
 
   std::array<bool, NUM_INITIALIZE_STEP> gamestepInitialized{};
   SplashScreenController* splashScreen = nullptr;
@@ -65,8 +64,6 @@ class GameInitializer : public Behaviour {
   Task InitializeStoreData();
   void Fail(const std::string& logged, const char* messageKey);
   void RestoreAchievements();
-
-  bool entered_ = false;
 };
 
 }  // namespace keystride

@@ -140,7 +140,8 @@ void SplashScreenController::EnterGame() {
 
 void SplashScreenController::OnLanguageChanged(Toggle& toggle) {
   if (!toggle.isOn()) return;
-  const std::string name = toggle.gameObject().name().substr(6);
+  const std::string name =
+      toggle.gameObject().name().substr(std::string_view(TOGGLE_PREFIX).size());
   GameManager::Instance().SetupGameFont(name);
   // Before the texts are loaded the choice waits in the settings, where loading looks first.
   if (!engine().Service<Localization>().SetLanguage(name)) {
