@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/label.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
@@ -25,6 +26,9 @@ SceneController& BoardScreenController::Build(GameObject& root) {
   S::AddBackground(screen.loading_->transform());
   screen.status_ = &UIBuilder::AddLabel(screen.loading_->transform(), "Status", {0, 0}, {900, 300},
                                         "", 48, S::kInk);
+  screen.back_ = &S::AddButton(screen.loading_->transform(), "Back", {0, -300}, {420, S::kTouch},
+                               "maingame_back", S::kAccent);
+  screen.back_->onClick.Subscribe([&screen] { screen.OnKeyBack(); });
   screen.loader_ = &root.AddComponent<LevelLoader>();
   screen.loader_->OnDownloadSongError.Subscribe([&screen](const std::string& error) {
     Log::Warning("The song could not be downloaded: " + error);
@@ -44,6 +48,7 @@ void BoardScreenController::OnSceneEnable() {
     return;
   }
   loading_->SetActive(true);
+  back_->gameObject().SetActive(false);
   const std::shared_ptr<SongDataModel>& song = session->currentLevel->songData;
   // A bundled song's tiles come ready-made with the game; any other song is downloaded.
   auto readyMade = SaveBinarySongDataSystem::LoadTileDataFromResource(song->storeID);
@@ -81,6 +86,7 @@ void BoardScreenController::Play(const std::shared_ptr<LevelDataModel>& level,
 void BoardScreenController::ShowError(const char* key) {
   loading_->SetActive(true);
   status_->key = key;
+  back_->gameObject().SetActive(true);
 }
 
 BoardScene* BoardScreenController::board() const {

@@ -10,6 +10,7 @@
 namespace keystride {
 
 class BoardScene;
+class Button;
 class GameObject;
 class Label;
 class LevelLoader;
@@ -39,6 +40,7 @@ class BoardScreenController : public SceneController {
   LevelLoader* loader_ = nullptr;
   GameObject* loading_ = nullptr;
   Label* status_ = nullptr;
+  Button* back_ = nullptr;  // shown when the song cannot be played
   Handle<BoardScene> board_;
   Handle<Scene> boardScene_;
   bool played_ = false;

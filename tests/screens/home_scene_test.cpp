@@ -148,6 +148,18 @@ TEST_F(HomeSceneTest, ABundledSongPlaysFromItsReadyMadeTilesWithoutItsFile) {
   EXPECT_EQ(profile().CurrentLife(), lives - 1);
 }
 
+TEST_F(HomeSceneTest, ASongThatCannotBeFetchedSaysSoAndLeadsBackHome) {
+  UseCatalogue({{"Lost"}}, "file:///no/such/song.mid");
+  Launch();
+  const int lives = profile().CurrentLife();
+  Tap("Lost");
+  ASSERT_TRUE(world().StepUntil([&] { return Find("Back") != nullptr; }, 120));
+  EXPECT_EQ(Find("Status")->GetComponent<Label>()->key, "er_download_song_failed");
+  EXPECT_EQ(profile().CurrentLife(), lives);
+  Tap("Back");
+  EXPECT_TRUE(OnScreen("HomeUI"));
+}
+
 TEST_F(HomeSceneTest, WithNoLifeLeftNoSongStartsNotEvenTheLastPlayedOne) {
   LogCapture log;
   Launch();

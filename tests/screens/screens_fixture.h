@@ -31,7 +31,8 @@ struct FixtureSong {
 };
 
 // The game from its first frame, on the repository's resources with a catalogue of the test's
-// own; songs play the repository's example song file. Presses go through the real input path.
+// own, and a content folder whose songs are the repository's example song file. Presses go
+// through the real input path.
 class ScreensTest : public ::testing::Test {
  protected:
   static std::vector<FixtureSong> DefaultSongs() {
@@ -49,9 +50,8 @@ class ScreensTest : public ::testing::Test {
         "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
         "speedModifier,speedPerStar,type\n";
     const std::string url =
-        songURL.empty()
-            ? "file://" + (SourceDir() / "content" / "songs" / "ode_to_joy.mid").string()
-            : songURL;
+        songURL.empty() ? "file://" + (content_.path() / "songs" / "ode_to_joy.mid").string()
+                        : songURL;
     int id = 0;
     for (const FixtureSong& song : songs) {
       ++id;
@@ -63,6 +63,9 @@ class ScreensTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    std::filesystem::create_directory(content_.path() / "songs");
+    std::filesystem::copy_file(SourceDir() / "content" / "songs" / "ode_to_joy.mid",
+                               content_.path() / "songs" / "ode_to_joy.mid");
     for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "resources")) {
       if (entry.path().filename() == "store.csv") continue;
       std::filesystem::create_symlink(entry.path(), resources_.path() / entry.path().filename());
@@ -80,6 +83,8 @@ class ScreensTest : public ::testing::Test {
   void OpenWorld() {
     world_ = std::make_unique<TestWorld>(data_.path(), 7, resources_.path());
     input_ = &engine().SetService<Input>(std::make_unique<ScriptedInput>(engine()));
+    // A content server with the songs and no catalogue: the catalogue is the resources' own.
+    GameManager::Instance().SetContentURL("file://" + content_.path().string());
     KeystrideSceneManager::Install(engine());
   }
 
@@ -126,6 +131,7 @@ class ScreensTest : public ::testing::Test {
   }
 
   TempDir resources_;
+  TempDir content_;
   TempDir data_;
   std::unique_ptr<TestWorld> world_;
   ScriptedInput* input_ = nullptr;
