@@ -26,7 +26,7 @@ SceneController& BoardScreenController::Build(GameObject& root) {
   S::AddBackground(screen.loading_->transform());
   screen.status_ = &UIBuilder::AddLabel(screen.loading_->transform(), "Status", {0, 0}, {900, 300},
                                         "", 48, S::kInk);
-  screen.back_ = &S::AddButton(screen.loading_->transform(), "Back", {0, -300}, {420, S::kTouch},
+  screen.back_ = &S::AddButton(screen.loading_->transform(), "Back", {0, -300}, {560, S::kTouch},
                                "maingame_back", S::kAccent);
   screen.back_->onClick.Subscribe([&screen] { screen.OnKeyBack(); });
   screen.loader_ = &root.AddComponent<LevelLoader>();
