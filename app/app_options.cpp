@@ -92,6 +92,7 @@ std::string AppUsage() {
          "  --screenshot FILE.png   save what the screen shows, then exit\n"
          "  --at SECONDS            when to take the screenshot (default 0: the first frame)\n"
          "  --frames N              stop after N frames\n"
+         "  --showcase              the widget showcase instead of the game\n"
          "  --resources DIR         the packaged resources (default: found beside the program)\n"
          "  --data-dir DIR          the player's data folder (default: $XDG_DATA_HOME/keystride)\n"
          "  --midi FILE.mid         play a song file on the board (track 1 tiles, track 0 sound)\n"
@@ -127,6 +128,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       options.fullscreen = true;
     } else if (arg == "--summary") {
       options.summary = true;
+    } else if (arg == "--showcase") {
+      options.showcase = true;
     } else if (arg == "--screenshot" || arg == "--resources" || arg == "--data-dir" ||
                arg == "--midi") {
       const std::string* v = value();

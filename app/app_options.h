@@ -13,6 +13,7 @@ struct AppOptions {
   bool help = false;
   bool headless = false;
   bool fullscreen = false;
+  bool showcase = false;             // the widget showcase instead of the game
   std::filesystem::path screenshot;  // empty: none
   double screenshotAt = 0;           // seconds of game time
   long frames = 0;                   // 0: no limit

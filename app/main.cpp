@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "quit_signals.h"
 #include "run_control.h"
+#include "screens/keystride_scene_manager.h"
 #include "script_lines.h"
 #include "showcase/showcase_scene.h"
 #include "simulated_frames.h"
@@ -75,8 +76,10 @@ int main(int argc, char** argv) {
   if (simulated) engine.SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(*simulated));
   if (!options->contentURL.empty()) GameManager::Instance().SetContentURL(options->contentURL);
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
-  if (options->midi.empty()) {
+  if (options->showcase) {
     showcase::ShowcaseScene::Install(engine);
+  } else if (options->midi.empty()) {
+    KeystrideSceneManager::Install(engine);
   } else {
     std::string songError;
     BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier,

@@ -14,13 +14,15 @@ namespace keystride::bench {
 // An engine on a manual clock with a scratch writable folder, removed afterwards.
 class BenchWorld {
  public:
-  explicit BenchWorld(const std::string& name) : dir_("keystride-bench-" + name + "-") {
+  // `resources`, when given, replaces the packaged resources beside the program.
+  explicit BenchWorld(const std::string& name, const std::filesystem::path& resources = {})
+      : dir_("keystride-bench-" + name + "-") {
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     EngineOptions options;
     options.clock = std::move(clock);
     options.writableDir = dir_.path();
-    options.resourcesDir = Resources();
+    options.resourcesDir = resources.empty() ? Resources() : resources;
     options.seed = 1;
     options.targetFrameRate = 0;
     engine_ = std::make_unique<Engine>(std::move(options));

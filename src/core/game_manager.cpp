@@ -189,14 +189,10 @@ void GameManager::SaveAchievementValue() {
   AchievementHelper& achievements = AchievementHelper::Instance();
   ProfileHelper& profile = ProfileHelper::Instance();
   rawPropertyDump_ = achievements.DumpCurrentProperties();
-  if (!rawPropertyDump_.empty()) {
-    profile.SetAchievementPropertiesCSV(rawPropertyDump_);
-    SaveText(rawPropertyDump_, achievementPropertyDumpPath);
-  }
   rawAchievementDump_ = achievements.DumpUnlockedAndClaimedAchievements();
-  if (rawAchievementDump_.empty()) return;
-  profile.SetAchievementUnlockedAndClaimedCSV(rawAchievementDump_);
-  SaveText(rawAchievementDump_, achievementDumpPath);
+  profile.StoreAchievementTexts(rawPropertyDump_, rawAchievementDump_);
+  if (!rawPropertyDump_.empty()) SaveText(rawPropertyDump_, achievementPropertyDumpPath);
+  if (!rawAchievementDump_.empty()) SaveText(rawAchievementDump_, achievementDumpPath);
 }
 
 void GameManager::LoadLocalUserData() {

@@ -57,8 +57,8 @@ void ProfileHelper::SaveLocalUserData() {
   if (!rawUserData) return;
   rawUserData->lastsyncDevice = currentDevice;
   AchievementHelper& achievements = AchievementHelper::Instance();
-  rawUserData->achievementPropertiesValueCSV = achievements.DumpCurrentProperties();
-  rawUserData->achievementUnlockedAndClaimedCSV = achievements.DumpUnlockedAndClaimedAchievements();
+  StoreAchievementTexts(achievements.DumpCurrentProperties(),
+                        achievements.DumpUnlockedAndClaimedAchievements());
   GameManager::Instance().SaveUserData(false);
 }
 
@@ -150,6 +150,12 @@ std::string ProfileHelper::AchievementUnlockedAndClaimedCSV() const {
 
 void ProfileHelper::SetAchievementUnlockedAndClaimedCSV(std::string value) {
   if (Loaded()) rawUserData->achievementUnlockedAndClaimedCSV = std::move(value);
+}
+
+void ProfileHelper::StoreAchievementTexts(std::string properties, std::string unlocked) {
+  if (!rawUserData || holdAchievementTexts_) return;
+  if (!properties.empty()) rawUserData->achievementPropertiesValueCSV = std::move(properties);
+  if (!unlocked.empty()) rawUserData->achievementUnlockedAndClaimedCSV = std::move(unlocked);
 }
 
 int ProfileHelper::TotalStars() const {

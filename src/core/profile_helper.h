@@ -63,6 +63,11 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
   void SetAchievementPropertiesCSV(std::string value);
   std::string AchievementUnlockedAndClaimedCSV() const;
   void SetAchievementUnlockedAndClaimedCSV(std::string value);
+  // Fresh achievement dumps for the profile. While held, or when a dump is empty, the stored
+  // text stays: a save must not replace progress the startup has yet to re-apply.
+  void StoreAchievementTexts(std::string properties, std::string unlocked);
+  void HoldAchievementTexts(bool hold) { holdAchievementTexts_ = hold; }
+  bool achievementTextsHeld() const { return holdAchievementTexts_; }
   int TotalStars() const;
   int TotalCrowns() const;
   bool IsLoggedInFacebook() const { return false; }
@@ -80,6 +85,7 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
   std::shared_ptr<UserDataModel> rawUserData;
   bool isInit_ = false;
   bool isUserDataInitialized = false;
+  bool holdAchievementTexts_ = false;
   std::string currentDevice;
 };
 

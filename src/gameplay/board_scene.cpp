@@ -59,11 +59,24 @@ std::string TitleOf(std::string stem) {
 
 }  // namespace
 
-BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, std::string& error) {
+BoardScene& BoardScene::Create(Engine& engine) {
   Scene& scene = engine.CreateScene("Board");
   BoardScene& board = engine.CreateGameObjectIn(scene, "BoardScene").AddComponent<BoardScene>();
   board.Build();
+  return board;
+}
+
+BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, std::string& error) {
+  BoardScene& board = Create(engine);
+  board.LoadStartupData();
   if (!board.Load(options, error)) return nullptr;
+  return &board;
+}
+
+BoardScene* BoardScene::Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
+                                std::string& error, std::optional<SongTileData> readyMade) {
+  BoardScene& board = Create(engine);
+  if (!board.Play(std::move(level), error, std::move(readyMade))) return nullptr;
   return &board;
 }
 
@@ -80,7 +93,6 @@ void BoardScene::Build() {
   }
   run_->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
 
-  LoadTexts();
   GameObject& canvas = e.CreateGameObject("Canvas", &root);
   canvas.AddComponent<Canvas>().sortingOrder = 10;
   RunHud::Build(canvas.transform(), *run_);
@@ -91,11 +103,6 @@ void BoardScene::Build() {
                                         "maingame_replay", 56, RunHud::kInk);
   replayHint_->gameObject().SetActive(false);
 
-  // The shipped configuration and achievement tables, as the game's startup would load them.
-  GameManager& data = GameManager::Instance();
-  if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
-  data.LoadLocalAchievementData();
-  data.RefreshAchievementData(nullptr, nullptr);
   MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
   run_->OnGameOver.Subscribe([this] {
     ++gameOvers_;
@@ -117,10 +124,23 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return false;
+  song->tickPerTile = options.tickPerTile;
+  song->maxBPM = options.maxBPM;
+  return Play(std::move(level), error);
+}
+
+bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
+                      std::optional<SongTileData> readyMade) {
   LevelLoader::SortNotes(*level);
-  song->tickPerTile = options.tickPerTile > 0 ? options.tickPerTile : level->tickPerQuarterNote;
-  song->maxBPM = options.maxBPM > 0 ? options.maxBPM : level->BPM * 2;
+  SongDataModel& song = *level->songData;
+  if (song.tickPerTile <= 0) song.tickPerTile = level->tickPerQuarterNote;
   run_->SetLevelData(level);
+  run_->SetTilesData(std::move(readyMade));
+  if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
+  if (run_->GetTotalTitles() > 0) {
+    NewGame();
+    return true;
+  }
   bool failed = false;
   run_->PrepareTileData(
       {}, [this] { NewGame(); },
@@ -131,10 +151,14 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
   return !failed;
 }
 
-void BoardScene::LoadTexts() {
+void BoardScene::LoadStartupData() {
   if (auto texts = engine().Service<Storage>().ReadResource("Localization")) {
     engine().Service<Localization>().LoadCSV(*texts);
   }
+  GameManager& data = GameManager::Instance();
+  if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
+  data.LoadLocalAchievementData();
+  data.RefreshAchievementData(nullptr, nullptr);
 }
 
 // The board can also play the song by itself, from its start.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/vector.h"
 #include "platform/input/key.h"
+#include "song/song_tile_data.h"
 
 namespace keystride {
 
@@ -14,6 +16,7 @@ class Engine;
 class InGameUIController;
 class KeystrideGamePlay;
 class Label;
+struct LevelDataModel;
 
 // A song file to play on the board, with its tile settings (0: from the file).
 struct BoardSongFile {
@@ -32,6 +35,11 @@ class BoardScene : public Component {
   // Loads the song into a new scene; nothing (with the reason in `error`) when the
   // file cannot be read or played.
   static BoardScene* Install(Engine& engine, const BoardSongFile& options, std::string& error);
+  // Plays a level already read, whose song record gives the tile settings, in a new scene;
+  // the game's own startup has loaded the configuration, texts and achievements. Ready-made
+  // tiles of the song's version are played as they are.
+  static BoardScene* Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
+                             std::string& error, std::optional<SongTileData> readyMade = {});
 
   KeystrideGamePlay& run() const { return *run_; }
   InGameUIController& board() const { return *board_; }
@@ -44,9 +52,13 @@ class BoardScene : public Component {
   void Update() override;
 
  private:
+  static BoardScene& Create(Engine& engine);
   bool Load(const BoardSongFile& options, std::string& error);
+  bool Play(std::shared_ptr<LevelDataModel> level, std::string& error,
+            std::optional<SongTileData> readyMade = {});
+  // The shipped configuration, texts and achievement tables, as the game's startup loads them.
+  void LoadStartupData();
   void Build();
-  void LoadTexts();
   void BuildListenButton();
   std::optional<Vector2> KeyPoint(Key key) const;
 

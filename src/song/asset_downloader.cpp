@@ -66,8 +66,15 @@ TaskHandle AssetDownloader::DownloadAsset(const std::string& url, ProgressCallba
 
 Task AssetDownloader::Refuse(std::string url, FailCallback fail) {
   co_await NextFrame();  // failures are reported after the call, as a network failure is
-  Log::Error("Download error: refused address " + url);
-  if (fail) fail("refused address " + url);
+  // A path with no content server configured is the ordinary offline start, not an error.
+  const bool offline = url.starts_with('/') && contentURL_.empty();
+  const std::string why = (offline ? "no content server for " : "refused address ") + url;
+  if (offline) {
+    Log::Info(why);
+  } else {
+    Log::Error("Download error: " + why);
+  }
+  if (fail) fail(why);
 }
 
 Task AssetDownloader::Run(Fetch fetch) {

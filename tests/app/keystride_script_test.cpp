@@ -45,7 +45,7 @@ class KeystrideScriptTest : public ::testing::Test {
 };
 
 TEST_F(KeystrideScriptTest, AScriptOnStandardInputPressesRealButtonsAndReadsTheScreens) {
-  const ToolResult result = Game({"--ui-script", "-"},
+  const ToolResult result = Game({"--showcase", "--ui-script", "-"},
                                  "tap Open popup\n"
                                  "wait 1\n"
                                  "dump\n"
@@ -129,11 +129,11 @@ TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrari
   TempDir dir;
   // The display's system libraries (X11, D-Bus) keep until exit what they allocate, which a
   // sanitized build would report as leaks of the game's.
-  const ToolResult result =
-      RunProgram("env",
-                 {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KEYSTRIDE_GAME, "--data-dir",
-                  dir.path().string(), "--now", std::to_string(kNow), "--ui-script", "-"},
-                 "tap Message box\nwait 0.5\ndump\nquit\n");
+  const ToolResult result = RunProgram(
+      "env",
+      {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KEYSTRIDE_GAME, "--showcase", "--data-dir",
+       dir.path().string(), "--now", std::to_string(kNow), "--ui-script", "-"},
+      "tap Message box\nwait 0.5\ndump\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // A machine with a sound card says nothing; one without says so once, without the libraries'
   // own lines.

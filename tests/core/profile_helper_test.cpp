@@ -134,6 +134,28 @@ TEST_F(ProfileHelperTest, PushStoresTheAchievementDumpsAndThisDevice) {
   EXPECT_EQ(saved->lastsyncDevice, game().DeviceID());
 }
 
+TEST_F(ProfileHelperTest, StoredAchievementTextsOutliveAHoldAndAnEmptyEngine) {
+  UserDataModel stored;
+  stored.achievementPropertiesValueCSV = "ID,value\nsongFinish,7\n";
+  stored.achievementUnlockedAndClaimedCSV = "ID,unlocked,claimed\nf,1,0\n";
+  WriteProfile(stored);
+  LoadProfile();
+  profile().PushUserData(false);  // the engine has no tables yet: its dumps are empty
+  EXPECT_EQ(SavedProfile()->achievementPropertiesValueCSV, stored.achievementPropertiesValueCSV);
+  EXPECT_EQ(SavedProfile()->achievementUnlockedAndClaimedCSV,
+            stored.achievementUnlockedAndClaimedCSV);
+
+  AchievementHelper::Instance().InitializeWithCSV("ID,initValue,tag\nsongFinish,0,\n",
+                                                  "ID,title,description,icon,conditions,rewards,"
+                                                  "active,hidden,tag\nf,t,d,i,songFinish=5,,1,,\n");
+  profile().HoldAchievementTexts(true);  // the engine's zeros wait for the restore
+  profile().PushUserData(false);
+  EXPECT_EQ(SavedProfile()->achievementPropertiesValueCSV, stored.achievementPropertiesValueCSV);
+  profile().HoldAchievementTexts(false);
+  profile().PushUserData(false);
+  EXPECT_EQ(SavedProfile()->achievementPropertiesValueCSV, "ID,value\nsongFinish,0\n");
+}
+
 TEST_F(ProfileHelperTest, UnreadableProfileIsKeptAsideBeforeTheNewOneIsSaved) {
   struct Case {
     const char* name;

@@ -33,7 +33,7 @@ TEST(ShowcaseScreenshotTest, HeadlessRunSavesTheScreenAtTheGivenTime) {
   auto shot = dir.path() / "out.png";
   ASSERT_EQ(RunGame({"--headless", "--resources", (testing::SourceDir() / "resources").string(),
                      "--data-dir", (dir.path() / "data").string(), "--screenshot", shot.string(),
-                     "--at", "1"}),
+                     "--at", "1", "--showcase"}),
             0);
   auto bytes = Storage::ReadFile(shot);
   ASSERT_TRUE(bytes);

@@ -112,15 +112,22 @@ TEST(AssetDownloaderTest, LocalFilesAreReadOnlyUnderTheConfiguredContentFolder) 
   testing::TempDir content;
   ASSERT_TRUE(Storage::WriteFileAtomic(content.path() / "songs" / "a.mid", "local song"));
   ASSERT_TRUE(Storage::WriteFileAtomic(world.dataDir() / "secret", "player data"));
-  const std::string refused[] = {WebRequest::FileUrl(world.dataDir() / "secret"),
-                                 "ftp://host/a.mid", "/songs/a.mid"};
-  for (const std::string& url : refused) {
-    auto cached = Cache(url, 1);
-    auto uncached = Uncached(url);
+  struct Case {
+    std::string url;
+    std::string error;
+  };
+  const Case refused[] = {
+      {WebRequest::FileUrl(world.dataDir() / "secret"), "refused address "},
+      {"ftp://host/a.mid", "refused address "},
+      {"/songs/a.mid", "no content server for "},
+  };
+  for (const Case& c : refused) {
+    auto cached = Cache(c.url, 1);
+    auto uncached = Uncached(c.url);
     AwaitEnd(world, cached);
     AwaitEnd(world, uncached);
-    EXPECT_EQ(cached->error, "refused address " + url);
-    EXPECT_EQ(uncached->error, "refused address " + url);
+    EXPECT_EQ(cached->error, c.error + c.url);
+    EXPECT_EQ(uncached->error, c.error + c.url);
   }
   EXPECT_TRUE(ReadIndex(world.dataDir()).assets.empty());
 

@@ -27,6 +27,7 @@ void Label::Paint(Painter& painter, const PaintState& state) {
   style.align = align;
   style.verticalAlign = verticalAlign;
   style.wrap = wrap;
+  style.shrinkToFit = shrinkToFit;
   painter.DrawText(*EffectiveFont(), shown, style, state.ToPixels(rect().WorldRect()),
                    PaintColor(state));
 }

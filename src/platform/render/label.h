@@ -31,6 +31,7 @@ class Label : public Graphic {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = true;
+  bool shrinkToFit = false;  // without wrapping, a long text is drawn smaller to fit its rect
   std::shared_ptr<Font> font;
 };
 

@@ -207,7 +207,11 @@ void Painter::DrawText(const Font& font, std::string_view text, const TextStyle&
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   }
   entry.lastUsed = frame_;
-  const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+  float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+  if (style.shrinkToFit && !style.wrap && w > px.width && px.width > 0) {
+    h *= px.width / w;
+    w = px.width;
+  }
   float x = px.x, y = px.y;
   if (style.align == TextAlign::Center) x += (px.width - w) / 2;
   if (style.align == TextAlign::Right) x += px.width - w;

@@ -26,6 +26,7 @@ struct TextStyle {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = true;
+  bool shrinkToFit = false;  // an unwrapped text wider than its rect is drawn smaller to fit
 };
 
 // Draws on an SDL renderer (a window's, or a software one on a surface) in pixel rectangles with

@@ -1,0 +1,168 @@
+#include "screens/home_scene_controller.h"
+
+#include "core/analytics_helper.h"
+#include "core/game_manager.h"
+#include "core/lives_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/label.h"
+#include "platform/time/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/last_play_item.h"
+#include "screens/scene_manager.h"
+#include "screens/screen_style.h"
+#include "screens/screen_transitions.h"
+#include "screens/song_list_view.h"
+
+namespace keystride {
+namespace {
+
+using S = ScreenStyle;
+
+}  // namespace
+
+SceneController& HomeSceneController::Build(GameObject& root) {
+  auto& home = root.AddComponent<HomeSceneController>();
+  S::AddBackground(root.transform());
+  Transform& canvas = ScreenTransitions::AddPage(root);
+  home._animator = root.GetComponent<Animator>();
+  UIBuilder::AddLabel(canvas, "Title", {-220, 672}, {560, 120}, "Keystride", 72, S::kInk).align =
+      TextAlign::Left;
+  home._btnSettings =
+      &UIBuilder::AddButton(canvas, "Settings", {412, 672}, {S::kTouch, S::kTouch}, "", S::kCard);
+  S::AddIcon(home._btnSettings->transform(), "Icon", {0, 0}, 64, S::GEAR, S::kInk);
+  home._lastPlayItem = &LastPlayItem::Build(canvas, {0, 455});
+  home._homeCategory = &HomeCategory::Build(canvas, {0, 232});
+  home._songList = &SongListView::Build(canvas, {0, -326}, {1040, 892});
+  home._songList->startsSongs = false;
+
+  home._homeCategory->OnSelectCategory.Subscribe(
+      [&home](Category category) { home.HomeCategorySelectCallback(category); });
+  home._btnSettings->onClick.Subscribe([&home] { home.ButtonSettingsCallback(); });
+  home._songList->OnSongClicked.Subscribe(
+      [&home](const std::shared_ptr<SongDataModel>& song) { home.OnSongItemClicked(song); });
+  home._lastPlayItem->OnSongItemClicked.Subscribe(
+      [&home](const std::shared_ptr<SongDataModel>&) { home.ReplayLastSong(); });
+  return home;
+}
+
+void HomeSceneController::OnSceneStart() {
+  Scheduler& scheduler = Scheduler::Main(engine());
+  scheduler.Start(SpawnSongsItem(), this);
+  scheduler.Start(FailSafeAd(), this);
+  if (CheckDailyReward) CheckDailyReward();
+}
+
+void HomeSceneController::OnSceneEnable() {
+  _animator->SetTrigger("showtoright");
+  sceneChange_ = SceneManager::Instance().onSceneChange.Subscribe(
+      [this](Scenes scene) { OnSceneChange(scene); });
+  _shouldProcessSongItemClick = true;
+  ChooseLastPlayedSong();
+  ResetSongListHome();
+}
+
+void HomeSceneController::OnDisable() {
+  if (SceneManager::HasInstance()) SceneManager::Instance().onSceneChange.Unsubscribe(sceneChange_);
+}
+
+void HomeSceneController::OnSceneChange(Scenes /*scene*/) {
+  _animator->SetTrigger("hidetoleft");
+}
+
+void HomeSceneController::OnKeyBack() {
+  SceneManager::Instance().OpenExitConfirmation();
+}
+
+Task HomeSceneController::SpawnSongsItem() {
+  co_await NextFrame();
+  const auto& store = GameManager::Instance().StoreData();
+  _songItems = store ? store->listAllSongs : std::vector<std::shared_ptr<SongDataModel>>{};
+  _songList->ShowSongs(_songItems);
+}
+
+Task HomeSceneController::FailSafeAd() {
+  co_await Seconds(FAILSAFE_AD_DELAY);
+  const auto& configs = GameManager::Instance().GameConfigs();
+  if (configs && !configs->showFullscreenAds.empty() && configs->showFullscreenAds.front()) {
+    SceneManager::Instance().OpenPopup(Scenes::AdsPopup);
+  }
+}
+
+void HomeSceneController::ChooseLastPlayedSong() {
+  GameManager& game = GameManager::Instance();
+  const auto& session = game.SessionData();
+  const auto& store = game.StoreData();
+  if (session && session->lastLevel) {
+    _lastPlayItem->SetModel(session->lastLevel->songData);
+  } else if (!store || store->listAllSongs.empty()) {
+    Log::Warning("Can't get song list from store data, can't display last play item");
+  } else {
+    const std::string lastID = game.GameData() ? game.GameData()->lastPlaySongID : "";
+    if (!lastID.empty()) {
+      for (const auto& song : store->listAllSongs) {
+        if (song->storeID.empty() || lastID.find(song->storeID) == std::string::npos) continue;
+        _lastPlayItem->SetModel(song);
+        Log::Info("<color=red>lastPlaySongID is " + std::to_string(song->ID) + "</color>");
+        return;
+      }
+    }
+    const auto& first = store->listAllSongs.front();
+    _lastPlayItem->SetModel(first);
+    Log::Info("<color=red>itemLastPlay is songsData[0], id:" + std::to_string(first->ID) +
+              "</color>");
+  }
+}
+
+void HomeSceneController::ResetSongListHome() {
+  _songList->RefreshListItemRecord();
+}
+
+void HomeSceneController::ButtonSettingsCallback() {
+  SceneManager::Instance().OpenPopup(Scenes::SettingUI);
+}
+
+void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
+  if (!SongListView::StartSong(song, _shouldProcessSongItemClick)) return;
+  AnalyticsHelper::Instance().LogClickItem("Play song in HOME");
+  // The interstitial advertisement comes with the ads glue.
+}
+
+void HomeSceneController::HomeCategorySelectCallback(Category category) {
+  if (category == Category::All) {
+    _songList->ShowSongs(_songItems);
+    return;
+  }
+  const std::string name = HomeCategory::NameOf(category);
+  std::vector<std::shared_ptr<SongDataModel>> shown;
+  for (const auto& song : _songItems) {
+    if (song->author.find(name) != std::string::npos) shown.push_back(song);
+  }
+  _songList->ShowSongs(std::move(shown));
+}
+
+void HomeSceneController::ReplayLastSong() {
+  LivesManager& lives = LivesManager::Instance();
+  if (!lives.CanPlaySong()) {
+    lives.SuggestRechargeLives();
+    return;
+  }
+  GameManager& game = GameManager::Instance();
+  const auto& session = game.SessionData();
+  if (!session || !_shouldProcessSongItemClick) return;
+  if (session->lastLevel) {
+    session->currentLevel = session->lastLevel;
+    AnalyticsHelper::Instance().LogClickItem("Replay last song");
+  } else if (!_lastPlayItem->Model()) {
+    return;
+  } else {
+    auto level = std::make_shared<LevelDataModel>();
+    level->songData = _lastPlayItem->Model();
+    session->currentLevel = std::move(level);
+  }
+  _shouldProcessSongItemClick = false;
+  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
+}
+
+}  // namespace keystride

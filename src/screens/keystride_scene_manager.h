@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/scene_popup_manager.h"
+
+namespace keystride {
+
+class Engine;
+
+// The game's scene and popup manager: knows every screen and popup the game builds, and opens
+// the splash screen first.
+class KeystrideSceneManager : public ScenePopupManager {
+ public:
+  // Puts the manager, with the game's scenes, on the persistent scene.
+  static KeystrideSceneManager& Install(Engine& engine);
+
+ protected:
+  void OnFirstScene() override;
+
+ private:
+  void RegisterScenes();
+};
+
+}  // namespace keystride

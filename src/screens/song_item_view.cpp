@@ -1,0 +1,263 @@
+#include "screens/song_item_view.h"
+
+#include <algorithm>
+
+#include "core/high_score_manager.h"
+#include "core/profile_helper.h"
+#include "platform/core/game_object.h"
+#include "platform/io/localization.h"
+#include "platform/render/label.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/screen_style.h"
+
+namespace keystride {
+namespace {
+
+using S = ScreenStyle;
+constexpr float kHeight = S::kRowHeight - 14;
+constexpr float kPillWidth = 170;
+constexpr float kPillHeight = 120;
+
+GameObject& AddBadge(Transform& row, const char* name, const char* key, Color color) {
+  Image& badge = UIBuilder::AddImage(row, name, {0, 0}, {104, 44}, Sprite::Rounded(22), color);
+  UIBuilder::AddKeyLabel(badge.transform(), "Label", {0, 0}, {104, 44}, key, 26);
+  return badge.gameObject();
+}
+
+int Count(const std::array<Label*, SongItemView::kIcons>& icons, bool filledOnly) {
+  return static_cast<int>(std::count_if(icons.begin(), icons.end(), [&](const Label* icon) {
+    return icon->gameObject().activeSelf() && (!filledOnly || icon->color != S::kIconOff);
+  }));
+}
+
+}  // namespace
+
+SongItemView& SongItemView::Build(Transform& parent, float width) {
+  Image& card = UIBuilder::AddImage(parent, "SongItem", {0, 0}, {width, kHeight},
+                                    Sprite::Rounded(S::kCardRadius), S::kCard);
+  Transform& row = card.transform();
+  card.gameObject().AddComponent<Button>().pressedShade = 0.92f;
+  auto& view = card.gameObject().AddComponent<SongItemView>();
+  view.card_ = &card;
+  const float left = -width / 2;
+  const float right = width / 2;
+  view.adSlot_ =
+      &UIBuilder::AddKeyLabel(row, "AdSlot", {0, 0}, {width - 80, 80}, "songlist_ad", 32, S::kMuted)
+           .gameObject();
+  view.adSlot_->SetActive(false);
+  view.content_ = &UIBuilder::Node(row, "Content", {0, 0}, {0, 0});
+  view.BuildContent(view.content_->transform(), left, right);
+  Button* button = card.gameObject().GetComponent<Button>();
+  button->onClick.Subscribe([&view] {
+    if (view.isAdSlot()) return;
+    if (view.isLocked()) {
+      view.OnSongBuyItemClicked();
+    } else {
+      view.OnSongItemClicked();
+    }
+  });
+  return view;
+}
+
+void SongItemView::BuildContent(Transform& row, float left, float right) {
+  _txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
+  _txtSongTitle = &S::AddText(row, "Title", {left + 300, 30}, {420, 64}, 46, S::kInk);
+  _txtAuthor = &S::AddText(row, "Author", {left + 295, -32}, {410, 50}, 32, S::kMuted);
+  _bannerHot = &AddBadge(row, "Hot", "song_badge_hot", S::kHot);
+  _bannerNew = &AddBadge(row, "New", "song_badge_new", S::kNew);
+  for (GameObject* badge : {_bannerHot, _bannerNew}) {
+    badge->transform().localPosition = {right - 425, -32, 0};
+  }
+  BuildUnlocked(row, right);
+  BuildLocked(row, right);
+}
+
+void SongItemView::BuildUnlocked(Transform& row, float right) {
+  _unlockedGroup = &UIBuilder::Node(row, "Unlocked", {0, 0}, {0, 0});
+  Transform& group = _unlockedGroup->transform();
+  for (int k = 0; k < kIcons; ++k) {
+    const Vector2 at{right - 340 + 46.0f * static_cast<float>(k), 28};
+    _starImages[static_cast<size_t>(k)] = &S::AddIcon(group, "Star", at, 42, S::STAR, S::kIconOff);
+    _crownImages[static_cast<size_t>(k)] =
+        &S::AddIcon(group, "Crown", at, 42, S::CROWN, S::kIconOff);
+  }
+  _txtHighScore =
+      &UIBuilder::AddLabel(group, "Best", {right - 260, -32}, {130, 44}, "", 28, S::kMuted);
+  _txtHighScore->wrap = false;
+  _txtHighScore->shrinkToFit = true;
+  Image& play =
+      UIBuilder::AddImage(group, "Play", {right - 20 - kPillWidth / 2, 0},
+                          {kPillWidth, kPillHeight}, Sprite::Rounded(kPillHeight / 2), S::kAccent);
+  play.raycastTarget = false;
+  S::AddIcon(play.transform(), "Icon", {6, 0}, 52, S::PLAY, S::kCard);
+}
+
+void SongItemView::BuildLocked(Transform& row, float right) {
+  _lockedGroup = &UIBuilder::Node(row, "Locked", {0, 0}, {0, 0});
+  Transform& group = _lockedGroup->transform();
+  _txtDeficientStar =
+      &UIBuilder::AddLabel(group, "MissingStars", {right - 305, 0}, {190, 110}, "", 30, S::kMuted);
+  _txtDeficientStar->wrap = false;
+  _txtDeficientStar->shrinkToFit = true;
+  Image& buy =
+      UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
+                          Sprite::Rounded(kPillHeight / 2), S::kDiamond);
+  buy.raycastTarget = false;
+  S::AddIcon(buy.transform(), "Icon", {0, 24}, 38, S::DIAMOND, S::kCard);
+  _txtPrice = &UIBuilder::AddLabel(buy.transform(), "Price", {0, -24}, {160, 44}, "", 32);
+}
+
+void SongItemView::SetModel(std::shared_ptr<SongDataModel> song) {
+  if (song == _model) return;
+  _model = std::move(song);
+  if (_model) gameObject().SetName(_model->name);
+  RefreshView();
+}
+
+void SongItemView::SetIndex(int index) {
+  _index = index;
+  _txtIndex->text = std::to_string(index);
+}
+
+void SongItemView::RefreshView() {
+  if (!_model) return;
+  SetAuthor(_model->author);
+  SetTitle(_model->name);
+  const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
+  _txtHighScore->text =
+      best < 1 ? HighScoreEmpty : S::FillIn(HighScoreFormat, std::to_string(best));
+  _txtIndex->text = std::to_string(_index);
+  CheckCurrentStarToUnlockSong();
+  _bannerHot->SetActive(_model->type == SongItemType::Hot);
+  _bannerNew->SetActive(_model->type == SongItemType::New);
+}
+
+void SongItemView::RefreshItemView() {
+  if (!_model || !gameObject().activeInHierarchy()) return;
+  RefreshView();
+  if (!_lockedGroup->activeSelf()) {
+    ShowSongResult();
+  } else {
+    HideSongResult();
+  }
+}
+
+bool SongItemView::IsBought(const std::string& storeID) {
+  const auto* bought = ProfileHelper::Instance().ListBoughtSongs();
+  return bought && std::find(bought->begin(), bought->end(), storeID) != bought->end();
+}
+
+void SongItemView::CheckCurrentStarToUnlockSong() {
+  const int stars = ProfileHelper::Instance().TotalStars();
+  const int needed = _model->starsToUnlock;
+  if ((needed >= 0 && needed <= stars) || IsBought(_model->storeID)) {
+    ShowUnlockedUI();
+    return;
+  }
+  ShowLockedUI();
+  _txtDeficientStar->text =
+      needed < 0 ? ""
+                 : std::to_string(needed - stars) +
+                       engine().Service<Localization>().Get("deficientstarunlocksongs");
+  _txtPrice->text = "x " + std::to_string(_model->pricePrimary);
+}
+
+void SongItemView::ShowLockedUI() {
+  _lockedGroup->SetActive(true);
+  _unlockedGroup->SetActive(false);
+  if (!isAdSlot()) card_->color = S::kCardLocked;
+}
+
+void SongItemView::ShowUnlockedUI() {
+  _lockedGroup->SetActive(false);
+  _unlockedGroup->SetActive(true);
+  card_->color = S::kCard;
+}
+
+void SongItemView::SetAdSlot(bool slot) {
+  adSlot_->SetActive(slot);
+  content_->SetActive(!slot);
+  if (slot) card_->color = S::kCard;
+  // Only the song's own row answers to its name.
+  gameObject().SetName(slot ? "AdSlot" : _model ? _model->name : "SongItem");
+}
+
+bool SongItemView::isAdSlot() const {
+  return adSlot_->activeSelf();
+}
+
+bool SongItemView::isLocked() const {
+  return _lockedGroup->activeSelf();
+}
+
+void SongItemView::ShowSongResult() {
+  const HighScoreManager& scores = HighScoreManager::Instance();
+  const int crowns = scores.GetHighScore(_model->storeID, ScoreType::Crown);
+  if (crowns < 1) {
+    SetNumStars(scores.GetHighScore(_model->storeID, ScoreType::Star));
+  } else {
+    SetNumCrowns(crowns);
+  }
+}
+
+void SongItemView::HideSongResult() {
+  for (Label* star : _starImages) star->gameObject().SetActive(false);
+}
+
+void SongItemView::SetIcons(std::array<Label*, kIcons>& icons, int n, bool shown, Color on) {
+  for (size_t k = 0; k < icons.size(); ++k) {
+    icons[k]->gameObject().SetActive(shown);
+    icons[k]->color = static_cast<int>(k) < n ? on : S::kIconOff;
+  }
+}
+
+void SongItemView::SetNumStars(int n) {
+  SetIcons(_starImages, n, true, S::kStar);
+  SetIcons(_crownImages, 0, false, S::kCrown);
+}
+
+void SongItemView::SetNumCrowns(int n) {
+  SetIcons(_crownImages, n, true, S::kCrown);
+  SetIcons(_starImages, 0, false, S::kStar);
+}
+
+void SongItemView::SetTitle(const std::string& text) {
+  _txtSongTitle->text = text;
+}
+
+void SongItemView::SetAuthor(const std::string& text) {
+  _txtAuthor->text = text;
+}
+
+void SongItemView::OnSongItemClicked() {
+  OnSongSelected.Raise(_model);
+}
+
+void SongItemView::OnSongBuyItemClicked() {
+  OnTryToBuySong.Raise(*this);
+}
+
+const GameObject& SongItemView::hotBadge() const {
+  return *_bannerHot;
+}
+
+const GameObject& SongItemView::newBadge() const {
+  return *_bannerNew;
+}
+
+int SongItemView::ShownStars() const {
+  return Count(_starImages, false);
+}
+int SongItemView::FilledStars() const {
+  return Count(_starImages, true);
+}
+int SongItemView::ShownCrowns() const {
+  return Count(_crownImages, false);
+}
+int SongItemView::FilledCrowns() const {
+  return Count(_crownImages, true);
+}
+
+}  // namespace keystride

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "song/song_data_model.h"
+
+namespace keystride {
+
+class Button;
+class GameObject;
+class Image;
+class Label;
+class Transform;
+
+// One song row: its number, title and author, the hot or new badge, and either its stars or
+// crowns with the best score and the play mark (unlocked), or the missing stars and the diamond
+// price (locked). The row's object carries the song's name and its button: a tap plays an
+// unlocked song and tries to buy a locked one.
+class SongItemView : public Component {
+ public:
+  static constexpr const char* HighScoreFormat = "Best: {0}";
+  static constexpr const char* HighScoreEmpty = "Best: --";
+  static constexpr int kIcons = 3;
+
+  // A row of the given width under `parent`.
+  static SongItemView& Build(Transform& parent, float width);
+
+  const std::shared_ptr<SongDataModel>& Model() const { return _model; }
+  // A different song refreshes the row.
+  void SetModel(std::shared_ptr<SongDataModel> song);
+  int Index() const { return _index; }
+  void SetIndex(int index);
+
+  void RefreshView();
+  void RefreshItemView();
+  void CheckCurrentStarToUnlockSong();
+  void ShowLockedUI();
+  void ShowUnlockedUI();
+  static bool IsBought(const std::string& storeID);
+  void ShowSongResult();
+  void HideSongResult();
+  void SetNumStars(int n);
+  void SetNumCrowns(int n);
+  void SetTitle(const std::string& text);
+  void SetAuthor(const std::string& text);
+  void OnSongItemClicked();
+  void OnSongBuyItemClicked();
+
+  bool isLocked() const;
+  // An advertisement's place in a list: the row shows only its frame, takes no taps and is
+  // named "AdSlot". Set after the song.
+  void SetAdSlot(bool slot);
+  bool isAdSlot() const;
+  // For tests and layouts: the row's pieces.
+  const Label& title() const { return *_txtSongTitle; }
+  const Label& highScore() const { return *_txtHighScore; }
+  const Label& deficientStars() const { return *_txtDeficientStar; }
+  const Label& price() const { return *_txtPrice; }
+  const GameObject& hotBadge() const;
+  const GameObject& newBadge() const;
+  // Shown icons, and of those the filled ones.
+  int ShownStars() const;
+  int FilledStars() const;
+  int ShownCrowns() const;
+  int FilledCrowns() const;
+
+  Event<std::shared_ptr<SongDataModel>> OnSongSelected;
+  Event<SongItemView&> OnTryToBuySong;
+
+ private:
+  void BuildContent(Transform& row, float left, float right);
+  void BuildUnlocked(Transform& row, float right);
+  void BuildLocked(Transform& row, float right);
+  static void SetIcons(std::array<Label*, kIcons>& icons, int n, bool shown, Color on);
+
+  Label* _txtSongTitle = nullptr;
+  Label* _txtAuthor = nullptr;
+  Label* _txtIndex = nullptr;
+  Label* _txtHighScore = nullptr;
+  std::array<Label*, kIcons> _starImages{};
+  std::array<Label*, kIcons> _crownImages{};
+  GameObject* _bannerHot = nullptr;
+  GameObject* _bannerNew = nullptr;
+  GameObject* _lockedGroup = nullptr;
+  GameObject* _unlockedGroup = nullptr;
+  Label* _txtDeficientStar = nullptr;
+  Label* _txtPrice = nullptr;
+  Image* card_ = nullptr;
+  GameObject* content_ = nullptr;
+  GameObject* adSlot_ = nullptr;
+  std::shared_ptr<SongDataModel> _model;
+  int _index = 0;
+};
+
+}  // namespace keystride

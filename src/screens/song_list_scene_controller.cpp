@@ -1,0 +1,47 @@
+#include "screens/song_list_scene_controller.h"
+
+#include "core/game_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/render/label.h"
+#include "platform/time/animator.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/scene_manager.h"
+#include "screens/screen_style.h"
+#include "screens/screen_transitions.h"
+#include "screens/song_list_view.h"
+
+namespace keystride {
+
+SceneController& SongListSceneController::Build(GameObject& root) {
+  using S = ScreenStyle;
+  auto& screen = root.AddComponent<SongListSceneController>();
+  S::AddBackground(root.transform());
+  Transform& canvas = ScreenTransitions::AddPage(root);
+  screen._animator = root.GetComponent<Animator>();
+  S::AddText(canvas, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "songlist_title");
+  screen.viewSongList_ = &SongListView::Build(canvas, {0, -91}, {1040, 1362});
+  return screen;
+}
+
+void SongListSceneController::OnSceneEnable() {
+  SceneManager& scenes = SceneManager::Instance();
+  _animator->SetTrigger(scenes.BeforeScene == Scenes::HomeUI ? "showtoleft" : "showtoright");
+  sceneChange_ = scenes.onSceneChange.Subscribe([this](Scenes target) { OnSceneChange(target); });
+  GameManager& game = GameManager::Instance();
+  if (game.SessionData()) game.SessionData()->needAttentionSongList = false;
+  viewSongList_->RefreshSongList(game.StoreData());
+}
+
+void SongListSceneController::OnDisable() {
+  if (SceneManager::HasInstance()) SceneManager::Instance().onSceneChange.Unsubscribe(sceneChange_);
+}
+
+void SongListSceneController::OnSceneChange(Scenes target) {
+  _animator->SetTrigger(target == Scenes::HomeUI ? "hidetoright" : "hidetoleft");
+}
+
+void SongListSceneController::OnKeyBack() {
+  SceneManager::Instance().OpenExitConfirmation();
+}
+
+}  // namespace keystride

@@ -1,0 +1,195 @@
+#include "screens/song_list_view.h"
+
+#include <cstdlib>
+
+#include "achievements/achievement_helper.h"
+#include "core/analytics_helper.h"
+#include "core/game_manager.h"
+#include "core/lives_manager.h"
+#include "core/profile_helper.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/io/localization.h"
+#include "platform/render/label.h"
+#include "platform/render/rect_mask.h"
+#include "platform/ui/scroll_list.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/message_box_data_model.h"
+#include "screens/scene_manager.h"
+#include "screens/screen_style.h"
+#include "screens/song_item_view.h"
+
+namespace keystride {
+
+SongListView& SongListView::Build(Transform& parent, Vector2 position, Vector2 size) {
+  GameObject& viewport = UIBuilder::Node(parent, "SongListView", position, size);
+  viewport.AddComponent<RectMask>();
+  ScrollList& list = viewport.AddComponent<ScrollList>();
+  list.itemSize = ScreenStyle::kRowHeight;
+  for (int i = 0; i < kRowViews; ++i) {
+    SongItemView& row = SongItemView::Build(list.content(), size.x - 40);
+    list.AddItem(row.gameObject());
+  }
+  auto& view = viewport.AddComponent<SongListView>();
+  view._itemScrollList = &list;
+  view.empty_ =
+      &UIBuilder::AddKeyLabel(viewport.transform(), "NoSongs", {0, size.y / 2 - 120},
+                              {size.x - 80, 120}, "songlist_empty", 40, ScreenStyle::kMuted)
+           .gameObject();
+  view.empty_->SetActive(false);
+  return view;
+}
+
+void SongListView::Initialize() {
+  if (_isInitialized) return;
+  _isInitialized = true;
+  _lastViewStoreVersion = 0;
+  _itemScrollList->onInitializeItem = [this](GameObject& row, int wrap, int real) {
+    OnSongItemNeedInitialized(row, wrap, real);
+  };
+  for (Transform* child : _itemScrollList->content().children()) {
+    auto* row = child->gameObject().GetComponent<SongItemView>();
+    if (!row) continue;
+    row->OnSongSelected.Subscribe([this](const SongPtr& song) { OnSongItemClicked(song); });
+    row->OnTryToBuySong.Subscribe([this](SongItemView& item) { OnTryToBuySong(item); });
+    _currentItemList[&row->gameObject()] = row;
+    _listSongItemViews.push_back(row);
+  }
+}
+
+void SongListView::RefreshSongList(const std::shared_ptr<StoreDataModel>& store) {
+  Initialize();
+  if (store && store->version != 0 && store->version != _lastViewStoreVersion) {
+    if (store->listAllSongs.empty()) {
+      if (GameManager::Instance().printDebug) {
+        Log::Error("Song list is empty, can't produce list song");
+      }
+      return;
+    }
+    _listSongData = store->listAllSongs;
+    _lastViewStoreVersion = store->version;
+  }
+  const auto& configs = GameManager::Instance().GameConfigs();
+  indexNativeAds_ = configs ? configs->indexNativeAds : std::vector<int>{};
+  Relist();
+}
+
+void SongListView::ShowSongs(std::vector<SongPtr> songs) {
+  Initialize();
+  _listSongData = std::move(songs);
+  indexNativeAds_.clear();
+  Relist();
+}
+
+void SongListView::Relist() {
+  empty_->SetActive(_listSongData.empty());
+  const int slots = static_cast<int>(indexNativeAds_.size());
+  ScrollList& list = *_itemScrollList;
+  list.maxIndex = 0;
+  list.minIndex = (1 - static_cast<int>(_listSongData.size())) - slots;
+  _limmitItemScroll = list.minIndex;
+  list.ResetPositions();
+  RefreshListItemRecord();
+}
+
+void SongListView::RefreshListItemRecord() {
+  for (SongItemView* row : _listSongItemViews) row->RefreshItemView();
+}
+
+int SongListView::SongIndexAt(int position) const {
+  int index = position;
+  // The slots take two positions; the song count goes on around them.
+  if (indexNativeAds_.size() >= 2) {
+    if (position >= indexNativeAds_[0]) --index;
+    if (position > indexNativeAds_[1]) --index;
+  }
+  return index;
+}
+
+void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/, int realIndex) {
+  const int index = SongIndexAt(std::abs(realIndex));
+  const int count = static_cast<int>(_listSongData.size());
+  if (index < 0 || index >= count) {
+    Log::Info("Index for song: " + std::to_string(index) +
+              " total data count: " + std::to_string(count));
+    return;
+  }
+  if (!row.activeSelf()) row.SetActive(true);
+  auto found = _currentItemList.find(&row);
+  SongItemView* view = found != _currentItemList.end() ? found->second : nullptr;
+  if (!view && (view = row.GetComponent<SongItemView>())) _currentItemList[&row] = view;
+  if (!view) return;
+  const int position = std::abs(realIndex);
+  view->SetIndex(index + 1);
+  view->SetModel(_listSongData[static_cast<size_t>(index)]);
+  view->SetAdSlot(indexNativeAds_.size() >= 2 &&
+                  (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1));
+  view->RefreshItemView();
+}
+
+SongItemView* SongListView::RowOf(const SongDataModel& song) const {
+  for (SongItemView* row : _listSongItemViews) {
+    if (row->Model().get() == &song && row->gameObject().activeInHierarchy()) return row;
+  }
+  return nullptr;
+}
+
+void SongListView::OnSongItemClicked(const SongPtr& song) {
+  OnSongClicked.Raise(song);
+  if (startsSongs) StartSong(song, _shouldProcessSongItemClick);
+}
+
+void SongListView::OnTryToBuySong(SongItemView& row) {
+  BuySong(row);
+}
+
+void SongListView::OnEnable() {
+  _shouldProcessSongItemClick = true;
+  // The rows' texts built from several pieces follow the language.
+  languageChanged_ = engine().Service<Localization>().onLanguageChanged.Subscribe(
+      [this](const std::string&) { RefreshListItemRecord(); });
+}
+
+void SongListView::OnDisable() {
+  engine().Service<Localization>().onLanguageChanged.Unsubscribe(languageChanged_);
+}
+
+bool SongListView::StartSong(const SongPtr& song, bool& shouldProcess) {
+  LivesManager& lives = LivesManager::Instance();
+  if (!lives.CanPlaySong()) {
+    lives.SuggestRechargeLives();
+    return false;
+  }
+  if (!shouldProcess || !song) return false;
+  shouldProcess = false;
+  GameManager& game = GameManager::Instance();
+  if (!game.SessionData()) game.SetSessionData(std::make_shared<SessionDataModel>());
+  auto level = std::make_shared<LevelDataModel>();
+  level->songData = song;
+  game.SessionData()->currentLevel = std::move(level);
+  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
+  return true;
+}
+
+void SongListView::BuySong(SongItemView& row) {
+  const SongPtr& song = row.Model();
+  if (!song) return;
+  ProfileHelper& profile = ProfileHelper::Instance();
+  const int diamonds = profile.CurrentDiamond();
+  if (song->pricePrimary > diamonds) {
+    const Localization& texts = row.engine().Service<Localization>();
+    MessageBoxDataModel box(ScreenStyle::FillIn(texts.Get("pu_not_enough_diamonds"),
+                                                std::to_string(song->pricePrimary - diamonds)),
+                            [] {});
+    box.messageYes = texts.Get("pu_btn_ok");
+    SceneManager::Instance().OpenPopup(Scenes::MessageBoxPopup, box);
+    return;
+  }
+  if (auto* bought = profile.ListBoughtSongs()) bought->push_back(song->storeID);
+  profile.SetCurrentDiamond(diamonds - song->pricePrimary);
+  AnalyticsHelper::Instance().LogBuyInGameItem("Song" + song->storeID, 1, song->pricePrimary);
+  AchievementHelper::Instance().LogAchievement("numSongPlayed", 1);
+  row.RefreshView();
+}
+
+}  // namespace keystride
