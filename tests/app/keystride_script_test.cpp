@@ -104,6 +104,26 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 3\n"
+                                 "dump\n"
+                                 "tap Ode to Joy\n"
+                                 "wait 3\n"
+                                 "dump\n"
+                                 "back\n"
+                                 "wait 2\n"
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0]["screen"], "HomeUI");
+  EXPECT_EQ(lines[1]["screen"], "MainGame");
+  EXPECT_EQ(lines[2]["screen"], "HomeUI");
+  const int before = std::stoi(lines[0]["menu"]["lives"].get<std::string>());
+  EXPECT_EQ(lines[2]["menu"]["lives"], std::to_string(before - 1));
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.
