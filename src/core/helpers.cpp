@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace keystride {
@@ -19,9 +20,11 @@ int WholeNumber(std::string_view cell, size_t column) {
 }
 
 bool TryDecimal(std::string_view text, float& value) {
-  // from_chars, unlike strtof, ignores the process locale.
+  // from_chars, unlike strtof, ignores the process locale; "inf" and "nan" read as numbers but
+  // no cell may hold them, since nothing saved could say them again.
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+         std::isfinite(value);
 }
 
 float DecimalNumber(std::string_view cell, const std::string& column) {
@@ -101,6 +104,11 @@ SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string_view>& c
   song.maxBPM = static_cast<float>(whole(MaxBPM));
   song.tickPerTile = whole(TickPerTile);
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
+  // Note playback waits in proportion to 1 / speedModifier: 0 or less would stop it for ever.
+  if (song.speedModifier <= 0) {
+    throw CellError("column \"speedModifier\": \"" + std::string(cell(SpeedModifier)) +
+                    "\" must be above 0");
+  }
   song.speedPerStar = SpeedTable(cell(SpeedPerStar));
   song.type = static_cast<SongItemType>(whole(Type));
   return song;

@@ -56,6 +56,21 @@ TEST(StoreDataTest, ColumnsAreFoundByNameAndExtraColumnsIgnored) {
   EXPECT_TRUE(store.listAllSongs[0]->mp3URL.empty());
 }
 
+// Row `id` with its speedModifier cell replaced.
+std::string RowWithModifier(const std::string& id, const std::string& modifier) {
+  std::string row = Row(id);
+  return row.replace(row.find(",1.25,"), 6, "," + modifier + ",");
+}
+
+TEST(StoreDataTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  StoreDataModel store;
+  std::string reason;
+  EXPECT_TRUE(
+      GameManager::ParseStoreData("\xEF\xBB\xBF" + std::string(kHeader) + Row("1"), store, &reason))
+      << reason;
+  EXPECT_EQ(store.listAllSongs.size(), 1u);
+}
+
 TEST(StoreDataTest, InvalidTextsLeaveTheRecordUnchanged) {
   std::string header(kHeader);
   struct Case {
@@ -68,6 +83,10 @@ TEST(StoreDataTest, InvalidTextsLeaveTheRecordUnchanged) {
       {"doubled column", header.substr(0, header.size() - 1) + ",ID\n"},
       {"fractional maxBPM", header + Row("1", "", "0", "120.5")},
       {"letter in ID", header + Row("x1")},
+      {"speedModifier 0", header + RowWithModifier("1", "0")},
+      {"speedModifier inf", header + RowWithModifier("1", "inf")},
+      {"speedModifier nan", header + RowWithModifier("1", "nan")},
+      {"maxBPM inf", header + Row("1", "", "0", "inf")},
       {"error page", "<html><body>502 Bad Gateway</body></html>"},
   };
   for (const Case& c : cases) {

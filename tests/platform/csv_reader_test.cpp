@@ -40,6 +40,7 @@ TEST(CSVReaderTest, DialectTable) {
        {{"a\"b", "c", "d\"e", "fg"}, {"h"}}},
       {"quote closing the text ends the row", "a,\"b\"", {{"a", "b"}}},
       {"quote mid cell opens a section", "ab\"c,d\"e", {{"abc,de"}}},
+      {"byte-order mark skipped", "\xEF\xBB\xBFID,a\nb", {{"ID", "a"}, {"b"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.rows) << c.name;
 }

@@ -39,6 +39,11 @@ TEST(JsonRecordTest, InvalidUtf8InTextIsReplacedNotThrown) {
   EXPECT_EQ(back->name, "bad\xEF\xBF\xBD");
 }
 
+struct Inline {
+  SmallVector<float, 2> speeds;
+};
+KEYSTRIDE_RECORD(Inline, speeds)
+
 struct Wide {
   int64_t big = 0;
   uint8_t small = 0;
@@ -54,6 +59,9 @@ TEST(JsonRecordTest, NumbersOutsideTheirFieldsRangeAreWrongTypes) {
         R"({"small":256})", R"({"small":-1})", R"({"big":9.3e18})", R"({"exact":1e999})"}) {
     EXPECT_FALSE(FromJsonText<Sample>(bad) && FromJsonText<Wide>(bad)) << bad;
   }
+  EXPECT_FALSE(FromJsonText<Inline>(R"({"speeds":[1,2,1e39]})"));
+  ASSERT_TRUE(FromJsonText<Inline>(R"({"speeds":[1,2,3]})"));
+  EXPECT_EQ(FromJsonText<Inline>(R"({"speeds":[1,2,3]})")->speeds.size(), 3u);
   auto edge = FromJsonText<Sample>(R"({"count":-2147483648,"ratio":3.4e38})");
   ASSERT_TRUE(edge);
   EXPECT_EQ(edge->count, -2147483648);

@@ -77,6 +77,8 @@ class RowBuilder {
 }  // namespace
 
 void CSVReader::LoadFromString(std::string_view text, const LineReader& line_reader) {
+  // Tables saved by spreadsheet programs often start with a UTF-8 byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   RowBuilder row(text);
   bool quoted = false;
   int rowIndex = 0;

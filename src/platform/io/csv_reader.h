@@ -9,7 +9,8 @@ namespace keystride {
 // The comma-separated dialect of the game's tables (catalogue, achievements, localisation).
 // Carriage returns are dropped everywhere; quoted sections may hold commas, line feeds and doubled
 // quotes. A text ending in a line feed delivers no empty last row; a last line ending in a comma
-// has no trailing empty cell; a last line ending in a carriage return alone is not delivered.
+// has no trailing empty cell; a last line ending in a carriage return alone is not delivered. A
+// UTF-8 byte-order mark before the first cell is skipped.
 class CSVReader {
  public:
   // Called once per row, in order. The cells are views into the text, or into the reader's own

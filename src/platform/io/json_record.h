@@ -142,8 +142,9 @@ void Take(const Json& json, const char* key, std::vector<T>& field) {
 }
 template <class T, size_t N>
 void Take(const Json& json, const char* key, SmallVector<T, N>& field) {
-  auto it = json.find(key);
-  if (it != json.end()) field = it->template get<std::vector<T>>();
+  std::vector<T> made;
+  Take(json, key, made);  // a list of numbers, each within its range
+  if (json.contains(key)) field = std::move(made);
 }
 template <class T>
 void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {

@@ -13,7 +13,6 @@ namespace {
 using Row = std::vector<std::string>;
 
 std::vector<Row> ParseRows(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<Row> rows;
   CSVReader::LoadFromString(text, [&](int, const std::vector<std::string_view>& row) {
     rows.emplace_back(row.begin(), row.end());
