@@ -24,9 +24,36 @@ std::string DecodeAscii(const Bytes& bytes) {
   return text;
 }
 
+// The longest tile a run can draw: its height in rows times the row height stays an int.
+constexpr int64_t kMaxRowsPerTile = 10000;
+
+// Whether a record that reads is one a run can play: some tiles, a tile length, and tiles of
+// known kinds no taller than a run can draw.
+bool MakesSense(const SongTileData& data) {
+  if (!data.songDataModel || data.songDataModel->tickPerTile <= 0 || data.titledata.size() == 0) {
+    return false;
+  }
+  const int64_t longest = kMaxRowsPerTile * data.songDataModel->tickPerTile;
+  for (const TileData& tile : data.titledata) {
+    const auto type = static_cast<int32_t>(tile.type);
+    const auto subType = static_cast<int32_t>(tile.subType);
+    if (type < 0 || type > static_cast<int32_t>(TileType::Big) || subType < 0 ||
+        subType > static_cast<int32_t>(TileType::Big) || tile.durationInTicks < 0 ||
+        tile.durationInTicks > longest) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<SongTileData> Parse(std::string_view text, const std::string& source) {
   auto data = FromJsonText<SongTileData>(text);
-  if (!data) Log::Warning("Cannot parse the tile data of " + source);
+  if (!data) {
+    Log::Warning("Cannot parse the tile data of " + source);
+  } else if (!MakesSense(*data)) {
+    Log::Warning("The tile data of " + source + " does not make sense; it is made again");
+    data.reset();
+  }
   return data;
 }
 

@@ -230,9 +230,7 @@ TEST_F(TilePreparationTest, CompletionComesAFrameAfterTheListIsReady) {
   world.Step(3);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(reports, 0);  // a short song needs no pause
-  auto stored = SaveBinarySongDataSystem::LoadTileData(storeID);
-  ASSERT_TRUE(stored);
-  EXPECT_TRUE(stored->titledata.empty());
+  EXPECT_TRUE(SaveBinarySongDataSystem::IsTileDataExist(storeID));
 }
 
 TEST_F(TilePreparationTest, TheCacheIsReusedAtTheSongsVersionAndOtherwiseRewritten) {
@@ -240,6 +238,7 @@ TEST_F(TilePreparationTest, TheCacheIsReusedAtTheSongsVersionAndOtherwiseRewritt
     SongTileData record;
     record.songDataModel = std::make_shared<SongDataModel>();
     record.songDataModel->version = version;
+    record.songDataModel->tickPerTile = 480;
     for (int i = 0; i < 5; ++i) record.titledata.emplace_back();
     EXPECT_TRUE(SaveBinarySongDataSystem::SaveTileData(record, "cached"));
   };

@@ -37,6 +37,7 @@ SongTileData MakeSong(int version, int tileCount = 2) {
   song->name = "F\xc3\xbcr Elise \xe2\x80\x93 \xec\x9b\x94\xea\xb4\x91 \xff";
   song->storeID = "song-1";
   song->version = version;
+  song->tickPerTile = 240;
   song->speedPerStar = {1.1f, 1.25f};
   song->type = SongItemType::Hot;
   SongTileData data;
@@ -91,11 +92,29 @@ TEST_F(TileCacheTest, FileFormOfAnEmptyRecord) {
             R"("storeID":"","version":0,"pricePrimary":0,"starsToUnlock":0,"maxBPM":0.0,)"
             R"("tickPerTile":0,"speedModifier":0.0,"speedPerStar":[],"type":0},)"
             R"("titledata":[],"BPM":0.0,"tickPerQuarterNote":0,"denominator":0})");
-  ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(SongTileData{}, "empty"));
-  auto back = SaveBinarySongDataSystem::LoadTileData("empty");
-  ASSERT_TRUE(back && back->songDataModel);
-  EXPECT_EQ(back->songDataModel->name, "");
-  EXPECT_TRUE(back->titledata.empty());
+}
+
+// A record that reads but that no run can play is made again from the song.
+TEST_F(TileCacheTest, ARecordThatMakesNoSenseIsNotUsed) {
+  SongTileData tooTall = MakeSong(3);
+  tooTall.titledata[1].durationInTicks = 2147483647;
+  SongTileData noLength = MakeSong(3);
+  noLength.songDataModel->tickPerTile = 0;
+  SongTileData unknownKind = MakeSong(3);
+  unknownKind.titledata[0].type = static_cast<TileType>(99);
+  const std::pair<const char*, SongTileData> cases[] = {{"empty", SongTileData{}},
+                                                        {"no tiles", MakeSong(3, 0)},
+                                                        {"too tall", tooTall},
+                                                        {"no tile length", noLength},
+                                                        {"unknown kind", unknownKind}};
+  for (const auto& [name, record] : cases) {
+    ASSERT_TRUE(SaveBinarySongDataSystem::SaveTileData(record, "odd")) << name;
+    EXPECT_FALSE(SaveBinarySongDataSystem::LoadTileData("odd")) << name;
+    ASSERT_FALSE(warnings.empty()) << name;
+    EXPECT_NE(warnings.back().find("odd.bytes does not make sense; it is made again"),
+              std::string::npos)
+        << warnings.back();
+  }
 }
 
 TEST_F(TileCacheTest, SavesAsciiTextAndReadsTheTilesBack) {
