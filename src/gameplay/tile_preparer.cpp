@@ -1,6 +1,8 @@
 #include "gameplay/tile_preparer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace keystride {
 
@@ -51,6 +53,17 @@ TilePreparer::Group TilePreparer::GroupAt(size_t first) const {
   return {first, last};
 }
 
+namespace {
+
+// `tick + length`, held at the int range: crafted files give ticks near its end.
+int32_t TickAfter(int32_t tick, int32_t length) {
+  const int64_t sum = static_cast<int64_t>(tick) + length;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
 // Every tile of a group is built from its first note; the others only count. A tile that would
 // start or end before the song, or whose note is shorter than a tile, is not made.
 template <class Place>
@@ -60,7 +73,7 @@ void TilePreparer::PlanGroup(const Group& group, size_t tilesBefore, Place&& pla
   const int32_t tick = note.tickAppear;
   const size_t next = group.last + 1;
   const int32_t groupEnd =
-      next < noteData_.size() ? noteData_[next].tickAppear : tick + note.durationInTick;
+      next < noteData_.size() ? noteData_[next].tickAppear : TickAfter(tick, note.durationInTick);
   auto placeIfInSong = [&](int32_t start, int32_t end, TileType subType, float soundDelay) {
     if (start >= 0 && end >= 0) place(start, end, subType, soundDelay);
   };
@@ -72,7 +85,7 @@ void TilePreparer::PlanGroup(const Group& group, size_t tilesBefore, Place&& pla
       // Two tiles share the chord's stretch of the song, split at half the note's length; the
       // second half sounds half the note's duration late. Which half comes first follows the
       // parity of the chord's index in the whole list.
-      const int32_t half = tick + note.durationInTick / 2;
+      const int32_t half = TickAfter(tick, note.durationInTick / 2);
       const bool firstHalfFirst = group.first % 2 == 0;
       for (bool firstHalf : {firstHalfFirst, !firstHalfFirst}) {
         if (firstHalf) {

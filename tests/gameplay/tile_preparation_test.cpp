@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <optional>
 #include <span>
@@ -214,6 +216,16 @@ TEST_F(TilePreparationTest, ThreeNoteChordsGiveOneBigTileAfterTheSecondTileAndBi
   const auto& tiles = Prepare(MakeLevel(cases[2].notes));
   EXPECT_EQ(tiles[2].startTimeInTicks, 960);
   EXPECT_EQ(Ticks(tiles[2].notes), (std::vector<int32_t>{960, 960, 960}));
+}
+
+// Crafted files put notes near the end of the tick range; the windows must not wrap (the
+// sanitizer build checks the arithmetic).
+TEST_F(TilePreparationTest, NotesAtTheEndOfTheTickRangeMakeTilesThatEndThere) {
+  const int32_t last = std::numeric_limits<int32_t>::max() - 100;
+  const std::vector<NoteData> notes = {Note(last - 480, 480), Note(last, 2000), Note(last, 2000)};
+  const auto& tiles = Prepare(MakeLevel(notes));
+  ASSERT_FALSE(tiles.empty());
+  for (const TileData& tile : tiles) EXPECT_GE(tile.startTimeInTicks, 0);
 }
 
 TEST_F(TilePreparationTest, CompletionComesAFrameAfterTheListIsReady) {
