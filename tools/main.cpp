@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 #include <set>
 
 #include "platform/core/log.h"
@@ -29,10 +28,10 @@ void PrintHelp(std::ostream& out) {
 // A command takes the options its usage names, and --help; anything else is a mistake.
 std::string UnknownOption(const ToolCommand& command, const std::vector<std::string>& args) {
   std::set<std::string> known{"--help"};
-  const std::regex option("--[a-z-]+");
-  for (std::sregex_iterator it(command.usage.begin(), command.usage.end(), option), end; it != end;
-       ++it) {
-    known.insert(it->str());
+  const std::string& usage = command.usage;
+  for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    const size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+    known.insert(usage.substr(at, end - at));
   }
   for (const std::string& arg : args) {
     if (arg.rfind("--", 0) == 0 && !known.count(arg)) return arg;
