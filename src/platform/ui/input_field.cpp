@@ -18,7 +18,7 @@
 namespace keystride {
 namespace {
 
-constexpr float kPadding = 16;    // between the field's edge and its text, on each side
+constexpr float kPadding = 24;    // between the field's edge and its text, on each side
 constexpr float kCaretWidth = 4;  // in the field's units
 constexpr float kUnderlineHeight = 3;
 constexpr double kBlinkPeriod = 1.0;  // seconds; the caret shows for the first half
@@ -84,7 +84,7 @@ void InputField::EnsureParts() {
   if (!viewport_) {
     // The text scrolls inside this clipped area, inset from the field's edges.
     GameObject& viewport = engine().CreateGameObject("Viewport", &transform());
-    viewport.AddComponent<UIRect>();
+    viewport.AddComponent<UIRect>(TextArea());
     viewport.AddComponent<RectMask>();
     viewport_ = &viewport;
   }
@@ -94,13 +94,18 @@ void InputField::EnsureParts() {
   if (!caretBar_) caretBar_ = &MakeBar("Caret");
 }
 
+Vector2 InputField::TextArea() const {
+  const UIRect* own = gameObject().GetComponent<UIRect>();
+  const Vector2 size = own ? own->size : Vector2{400, 80};
+  return {std::max(0.0f, size.x - 2 * kPadding), size.y};
+}
+
 Label& InputField::MakeLabel(const char* name) {
   GameObject& child = engine().CreateGameObject(name, &viewport_->transform());
-  const UIRect* own = gameObject().GetComponent<UIRect>();
-  const float height = own ? own->size.y : 80;
-  child.AddComponent<UIRect>(Vector2{0, height});
+  const Vector2 area = TextArea();
+  child.AddComponent<UIRect>(area);
   Label& label = child.AddComponent<Label>();
-  label.fontSize = height * 0.5f;
+  label.fontSize = area.y * 0.5f;
   label.align = TextAlign::Left;
   label.wrap = false;
   return label;
@@ -220,6 +225,10 @@ void InputField::OnFocusLost() {
   onEndEdit.Raise(text_);
 }
 
+void InputField::OnEnable() {
+  Refresh();
+}
+
 void InputField::OnDisable() {
   if (isFocused()) engine().Service<UIEventSystem>().SetFocus(nullptr);
 }
@@ -277,9 +286,7 @@ void InputField::Refresh() {
 }
 
 void InputField::LayOut(const std::string& composition, int compositionCursor) {
-  const UIRect* own = gameObject().GetComponent<UIRect>();
-  const Vector2 fieldSize = own ? own->size : Vector2{400, 80};
-  const Vector2 area{std::max(0.0f, fieldSize.x - 2 * kPadding), fieldSize.y};
+  const Vector2 area = TextArea();
   UIRect::Of(*viewport_).size = area;
   Label& label = *textLabel_;
   label.rect().size = area;

@@ -45,9 +45,12 @@ class InputField : public PointerHandler {
 
  protected:
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:
+  // The field's rect less its padding: where the text shows.
+  Vector2 TextArea() const;
   void EnsureParts();
   Label& MakeLabel(const char* name);
   Image& MakeBar(const char* name);
