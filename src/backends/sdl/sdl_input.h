@@ -12,9 +12,9 @@ namespace keystride {
 
 // Input from SDL's events: fingers (numbered from 1 as they go down), the left mouse button as
 // finger 0, the wheel, keys with their repeats (the Android back key reads as Escape), typed
-// text and input methods' compositions. Closing the
-// window quits the engine; the application going to the background pauses it. Input from code
-// joins the device's, so a script can drive the window.
+// text and input methods' compositions. Closing the window quits the engine; the application
+// going to the background pauses it. Input from code joins the device's, so a script can drive
+// the window.
 class SdlInput : public ScriptedInput {
  public:
   explicit SdlInput(Engine& engine);
