@@ -163,6 +163,11 @@ TEST_F(InputFieldTest, LongTextScrollsToKeepTheCaretInView) {
   }
   EXPECT_LT(field->scrollOffset(), end);  // scrolled back with the caret
   Keys({Key::End});
+  Tap({-kInnerWidth / 2 + 1, 0});  // the first character in view, not the first of the text
+  EXPECT_GT(field->caretPosition(), 0u);
+  EXPECT_GE(CaretInView(), 0);
+  EXPECT_LT(CaretInView(), 40);
+  Keys({Key::End});
   for (size_t i = 0; i < text.size(); ++i) input.StrokeKey(Key::Backspace);
   world.Step();
   EXPECT_EQ(field->text(), "");

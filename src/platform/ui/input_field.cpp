@@ -300,27 +300,29 @@ void InputField::LayOut(const std::string& composition, int compositionCursor) {
   const float compositionStart = widthTo(caret_);
   const float compositionEnd = widthTo(caret_ + composition.size());
   const float caretX = widthTo(caret_ + OffsetOfCharacter(composition, compositionCursor));
-  if (isFocused()) {
-    const float total = widthTo(shown.size());
-    scroll_ = std::min(scroll_, std::max(0.0f, total + kCaretWidth - area.x));
-    scroll_ = std::max(caretX + kCaretWidth - area.x, std::min(scroll_, caretX - kCaretWidth));
-    scroll_ = std::max(0.0f, scroll_);
-  }
-  const float left = -area.x / 2 - scroll_;
+  if (isFocused()) ScrollToShow(caretX, widthTo(shown.size()), area.x);
   label.transform().localPosition.x = -scroll_;
 
+  const float left = -area.x / 2 - scroll_;
   const bool blinkOn = std::fmod(caretPhase_, kBlinkPeriod) < kBlinkPeriod / 2;
-  Image& caret = *caretBar_;
-  caret.gameObject().SetActive(isFocused() && blinkOn);
-  caret.color = label.color;
-  caret.rect().size = {kCaretWidth, label.fontSize * 1.15f};
-  caret.transform().localPosition = {left + caretX - kCaretWidth / 2, 0, 0};
+  PlaceBar(*caretBar_, isFocused() && blinkOn, {left + caretX - kCaretWidth / 2, 0},
+           {kCaretWidth, label.fontSize * 1.15f});
+  PlaceBar(*underline_, !composition.empty(), {left + compositionStart, -label.fontSize * 0.5f},
+           {compositionEnd - compositionStart, kUnderlineHeight});
+}
 
-  Image& underline = *underline_;
-  underline.gameObject().SetActive(!composition.empty());
-  underline.color = label.color;
-  underline.rect().size = {compositionEnd - compositionStart, kUnderlineHeight};
-  underline.transform().localPosition = {left + compositionStart, -label.fontSize * 0.5f, 0};
+void InputField::ScrollToShow(float caretX, float textWidth, float areaWidth) {
+  // No empty room after the text's end while some of it is hidden before its start.
+  scroll_ = std::min(scroll_, std::max(0.0f, textWidth + kCaretWidth - areaWidth));
+  scroll_ = std::max(caretX + kCaretWidth - areaWidth, std::min(scroll_, caretX - kCaretWidth));
+  scroll_ = std::max(0.0f, scroll_);
+}
+
+void InputField::PlaceBar(Image& bar, bool shown, Vector2 leftMiddle, Vector2 size) {
+  bar.gameObject().SetActive(shown);
+  bar.color = textLabel_->color;
+  bar.rect().size = size;
+  bar.transform().localPosition = {leftMiddle.x, leftMiddle.y, 0};
 }
 
 }  // namespace keystride

@@ -64,6 +64,10 @@ class InputField : public PointerHandler {
   void UpdateTextInputRect(Input& input);
   void Refresh();
   void LayOut(const std::string& composition, int compositionCursor);
+  // Scrolls as little as keeps the caret, `caretX` from the text's start, inside the area.
+  void ScrollToShow(float caretX, float textWidth, float areaWidth);
+  // Shows or hides a caret or underline at its left-middle point.
+  void PlaceBar(Image& bar, bool shown, Vector2 leftMiddle, Vector2 size);
 
   std::string text_;
   size_t caret_ = 0;
