@@ -151,6 +151,21 @@ class SdlInputTest : public ::testing::Test {
     }
   }
 
+  static void Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&event);
+  }
+  static void Editing(const char* text, int cursor) {
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING;
+    SDL_strlcpy(event.edit.text, text, sizeof(event.edit.text));
+    event.edit.start = cursor;
+    SDL_PushEvent(&event);
+  }
+
   testing::TestWorld world;
   Input& input;
 };
@@ -191,6 +206,45 @@ TEST_F(SdlInputTest, KeysTheAndroidBackKeyAndClosingTheWindow) {
   SDL_PushEvent(&quit);
   world.Step();
   EXPECT_TRUE(world.engine().quitRequested());
+}
+
+TEST_F(SdlInputTest, EditingKeysWithRepeatsAndInputMethodCompositions) {
+  Key(SDL_KEYDOWN, SDLK_LEFT);
+  Key(SDL_KEYDOWN, SDLK_LEFT, true);  // held: the keyboard repeats it
+  Key(SDL_KEYUP, SDLK_LEFT);
+  for (SDL_Keycode key : {SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_BACKSPACE, SDLK_DELETE}) {
+    KeyStroke(key);
+  }
+  Editing("にほ", 1);
+  world.Step();
+  EXPECT_EQ(
+      input.keyPresses(),
+      (std::vector<keystride::Key>{keystride::Key::Left, keystride::Key::Left,
+                                   keystride::Key::Right, keystride::Key::Home, keystride::Key::End,
+                                   keystride::Key::Backspace, keystride::Key::Delete}));
+  EXPECT_EQ(input.composition(), "にほ");
+  EXPECT_EQ(input.compositionCursor(), 1);
+
+  // A composition longer than an event's buffer comes whole, in memory the reader frees.
+  const std::string longer = "にほんごのにゅうりょくをためすながいぶんしょうです";
+  SDL_Event ext{};
+  ext.type = SDL_TEXTEDITING_EXT;
+  ext.editExt.text = SDL_strdup(longer.c_str());
+  ext.editExt.start = 3;
+  SDL_PushEvent(&ext);
+  world.Step();
+  EXPECT_EQ(input.composition(), longer);
+  EXPECT_EQ(input.compositionCursor(), 3);
+
+  SDL_Event committed{};
+  committed.type = SDL_TEXTINPUT;
+  SDL_strlcpy(committed.text.text, "日本語", sizeof(committed.text.text));
+  SDL_PushEvent(&committed);
+  Editing("", 0);
+  world.Step();
+  EXPECT_EQ(input.text(), "日本語");
+  EXPECT_EQ(input.composition(), "");
+  EXPECT_TRUE(input.keyPresses().empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/render/renderer.h"
 
 namespace keystride {
@@ -39,6 +41,8 @@ Key ToKey(SDL_Keycode sym) {
 }  // namespace
 
 SdlInput::SdlInput(Engine& engine) : ScriptedInput(engine) {
+  // Compositions longer than an event's buffer arrive whole instead of cut.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   SDL_InitSubSystem(SDL_INIT_EVENTS);
   SDL_StopTextInput();  // desktop SDL starts with text input on; fields turn it on
 }
@@ -50,6 +54,17 @@ void SdlInput::StartTextInput() {
 void SdlInput::StopTextInput() {
   ScriptedInput::StopTextInput();
   SDL_StopTextInput();
+}
+
+void SdlInput::SetTextInputRect(const Rect& screen) {
+  ScriptedInput::SetTextInputRect(screen);
+  const Renderer& renderer = engine().Service<Renderer>();
+  Vector2 topLeft = renderer.ScreenToWindow({screen.x, screen.yMax()});
+  Vector2 bottomRight = renderer.ScreenToWindow({screen.xMax(), screen.y});
+  SDL_Rect rect{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+                static_cast<int>(bottomRight.x - topLeft.x),
+                static_cast<int>(bottomRight.y - topLeft.y)};
+  SDL_SetTextInputRect(&rect);
 }
 
 void SdlInput::Poll() {
@@ -104,7 +119,7 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       Key key = ToKey(event.key.keysym.sym);
-      if (key == Key::None || event.key.repeat) break;
+      if (key == Key::None) break;
       if (event.type == SDL_KEYDOWN) {
         KeyDown(key);
       } else {
@@ -115,9 +130,21 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       TextEntered(event.text.text);
       break;
+    case SDL_TEXTEDITING:
+      HandleComposition(event.edit.text, event.edit.start);
+      break;
+    case SDL_TEXTEDITING_EXT:
+      HandleComposition(event.editExt.text, event.editExt.start);
+      SDL_free(event.editExt.text);
+      break;
     default:
       break;
   }
+}
+
+void SdlInput::HandleComposition(const char* text, int cursor) {
+  // Input methods report their cursor in characters from the composition's start.
+  CompositionChanged(text ? text : "", std::max(0, cursor));
 }
 
 void SdlInput::HandleFinger(const SDL_Event& event) {

@@ -100,14 +100,24 @@ void SdlRenderer::RefreshOutputSize() {
   if (size != outputSize()) SetOutputSize(size);
 }
 
-Vector2 SdlRenderer::WindowToScreen(Vector2 windowPoint) const {
-  if (!window_) return OutputToScreen(windowPoint);
+Vector2 SdlRenderer::OutputPerWindowUnit() const {
+  if (!window_) return {1, 1};
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   Vector2 output = outputSize();
-  float sx = w > 0 ? output.x / static_cast<float>(w) : 1;
-  float sy = h > 0 ? output.y / static_cast<float>(h) : 1;
-  return OutputToScreen({windowPoint.x * sx, windowPoint.y * sy});
+  return {w > 0 ? output.x / static_cast<float>(w) : 1,
+          h > 0 ? output.y / static_cast<float>(h) : 1};
+}
+
+Vector2 SdlRenderer::WindowToScreen(Vector2 windowPoint) const {
+  Vector2 s = OutputPerWindowUnit();
+  return OutputToScreen({windowPoint.x * s.x, windowPoint.y * s.y});
+}
+
+Vector2 SdlRenderer::ScreenToWindow(Vector2 screen) const {
+  Vector2 s = OutputPerWindowUnit();
+  Vector2 output = ScreenToOutput(screen);
+  return {output.x / s.x, output.y / s.y};
 }
 
 void SdlRenderer::OnFrame(FramePhase phase) {

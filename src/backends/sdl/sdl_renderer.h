@@ -33,6 +33,7 @@ class SdlRenderer : public Renderer {
   ~SdlRenderer() override;
 
   Vector2 WindowToScreen(Vector2 windowPoint) const override;
+  Vector2 ScreenToWindow(Vector2 screen) const override;
   bool SaveScreenshot(const std::filesystem::path& path) override;
   void OnFrame(FramePhase phase) override;
   SDL_Window* window() const { return window_; }
@@ -42,6 +43,8 @@ class SdlRenderer : public Renderer {
   // Starts SDL's video on the first driver that reaches a display.
   static bool StartDisplay();
   void RefreshOutputSize();
+  // Output pixels per unit of the window's own size on each axis.
+  Vector2 OutputPerWindowUnit() const;
 
   SDL_Window* window_;
   SDL_Surface* surface_;

@@ -17,6 +17,13 @@ const Touch* Input::FindTouch(int fingerId) const {
   return nullptr;
 }
 
+void Input::StopTextInput() {
+  std::erase_if(pending_,
+                [](const RawEvent& event) { return event.kind == EventKind::Composition; });
+  composition_.clear();
+  compositionCursor_ = 0;
+}
+
 void Input::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Input) return;
   Poll();
@@ -30,6 +37,7 @@ void Input::OnFrame(FramePhase phase) {
   }
   pressed_.clear();
   released_.clear();
+  keyPresses_.clear();
   text_.clear();
   scroll_ = 0;
 
@@ -69,6 +77,10 @@ bool Input::Apply(const RawEvent& event) {
       return true;
     case EventKind::Text:
       text_ += event.text;
+      return true;
+    case EventKind::Composition:
+      composition_ = event.text;
+      compositionCursor_ = event.cursor;
       return true;
     case EventKind::Scroll:
       scroll_ += event.amount;
@@ -113,6 +125,7 @@ void Input::ApplyKey(const RawEvent& event) {
   auto mapped = std::find_if(mappedKeys_.begin(), mappedKeys_.end(),
                              [&](const MappedKey& entry) { return entry.key == event.key; });
   if (event.kind == EventKind::KeyDown) {
+    keyPresses_.push_back(event.key);
     if (held_.contains(event.key)) return;  // auto-repeat
     held_.insert(event.key);
     pressed_.insert(event.key);
@@ -184,6 +197,11 @@ void Input::KeyUp(Key key) {
 }
 void Input::TextEntered(std::string_view text) {
   Queue(EventKind::Text).text = text;
+}
+void Input::CompositionChanged(std::string_view text, int cursor) {
+  RawEvent& event = Queue(EventKind::Composition);
+  event.text = text;
+  event.cursor = cursor;
 }
 void Input::Scrolled(float delta) {
   Queue(EventKind::Scroll).amount = delta;

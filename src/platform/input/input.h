@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/rect.h"
 #include "platform/input/key.h"
 #include "platform/input/touch.h"
 
@@ -36,16 +37,27 @@ class Input : public EngineService {
   bool GetKeyDown(Key key) const { return pressed_.contains(key); }
   bool GetKeyUp(Key key) const { return released_.contains(key); }
   bool backKeyDown() const { return GetKeyDown(Key::Escape); }
+  // Every key press this frame in order, the keyboard's repeats of a held key included: what an
+  // editor acts on.
+  const std::vector<Key>& keyPresses() const { return keyPresses_; }
   // UTF-8 text typed this frame.
   const std::string& text() const { return text_; }
+  // The text an input method is composing and has not committed yet, with its cursor in
+  // characters; empty when there is none. It stays until the method changes or commits it.
+  const std::string& composition() const { return composition_; }
+  int compositionCursor() const { return compositionCursor_; }
   // Mouse wheel this frame, positive away from the user, and where the pointer last was.
   float scrollDelta() const { return scroll_; }
   Vector2 pointerPosition() const { return pointer_; }
 
   void SetKeyMapping(KeyMapping mapping) { keyMapping_ = std::move(mapping); }
-  // Text entry for input fields; opens the on-screen keyboard where there is one.
+  // Text entry for input fields; opens the on-screen keyboard where there is one. Stopping
+  // drops the composition in progress.
   virtual void StartTextInput() {}
-  virtual void StopTextInput() {}
+  virtual void StopTextInput();
+  // Where the text being entered is, in screen pixels, so that an input method's candidate
+  // window can sit beside it.
+  virtual void SetTextInputRect(const Rect& /*screen*/) {}
 
   void OnFrame(FramePhase phase) override;
 
@@ -57,6 +69,7 @@ class Input : public EngineService {
   void KeyDown(Key key);
   void KeyUp(Key key);
   void TextEntered(std::string_view text);
+  void CompositionChanged(std::string_view text, int cursor);
   void Scrolled(float delta);
   void PointerMoved(Vector2 position);
   // The lowest finger number from 1 that no finger uses; 0 is the mouse's.
@@ -66,7 +79,18 @@ class Input : public EngineService {
   Engine& engine() const { return engine_; }
 
  private:
-  enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Scroll, Pointer };
+  enum class EventKind {
+    Down,
+    Move,
+    Up,
+    Cancel,
+    KeyDown,
+    KeyUp,
+    Text,
+    Composition,
+    Scroll,
+    Pointer
+  };
   struct RawEvent {
     EventKind kind = EventKind::Down;
     int fingerId = 0;
@@ -74,6 +98,7 @@ class Input : public EngineService {
     Key key = Key::None;
     std::string text;
     float amount = 0;
+    int cursor = 0;
   };
   struct Finger {
     Touch touch;
@@ -101,7 +126,10 @@ class Input : public EngineService {
   std::vector<Touch> touches_;
   std::vector<MappedKey> mappedKeys_;
   std::unordered_set<Key> held_, pressed_, released_;
+  std::vector<Key> keyPresses_;
   std::string text_;
+  std::string composition_;
+  int compositionCursor_ = 0;
   float scroll_ = 0;
   Vector2 pointer_;
   KeyMapping keyMapping_;

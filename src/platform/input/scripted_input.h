@@ -27,15 +27,24 @@ class ScriptedInput : public Input {
   // Down and up before the next frame.
   void StrokeKey(Key key);
   void Type(std::string_view text) { TextEntered(text); }
+  // An input method's composition as it changes; committing it is `Type` with the result
+  // followed by an empty composition, as a device reports it.
+  void Compose(std::string_view text, int cursor) { CompositionChanged(text, cursor); }
   void Scroll(float delta, Vector2 at);
 
   bool textInputActive() const { return textInputActive_; }
   void StartTextInput() override { textInputActive_ = true; }
-  void StopTextInput() override { textInputActive_ = false; }
+  void StopTextInput() override {
+    Input::StopTextInput();
+    textInputActive_ = false;
+  }
+  const Rect& textInputRect() const { return textInputRect_; }
+  void SetTextInputRect(const Rect& screen) override { textInputRect_ = screen; }
 
  private:
   std::unordered_map<int, Vector2> lastPositions_;
   bool textInputActive_ = false;
+  Rect textInputRect_;
 };
 
 }  // namespace keystride

@@ -26,4 +26,9 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
   return origin + (screen - size * 0.5f) * (1 / scale);
 }
 
+Vector2 Canvas::CanvasToScreen(Vector2 point) const {
+  Vector2 size = engine().Service<Renderer>().screenSize();
+  return (point - transform().position().xy()) * ScaleFor(size) + size * 0.5f;
+}
+
 }  // namespace keystride

@@ -22,6 +22,7 @@ class Canvas : public Component {
   Vector2 size() const;
   // A screen position (pixels from the bottom-left corner) as a point of the canvas's space.
   Vector2 ScreenToCanvas(Vector2 screen) const;
+  Vector2 CanvasToScreen(Vector2 point) const;
 
   int sortingOrder = 0;
   Camera* camera = nullptr;

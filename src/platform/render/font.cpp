@@ -69,4 +69,12 @@ SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, i
                                         static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
 }
 
+int Font::TextWidth(std::string_view text, int pixelSize) const {
+  if (text.empty() || pixelSize <= 0) return 0;
+  auto* font = static_cast<TTF_Font*>(Open(pixelSize));
+  int width = 0;
+  if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr) != 0) return 0;
+  return width;
+}
+
 }  // namespace keystride

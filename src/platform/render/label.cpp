@@ -18,12 +18,23 @@ std::string Label::DisplayText() const {
   return key.empty() ? text : engine().Service<Localization>().Get(key);
 }
 
+int Label::PixelSize(float pixelsPerUnit) const {
+  return static_cast<int>(
+      std::lround(fontSize * pixelsPerUnit * std::abs(transform().lossyScale().y)));
+}
+
+float Label::TextWidth(std::string_view text, float pixelsPerUnit) const {
+  const int pixelSize = PixelSize(pixelsPerUnit);
+  if (pixelSize <= 0) return 0;
+  const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
+  return static_cast<float>(EffectiveFont()->Resolve().TextWidth(text, pixelSize)) * unitsPerPixel;
+}
+
 void Label::Paint(Painter& painter, const PaintState& state) {
   const std::string shown = DisplayText();
   if (shown.empty()) return;
   TextStyle style;
-  style.pixelSize =
-      static_cast<int>(std::lround(fontSize * state.scale * std::abs(transform().lossyScale().y)));
+  style.pixelSize = PixelSize(state.scale);
   style.align = align;
   style.verticalAlign = verticalAlign;
   style.wrap = wrap;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/render/graphic.h"
 #include "platform/render/painter.h"
@@ -24,6 +25,9 @@ class Label : public Graphic {
   // The font that draws the label: its own, else the reference font.
   std::shared_ptr<Font> EffectiveFont() const;
   std::string DisplayText() const;
+  // How wide a line of text is in the label's own units, measured at the pixel size it is drawn
+  // at when its space has `pixelsPerUnit` (1 for a canvas on the reference screen).
+  float TextWidth(std::string_view text, float pixelsPerUnit) const;
 
   std::string text;
   std::string key;
@@ -33,6 +37,9 @@ class Label : public Graphic {
   bool wrap = true;
   bool shrinkToFit = false;  // without wrapping, a long text is drawn smaller to fit its rect
   std::shared_ptr<Font> font;
+
+ private:
+  int PixelSize(float pixelsPerUnit) const;
 };
 
 }  // namespace keystride

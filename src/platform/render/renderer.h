@@ -32,6 +32,7 @@ class Renderer : public EngineService {
   Vector2 ScreenToOutput(Vector2 screen) const;
   // A point in the window's own units (which may differ from pixels on dense displays).
   virtual Vector2 WindowToScreen(Vector2 windowPoint) const { return OutputToScreen(windowPoint); }
+  virtual Vector2 ScreenToWindow(Vector2 screen) const { return ScreenToOutput(screen); }
 
   // Draws the scenes as they are now with the painter.
   void Paint(Painter& painter);
