@@ -91,6 +91,7 @@ void AdsManager::UseShippedConfig() {
 bool AdsManager::ApplyAdConfig(std::string_view text) {
   auto parsed = FromJsonText<AdConfigData>(text);
   if (!parsed) return false;
+  configRequested_ = true;  // one installed before the first frame stands
   adConfigData = std::make_shared<AdConfigData>(std::move(*parsed));
   InitializationAdmob();
   if (adConfigData->isShowBannerAd) StartBannerPolling();

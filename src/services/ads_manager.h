@@ -48,7 +48,7 @@ class AdsManager : public SingleInstance<AdsManager, Behaviour> {
   bool IsEnalbleAds() const;
 
   // Fetches the ad configuration (or takes the shipped one), then starts the wired network.
-  // Runs once by itself on the first frame.
+  // Runs by itself on the first frame unless a configuration was installed before.
   void LoadAdConfig();
   // Installs a configuration text; false, with a warning, for one that does not parse.
   bool ApplyAdConfig(std::string_view text);
