@@ -41,24 +41,24 @@ void HouseAdNetwork::Initialize(const std::string& appId) {
 }
 
 // Loads take a while and may find nothing; one load runs per slot, and a slot that holds an ad
-// keeps it until it is shown.
+// keeps it until it is shown. Retries after a failure are paced, as an ad server would pace them.
 void HouseAdNetwork::Load(Slot& slot, Event<>& loaded, Event<const std::string&>& failed) {
   if (slot.ad || slot.pending.IsActive()) return;
-  slot.pending = engine_.Service<TweenManager>()
-                     .DelayedCall(settings_.loadSeconds,
-                                  [this, &slot, &loaded, &failed] {
-                                    if (settings_.failEveryLoad) {
-                                      failed.Raise(FAIL_REASON);
-                                      return;
-                                    }
-                                    slot.ad = PickAd();
-                                    if (slot.ad) {
-                                      loaded.Raise();
-                                    } else {
-                                      failed.Raise(NO_FILL_REASON);
-                                    }
-                                  })
-                     .SetUnscaled();
+  const double wait = slot.lastFailed ? settings_.retrySeconds : settings_.loadSeconds;
+  slot.pending =
+      engine_.Service<TweenManager>()
+          .DelayedCall(wait, [this, &slot, &loaded, &failed] { FinishLoad(slot, loaded, failed); })
+          .SetUnscaled();
+}
+
+void HouseAdNetwork::FinishLoad(Slot& slot, Event<>& loaded, Event<const std::string&>& failed) {
+  if (!settings_.failEveryLoad) slot.ad = PickAd();
+  slot.lastFailed = !slot.ad;
+  if (slot.ad) {
+    loaded.Raise();
+  } else {
+    failed.Raise(settings_.failEveryLoad ? FAIL_REASON : NO_FILL_REASON);
+  }
 }
 
 std::optional<HouseAd> HouseAdNetwork::PickAd() {

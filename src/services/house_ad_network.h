@@ -24,7 +24,8 @@ class HouseAdNetwork : public AdNetwork {
  public:
   struct Settings {
     double loadSeconds = 0.5;
-    float fillRate = 1;  // the chance that a load finds an ad
+    double retrySeconds = 5;  // a load right after a failed one waits this long instead
+    float fillRate = 1;       // the chance that a load finds an ad
     bool failEveryLoad = false;
     double closeDelay = 3;     // before an interstitial can be closed
     double videoSeconds = 15;  // a rewarded video's countdown
@@ -67,8 +68,10 @@ class HouseAdNetwork : public AdNetwork {
   struct Slot {
     std::optional<HouseAd> ad;
     Tween pending;
+    bool lastFailed = false;
   };
   void Load(Slot& slot, Event<>& loaded, Event<const std::string&>& failed);
+  void FinishLoad(Slot& slot, Event<>& loaded, Event<const std::string&>& failed);
   std::optional<HouseAd> PickAd();
   HouseAdView& Present(const HouseAd& ad, HouseAdView::Kind kind);
   // Wraps a callback of a view, which may outlive this network, so that it then does nothing.
