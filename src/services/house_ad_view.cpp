@@ -27,6 +27,7 @@ constexpr Color kMutedLight = Color::Rgb(0xcfc8b8);
 constexpr Color kBlue = Color::Rgb(0x2f6fd6);
 constexpr Color kGold = Color::Rgb(0xffd66b);
 constexpr Color kShade = Color::Rgb(0x0b0c0f, 0.94f);
+constexpr Color kRing = Color::Rgb(0xffffff, 0.16f);
 
 // A full-screen ad, in canvas units (the canvas is 1080 × 1920, its origin at the centre).
 constexpr Vector2 kBackdrop{2400, 3600};  // covers any screen shape
@@ -73,13 +74,16 @@ void HouseAdView::BuildFullScreen(Transform& canvas) {
   UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {120, 68}, "AD", 38, kInk);
   BuildCard(canvas);
   BuildCorner(canvas);
+  Label& mark = UIBuilder::AddLabel(canvas, "Wordmark", {0, -860}, {800, 70}, "K E Y S T R I D E",
+                                    34, kMuted);
+  mark.wrap = false;
   if (options.kind != Kind::RewardedVideo) return;
   countdown =
       &UIBuilder::AddLabel(canvas, "Countdown", {0, kCorner.y}, {620, 100}, "", 50, Color::White());
   CountdownText(*countdown, options.videoSeconds);
-  UIBuilder::AddImage(canvas, "ProgressTrack", {0, -760}, {kProgressWidth, 26}, Sprite::Rounded(13),
+  UIBuilder::AddImage(canvas, "ProgressTrack", {0, -740}, {kProgressWidth, 26}, Sprite::Rounded(13),
                       Color::White().WithAlpha(0.18f));
-  progress = &UIBuilder::AddImage(canvas, "Progress", {0, -760}, {kProgressWidth, 26},
+  progress = &UIBuilder::AddImage(canvas, "Progress", {0, -740}, {kProgressWidth, 26},
                                   Sprite::Rounded(13), kGold);
   progress->fillAmount = 0;
 }
@@ -126,14 +130,16 @@ void HouseAdView::BuildMiniBoard(Transform& card) {
 }
 
 void HouseAdView::BuildCorner(Transform& canvas) {
-  closeButton = &UIBuilder::AddButton(canvas, "Close", kCorner, kCornerSize, "×",
-                                      Color::White().WithAlpha(0.16f));
+  closeButton = &UIBuilder::AddButton(canvas, "Close", kCorner, kCornerSize, "×", kRing);
   closeButton->gameObject().GetComponentInChildren<Label>()->fontSize = 84;
   closeButton->onClick.Subscribe([this] { Close(); });
   if (options.kind != Kind::Interstitial) return;
   // The interstitial's corner counts down until it can be closed.
   closeButton->gameObject().SetActive(false);
-  countdown = &UIBuilder::AddLabel(canvas, "CloseIn", kCorner, kCornerSize, "", 56, kMutedLight);
+  Image& ring = UIBuilder::AddImage(canvas, "CloseIn", kCorner, kCornerSize,
+                                    Sprite::Rounded(kCornerSize.x / 2), kRing);
+  countdown =
+      &UIBuilder::AddLabel(ring.transform(), "Label", {0, 0}, kCornerSize, "", 56, kMutedLight);
 }
 
 void HouseAdView::BuildBanner(Transform& canvas) {
@@ -141,17 +147,20 @@ void HouseAdView::BuildBanner(Transform& canvas) {
   const float y = options.position == EAdPosition::Top ? edge : -edge;
   Image& strip = UIBuilder::AddImage(canvas, "Banner", {0, y}, kBannerSize, Sprite::Solid(), kInk);
   Transform& at = strip.transform();
-  Image& tag = UIBuilder::AddImage(at, "AdTag", {-478, 50}, {76, 44}, Sprite::Rounded(12), kGold);
-  UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {76, 44}, "AD", 26, kInk);
-  UIBuilder::AddImage(at, "Icon", {-400, -14}, {84, 130}, Sprite::Rounded(12), Color::White());
-  UIBuilder::AddImage(at, "IconTile", {-400, -14}, {40, 110}, Sprite::Rounded(8), kInk);
-  Label& title = UIBuilder::AddLabel(at, "Title", {-60, 30}, {560, 70}, ad.title, 46);
-  title.align = TextAlign::Left;
-  title.wrap = false;
+  // The icon: a corner of the board with two tiles.
+  Image& icon =
+      UIBuilder::AddImage(at, "Icon", {-450, 0}, {136, 136}, Sprite::Rounded(22), Color::White());
+  UIBuilder::AddImage(icon.transform(), "Tile", {-30, 22}, {56, 80}, Sprite::Rounded(8), kInk);
+  UIBuilder::AddImage(icon.transform(), "Tile", {30, -22}, {56, 80}, Sprite::Rounded(8), kBlue);
+  Image& tag = UIBuilder::AddImage(at, "AdTag", {-320, 36}, {68, 42}, Sprite::Rounded(12), kGold);
+  UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {68, 42}, "AD", 26, kInk);
+  Label& title = UIBuilder::AddLabel(at, "Title", {-30, 36}, {480, 70}, ad.title, 46);
   Label& author =
-      UIBuilder::AddLabel(at, "Author", {-60, -36}, {560, 56}, ad.author, 34, kMutedLight);
-  author.align = TextAlign::Left;
-  author.wrap = false;
+      UIBuilder::AddLabel(at, "Author", {-74, -36}, {560, 56}, ad.author, 36, kMutedLight);
+  for (Label* label : {&title, &author}) {
+    label->align = TextAlign::Left;
+    label->wrap = false;
+  }
   callToAction =
       &UIBuilder::AddButton(at, "CallToAction", {388, 0}, {250, 130}, ad.CallToAction(), kBlue);
   callToAction->onClick.Subscribe([this] { PressCallToAction(); });
@@ -167,7 +176,7 @@ Task HouseAdView::WaitToClose() {
     countdown->text = std::to_string(static_cast<int>(std::ceil(left)));
     co_await RealSeconds(std::min(left, 1.0));
   }
-  countdown->gameObject().SetActive(false);
+  countdown->transform().parent()->gameObject().SetActive(false);
   closeButton->gameObject().SetActive(true);
   Image* face = closeButton->gameObject().GetComponent<Image>();
   const float alpha = face->color.a;
