@@ -42,10 +42,6 @@ void AdsManager::Start() {
   if (!configRequested_) LoadAdConfig();
 }
 
-void AdsManager::OnDestroy() {
-  if (network_) network_->DestroyBanner();
-}
-
 void AdsManager::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
   network_ = std::move(network);
   if (network_) SubscribeNetworkEvents();

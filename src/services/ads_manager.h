@@ -67,7 +67,6 @@ class AdsManager : public SingleInstance<AdsManager, Behaviour> {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void UseShippedConfig();

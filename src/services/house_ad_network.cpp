@@ -21,11 +21,13 @@ HouseAdNetwork::~HouseAdNetwork() {
 
 std::vector<HouseAd> HouseAdNetwork::CatalogueAds() {
   std::vector<HouseAd> ads;
+  // Only what the game has loaded: a run without the menus has no catalogue to advertise.
+  if (!GameManager::HasInstance() || !GameManager::Instance().StoreData()) return ads;
   const auto& store = GameManager::Instance().StoreData();
-  if (!store) return ads;
-  ProfileHelper& profile = ProfileHelper::Instance();
-  const std::vector<std::string>* bought = profile.ListBoughtSongs();
-  const int stars = profile.TotalStars();
+  const bool hasProfile = ProfileHelper::HasInstance();
+  const std::vector<std::string>* bought =
+      hasProfile ? ProfileHelper::Instance().ListBoughtSongs() : nullptr;
+  const int stars = hasProfile ? ProfileHelper::Instance().TotalStars() : 0;
   for (const auto& song : store->listAllSongs) {
     if (!song) continue;
     const bool isBought =

@@ -39,7 +39,8 @@ class HouseAdNetwork : public AdNetwork {
   HouseAdNetwork(Engine& engine, Settings settings, AdSource source = CatalogueAds);
   ~HouseAdNetwork() override;
 
-  // The catalogue's songs, each marked unlocked when the player has bought it or has the stars.
+  // The loaded catalogue's songs, each marked unlocked when the player has bought it or has the
+  // stars for it.
   static std::vector<HouseAd> CatalogueAds();
 
   void Initialize(const std::string& appId) override;
