@@ -92,7 +92,7 @@ void HouseAdNetwork::LoadInterstitial(const std::string& /*unitId*/, const AdReq
 }
 
 void HouseAdNetwork::ShowInterstitial() {
-  if (!interstitial_.ad || shown_) return;
+  if (!Ready(interstitial_)) return;
   HouseAdView& view =
       Present(*std::exchange(interstitial_.ad, std::nullopt), HouseAdView::Kind::Interstitial);
   view.onClosed.Subscribe(WhileAlive([this] { OnInterstitialClosed.Raise(); }));
@@ -106,7 +106,7 @@ void HouseAdNetwork::LoadRewardedVideo(const std::string& /*unitId*/,
 }
 
 void HouseAdNetwork::ShowRewardedVideo() {
-  if (!rewarded_.ad || shown_) return;
+  if (!Ready(rewarded_)) return;
   HouseAdView& view =
       Present(*std::exchange(rewarded_.ad, std::nullopt), HouseAdView::Kind::RewardedVideo);
   view.onCompleted.Subscribe(WhileAlive([this] { OnRewarded.Raise(); }));

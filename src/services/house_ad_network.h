@@ -45,7 +45,7 @@ class HouseAdNetwork : public AdNetwork {
 
   void Initialize(const std::string& appId) override;
   void LoadInterstitial(const std::string& unitId, const AdRequest& request) override;
-  bool IsInterstitialLoaded() const override { return interstitial_.ad.has_value(); }
+  bool IsInterstitialLoaded() const override { return Ready(interstitial_); }
   void ShowInterstitial() override;
   void LoadBanner(const std::string& unitId, const AdRequest& request,
                   EAdPosition position) override;
@@ -54,7 +54,7 @@ class HouseAdNetwork : public AdNetwork {
   void HideBanner() override;
   void DestroyBanner() override;
   void LoadRewardedVideo(const std::string& unitId, const AdRequest& request) override;
-  bool IsRewardedVideoLoaded() const override { return rewarded_.ad.has_value(); }
+  bool IsRewardedVideoLoaded() const override { return Ready(rewarded_); }
   void ShowRewardedVideo() override;
 
   // The full-screen ad on screen, or null; the banner's view, or null.
@@ -71,6 +71,8 @@ class HouseAdNetwork : public AdNetwork {
     Tween pending;
     bool lastFailed = false;
   };
+  // A full-screen ad can be shown: loaded, and none is on screen.
+  bool Ready(const Slot& slot) const { return slot.ad && !shown_; }
   void Load(Slot& slot, Event<>& loaded, Event<const std::string&>& failed);
   void FinishLoad(Slot& slot, Event<>& loaded, Event<const std::string&>& failed);
   std::optional<HouseAd> PickAd();

@@ -107,6 +107,7 @@ TEST_F(AdsManagerTest, EverySecondInterstitialRequestShowsOneAndAMissedShowTries
   EXPECT_TRUE(ads.ShowInterstitialAds());
   EXPECT_EQ(ads.countEventShowInterstitial, 0);
   ASSERT_NE(network.shownAd(), nullptr);
+  EXPECT_FALSE(ads.ShowRewardAds());  // one full-screen ad at a time
 
   network.shownAd()->Close();
   EXPECT_EQ(announced.interstitialClosed, 1);
