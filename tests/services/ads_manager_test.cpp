@@ -117,12 +117,16 @@ TEST_F(AdsManagerTest, EverySecondInterstitialRequestShowsOneAndAMissedShowTries
   EXPECT_TRUE(ads.ShowInterstitialAds());
 }
 
-TEST_F(AdsManagerTest, TheMasterSwitchKeepsInterstitialsOff) {
+TEST_F(AdsManagerTest, TheMasterSwitchKeepsInterstitialsOffAndEnableAdTheWiredNetwork) {
   Wire();
   Configure(R"({"isEnableAds": false, "admobConfig": {"enableAd": true}})");
   EXPECT_FALSE(ads.IsEnalbleAds());
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(ads.ShowInterstitialAds());
   EXPECT_TRUE(ads.IsRewardAdsReady());  // the switch is for interstitials only
+
+  ASSERT_TRUE(ads.ApplyAdConfig(R"({"isEnableAds": true, "admobConfig": {"enableAd": false}})"));
+  EXPECT_FALSE(ads.IsRewardAdsReady());  // the wired network is off, though it holds an ad
+  EXPECT_FALSE(ads.ShowRewardAds());
 }
 
 TEST_F(AdsManagerTest, TheFirstReadyNetworkOfTheOrderShows) {
