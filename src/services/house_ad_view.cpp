@@ -7,7 +7,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/canvas.h"
-#include "platform/render/canvas_group.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
 #include "platform/time/tween_manager.h"
@@ -55,7 +54,6 @@ HouseAdView& HouseAdView::Create(Engine& engine, const HouseAd& ad, const Option
   Canvas& canvas = root.AddComponent<Canvas>();
   const bool banner = options.kind == Kind::Banner;
   canvas.sortingOrder = banner ? kBannerOrder : kFullScreenOrder;
-  root.AddComponent<CanvasGroup>();
   HouseAdView& view = root.AddComponent<HouseAdView>();
   view.ad = ad;
   view.options = options;

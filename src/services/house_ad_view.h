@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/event.h"
 #include "platform/time/behaviour.h"
 #include "platform/time/task.h"
@@ -67,7 +65,6 @@ class HouseAdView : public Behaviour {
   Task WaitToClose();
   Task RunCountdown();
 
-  std::vector<Transform*> tiles_;
   bool closed_ = false;
   bool completed_ = false;
 };
