@@ -107,6 +107,7 @@ std::string AppUsage() {
          "                          wait S, tap TEXT, back, bot KIND, screenshot F.png, dump, "
          "quit\n"
          "  --content-url URL       the content server: catalogue and songs (http, https or file)\n"
+         "  --ads off|house|fail    the ads: none, the game's own (default), or every load fails\n"
          "  --help                  this text\n";
 }
 
@@ -151,6 +152,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       const std::string* v = value();
       if (!v) return std::nullopt;
       (arg == "--bot" ? options.bot : options.uiScript) = *v;
+    } else if (arg == "--ads") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (*v != "off" && *v != "house" && *v != "fail") {
+        error = "--ads takes off, house or fail, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.ads = *v;
     } else if (arg == "--now") {
       const std::string* v = value();
       if (!v) return std::nullopt;

@@ -33,6 +33,8 @@ struct AppOptions {
   std::optional<int64_t> now;
   // A script of commands that drives the game ("-": the standard input); empty: none.
   std::string uiScript;
+  // The ad network: "house" (the game's own ads), "fail" (every load fails) or "off" (none).
+  std::string ads = "house";
 };
 
 // Nothing, with the reason in `error`, for a command line that cannot be run.

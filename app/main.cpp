@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ad_wiring.h"
 #include "app_options.h"
 #include "board_bot.h"
 #include "core/game_manager.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine.SetService<QuitSignals>(std::make_unique<QuitSignals>(engine));
+  InstallAdNetwork(engine, *options);
   if (simulated) engine.SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(*simulated));
   if (!options->contentURL.empty()) GameManager::Instance().SetContentURL(options->contentURL);
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));

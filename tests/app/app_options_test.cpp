@@ -84,6 +84,7 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
       {{"--now", "-5"}, "--now takes seconds since 1970, not \"-5\""},
       {{"--now", "1.5e9"}, "--now takes seconds since 1970, not \"1.5e9\""},
       {{"--ui-script"}, "--ui-script needs a value"},
+      {{"--ads", "some"}, "--ads takes off, house or fail, not \"some\""},
       {{"--headless", "--midi", "a.mid", "--bot", "perfect", "--ui-script", "s.txt"},
        "--bot and --ui-script do not go together (a script has its own bot command)"},
   };
@@ -104,6 +105,16 @@ TEST(AppOptionsTest, TakesAContentServerOfTheWebOrAFolder) {
   EXPECT_FALSE(ParseAppOptions({"--content-url", "ftp://host"}, error));
   EXPECT_EQ(error,
             "--content-url takes an http://, https:// or file:// address, not \"ftp://host\"");
+}
+
+TEST(AppOptionsTest, ChoosesTheAdNetworkWithTheGamesOwnAdsByDefault) {
+  std::string error;
+  EXPECT_EQ(ParseAppOptions({}, error)->ads, "house");
+  for (const char* mode : {"off", "house", "fail"}) {
+    auto options = ParseAppOptions({"--ads", mode}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->ads, mode);
+  }
 }
 
 }  // namespace

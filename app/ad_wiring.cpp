@@ -1,0 +1,18 @@
+#include "ad_wiring.h"
+
+#include <memory>
+
+#include "services/ads_manager.h"
+#include "services/house_ad_network.h"
+
+namespace keystride {
+
+void InstallAdNetwork(Engine& engine, const AppOptions& options) {
+  AdsManager& ads = AdsManager::Instance();
+  if (options.ads == "off") return;
+  HouseAdNetwork::Settings settings;
+  settings.failEveryLoad = options.ads == "fail";
+  ads.SetAdNetwork(std::make_unique<HouseAdNetwork>(engine, settings));
+}
+
+}  // namespace keystride

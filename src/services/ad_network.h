@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "services/ad_networks.h"
+
+namespace keystride {
+
+// What every ad request carries: the devices that get test ads.
+struct AdRequest {
+  std::vector<std::string> testDevices;
+};
+
+// The ad SDK the facade drives: one interstitial, one banner and one rewarded video at a time,
+// each loaded by its unit identifier and reporting through the events below. A load failure
+// carries the network's reason. Events may be raised during a later frame than the call that
+// caused them, never from inside `Load…`.
+class AdNetwork {
+ public:
+  virtual ~AdNetwork() = default;
+
+  virtual void Initialize(const std::string& appId) = 0;
+
+  virtual void LoadInterstitial(const std::string& unitId, const AdRequest& request) = 0;
+  virtual bool IsInterstitialLoaded() const = 0;
+  virtual void ShowInterstitial() = 0;
+
+  virtual void LoadBanner(const std::string& unitId, const AdRequest& request,
+                          EAdPosition position) = 0;
+  virtual bool IsBannerLoaded() const = 0;
+  virtual void ShowBanner() = 0;
+  virtual void HideBanner() = 0;
+  virtual void DestroyBanner() = 0;
+
+  virtual void LoadRewardedVideo(const std::string& unitId, const AdRequest& request) = 0;
+  virtual bool IsRewardedVideoLoaded() const = 0;
+  virtual void ShowRewardedVideo() = 0;
+
+  Event<> OnInterstitialLoaded;
+  Event<const std::string&> OnInterstitialFailedToLoad;
+  Event<> OnInterstitialOpened;
+  Event<> OnInterstitialClosed;
+
+  Event<> OnBannerLoaded;
+  Event<const std::string&> OnBannerFailedToLoad;
+
+  Event<> OnRewardedVideoLoaded;
+  Event<const std::string&> OnRewardedVideoFailedToLoad;
+  Event<> OnRewardedVideoOpened;
+  // Raised when the video has run to its end, before it is closed.
+  Event<> OnRewarded;
+  Event<> OnRewardedVideoClosed;
+};
+
+}  // namespace keystride

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace keystride {
+
+// One of the game's own songs, advertised by the local ad network.
+struct HouseAd {
+  std::string storeID;
+  std::string title;
+  std::string author;
+  bool unlocked = false;  // the player can play it now; otherwise it is to be unlocked
+
+  const char* CallToAction() const { return unlocked ? "Play" : "Unlock"; }
+};
+
+}  // namespace keystride
