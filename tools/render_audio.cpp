@@ -97,7 +97,9 @@ Bytes WavFile(const std::vector<float>& samples, int sampleRate) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   Bytes out;
   out.reserve(44 + dataBytes);
-  auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+  auto text = [&](const char* four) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+  };
   text("RIFF");
   PutLittleEndian(out, 36 + dataBytes, 4);
   text("WAVE");
