@@ -29,10 +29,12 @@ inline const std::filesystem::path& Resources() {
   return dir;
 }
 
-// A file of the repository's content (songs), which sits beside the resources.
+// A file of the repository's content (songs), which sits beside the resources (a build folder
+// holds a link to them, so the link is followed first).
 inline std::filesystem::path ContentFile(const std::string& relative) {
-  std::filesystem::path file = Resources().parent_path() / "content" / relative;
   std::error_code error;
+  const std::filesystem::path resources = std::filesystem::canonical(Resources(), error);
+  std::filesystem::path file = resources.parent_path() / "content" / relative;
   if (!std::filesystem::is_regular_file(file, error)) Fail("missing " + file.string());
   return file;
 }
