@@ -25,6 +25,7 @@ namespace {
 using S = ScreenStyle;
 constexpr float kBarWidth = 760;
 constexpr float kBarHeight = 28;
+constexpr float kToggleWidth = 192;  // five side by side in the row
 
 struct Language {
   const char* name;
@@ -33,6 +34,7 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{"English", "English", GameManager::FONT_RESOURCE_DEFAULT},
                                    {"Vietnamese", "Tiếng Việt", GameManager::FONT_RESOURCE_DEFAULT},
+                                   {"Russian", "Русский", GameManager::FONT_RESOURCE_DEFAULT},
                                    {"Japanese", "日本語", GameManager::FONT_RESOURCE_JAPANESE},
                                    {"Korean", "한국어", GameManager::FONT_RESOURCE_KOREAN}};
 
@@ -85,11 +87,11 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
   for (const Language& language : kLanguages) {
     Image& face =
         UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name, {},
-                            {245, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
-    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {245, S::kTouch},
+                            {kToggleWidth, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
+    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {kToggleWidth, S::kTouch},
                                        Sprite::Rounded(S::kTouch / 2), S::kAccent);
-    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {245, S::kTouch},
-                                         language.caption, 38, S::kInk);
+    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {kToggleWidth, S::kTouch},
+                                         language.caption, 34, S::kInk);
     // Each language is named in its own script, whatever the current font is.
     caption.font = fonts.Load(language.font);
     Toggle& toggle = face.gameObject().AddComponent<Toggle>();
