@@ -88,10 +88,11 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
     Image& face =
         UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name, {},
                             {kToggleWidth, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
-    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {kToggleWidth, S::kTouch},
-                                       Sprite::Rounded(S::kTouch / 2), S::kAccent);
-    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {kToggleWidth, S::kTouch},
-                                         language.caption, 34, S::kInk);
+    Image& check =
+        UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {kToggleWidth, S::kTouch},
+                            Sprite::Rounded(S::kTouch / 2), S::kAccent);
+    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0},
+                                         {kToggleWidth, S::kTouch}, language.caption, 34, S::kInk);
     // Each language is named in its own script, whatever the current font is.
     caption.font = fonts.Load(language.font);
     Toggle& toggle = face.gameObject().AddComponent<Toggle>();
