@@ -25,7 +25,7 @@ namespace {
 using S = ScreenStyle;
 constexpr float kBarWidth = 760;
 constexpr float kBarHeight = 28;
-constexpr float kToggleWidth = 192;  // five side by side in the row
+constexpr float kToggleWidth = 200;  // five side by side in the row
 
 struct Language {
   const char* name;
@@ -78,7 +78,7 @@ SceneController& SplashScreenController::Build(GameObject& root) {
 
 void SplashScreenController::BuildLanguageToggles(Transform& root) {
   GameObject& row = UIBuilder::Node(root, "Languages", {0, -800}, {1040, S::kTouch});
-  row.AddComponent<RowLayout>().spacing = 16;
+  row.AddComponent<RowLayout>().spacing = 10;
   ToggleGroup& group = row.AddComponent<ToggleGroup>();
   std::string current = engine().Service<Localization>().language();
   if (current.empty()) current = engine().Service<Settings>().GetString(Localization::kLanguageKey);
@@ -92,7 +92,7 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
         UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {kToggleWidth, S::kTouch},
                             Sprite::Rounded(S::kTouch / 2), S::kAccent);
     Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0},
-                                         {kToggleWidth, S::kTouch}, language.caption, 34, S::kInk);
+                                         {kToggleWidth, S::kTouch}, language.caption, 32, S::kInk);
     // Each language is named in its own script, whatever the current font is.
     caption.font = fonts.Load(language.font);
     Toggle& toggle = face.gameObject().AddComponent<Toggle>();
