@@ -98,7 +98,10 @@ Task GameInitializer::InitializeLocalization() {
   game.RefreshLocalizationData(
       [this, &game] {
         if (game.LocalizationData()) {
-          engine().Service<Localization>().LoadCSV(*game.LocalizationData(), false);
+          Localization& texts = engine().Service<Localization>();
+          texts.LoadCSV(*game.LocalizationData(), false);
+          // A language kept from an earlier run draws with its own font from the start.
+          game.SetupGameFont(texts.language());
         } else {
           Log::Warning("Can't load localization CSV");
         }

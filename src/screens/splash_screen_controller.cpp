@@ -25,6 +25,7 @@ namespace {
 using S = ScreenStyle;
 constexpr float kBarWidth = 760;
 constexpr float kBarHeight = 28;
+constexpr float kToggleWidth = 200;  // five side by side in the row
 
 struct Language {
   const char* name;
@@ -33,6 +34,7 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{"English", "English", GameManager::FONT_RESOURCE_DEFAULT},
                                    {"Vietnamese", "Tiếng Việt", GameManager::FONT_RESOURCE_DEFAULT},
+                                   {"Russian", "Русский", GameManager::FONT_RESOURCE_DEFAULT},
                                    {"Japanese", "日本語", GameManager::FONT_RESOURCE_JAPANESE},
                                    {"Korean", "한국어", GameManager::FONT_RESOURCE_KOREAN}};
 
@@ -76,7 +78,7 @@ SceneController& SplashScreenController::Build(GameObject& root) {
 
 void SplashScreenController::BuildLanguageToggles(Transform& root) {
   GameObject& row = UIBuilder::Node(root, "Languages", {0, -800}, {1040, S::kTouch});
-  row.AddComponent<RowLayout>().spacing = 16;
+  row.AddComponent<RowLayout>().spacing = 10;
   ToggleGroup& group = row.AddComponent<ToggleGroup>();
   std::string current = engine().Service<Localization>().language();
   if (current.empty()) current = engine().Service<Settings>().GetString(Localization::kLanguageKey);
@@ -85,11 +87,12 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
   for (const Language& language : kLanguages) {
     Image& face =
         UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name, {},
-                            {245, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
-    Image& check = UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {245, S::kTouch},
-                                       Sprite::Rounded(S::kTouch / 2), S::kAccent);
-    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0}, {245, S::kTouch},
-                                         language.caption, 38, S::kInk);
+                            {kToggleWidth, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);
+    Image& check =
+        UIBuilder::AddImage(face.transform(), "Checkmark", {0, 0}, {kToggleWidth, S::kTouch},
+                            Sprite::Rounded(S::kTouch / 2), S::kAccent);
+    Label& caption = UIBuilder::AddLabel(face.transform(), "Label", {0, 0},
+                                         {kToggleWidth, S::kTouch}, language.caption, 32, S::kInk);
     // Each language is named in its own script, whatever the current font is.
     caption.font = fonts.Load(language.font);
     Toggle& toggle = face.gameObject().AddComponent<Toggle>();

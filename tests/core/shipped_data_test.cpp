@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include "core/game_manager.h"
 #include "platform/io/csv_reader.h"
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
+#include "platform/render/font.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -23,6 +26,29 @@ std::vector<std::vector<std::string>> Rows(std::string_view csv) {
     rows.emplace_back(row.begin(), row.end());
   });
   return rows;
+}
+
+// The code points of well-formed UTF-8 text.
+std::vector<char32_t> CodePoints(std::string_view text) {
+  std::vector<char32_t> points;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < text.size(); ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+std::string Hex(char32_t point) {
+  std::ostringstream out;
+  out << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+      << static_cast<uint32_t>(point);
+  return out.str();
 }
 
 TEST(ShippedDataTest, ConfigurationUsesOnlyKnownKeysWithPlayableValues) {
@@ -69,13 +95,30 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
   testing::TestWorld world;
   auto rows = Rows(Resource("Localization"));
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0],
-            (std::vector<std::string>{"Key", "English", "Vietnamese", "Japanese", "Korean"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Key", "English", "Vietnamese", "Russian",
+                                               "Japanese", "Korean"}));
   std::set<std::string> keys;
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), rows[0].size()) << "row " << i + 1;
     EXPECT_TRUE(keys.insert(rows[i][0]).second) << rows[i][0] << " appears twice";
     for (const std::string& text : rows[i]) EXPECT_FALSE(text.empty()) << rows[i][0];
+    for (size_t column = 2; column < rows[i].size(); ++column) {
+      EXPECT_NE(rows[i][column], rows[i][1]) << rows[i][0] << " is English in " << rows[0][column];
+    }
+  }
+
+  // A character the language's font lacks would be drawn as a box.
+  GameManager& game = GameManager::Instance();
+  for (size_t column = 1; column < rows[0].size(); ++column) {
+    const std::string& language = rows[0][column];
+    game.SetupGameFont(language);
+    const Font& font = game.referenceFontAtlas()->Resolve();
+    for (size_t i = 1; i < rows.size(); ++i) {
+      for (char32_t point : CodePoints(rows[i][column])) {
+        EXPECT_TRUE(font.HasGlyph(point))
+            << language << " " << rows[i][0] << " " << Hex(point) << " in " << font.path();
+      }
+    }
   }
   std::vector<std::string> needed = {
       "er_download_version_failed",
@@ -117,6 +160,8 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
   ASSERT_TRUE(texts.SetLanguage("Japanese"));
   EXPECT_EQ(texts.Get("pu_exit_btn_yes"), "終了");
   EXPECT_EQ(texts.Get("ach_notes_5000_desc"), "タイルを5,000回タップする。");
+  ASSERT_TRUE(texts.SetLanguage("Russian"));
+  EXPECT_EQ(texts.Get("ach_notes_5000_desc"), "Нажмите 5\u00A0000 плиток.");
   ASSERT_TRUE(texts.SetLanguage("Korean"));
   EXPECT_EQ(texts.Get("182") + "2" + texts.Get("183"),
             "온라인 플레이에는 다이아몬드 2개가 필요합니다.");

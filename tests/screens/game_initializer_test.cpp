@@ -6,6 +6,7 @@
 #include "core/profile_helper.h"
 #include "core/user_data_model.h"
 #include "platform/io/localization.h"
+#include "platform/io/storage.h"
 #include "platform/net/network.h"
 #include "platform/render/font_library.h"
 #include "screens/game_initializer.h"
@@ -139,12 +140,28 @@ TEST_F(GameInitializerTest, SavesBeforeTheRestoreKeepTheStoredAchievementProgres
 TEST_F(GameInitializerTest, ALanguageToggleSwitchesTheTextsAndTheirFont) {
   OpenSplash();
   world().Step(2);
+  auto fontFile = [&] {
+    const auto& replacement = engine().Service<FontLibrary>().referenceFont()->replacement();
+    return replacement ? replacement->path().filename().string() : "";
+  };
   Tap("ToggleKorean");  // before the texts are loaded
+  EXPECT_EQ(fontFile(), "fontKorean.ttf");
+  Tap("ToggleRussian");
+  EXPECT_EQ(fontFile(), "fontLatin.ttf");
   ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 300));
-  EXPECT_EQ(engine().Service<Localization>().language(), "Korean");
+  EXPECT_EQ(engine().Service<Localization>().language(), "Russian");
+  EXPECT_EQ(engine().Service<Localization>().Get("menu_songs"), "Песни");
+}
+
+TEST_F(GameInitializerTest, ALanguageKeptFromAnEarlierRunGetsItsFontWhenTheTextsLoad) {
+  ASSERT_TRUE(
+      Storage::WriteFileAtomic(data_.path() / "settings.json", R"({"Language": "Japanese"})"));
+  OpenSplash();
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 300));
+  EXPECT_EQ(engine().Service<Localization>().language(), "Japanese");
   const auto& replacement = engine().Service<FontLibrary>().referenceFont()->replacement();
   ASSERT_TRUE(replacement);
-  EXPECT_NE(replacement->path().string().find("fontKorean"), std::string::npos);
+  EXPECT_EQ(replacement->path().filename(), "fontJapanese.ttf");
 }
 
 }  // namespace
