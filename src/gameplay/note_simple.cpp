@@ -69,8 +69,9 @@ void NoteSimple::PlayTile() {
   if (data) {
     MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay);
   }
-  run.IncreaseAndShowScore(1);
+  // Counted first, so that the star check of the score change sees this tile.
   run.TileFinished();
+  run.IncreaseAndShowScore(1);
   AchievementHelper::Instance().LogAchievement("totalNoteHit");
 }
 

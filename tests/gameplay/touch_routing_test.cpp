@@ -57,6 +57,19 @@ TEST_F(BoardTest, OnlyTheLowestClickableTileOrItsChordPartnerPlays) {
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
 }
 
+// Thresholds 1, 2 and 3: a player who plays every tile of the song has all three stars.
+TEST_F(BoardTest, EachStarComesWithTheTapThatReachesIt) {
+  NewGame(Song(3));
+  StartRun();
+  Freeze();
+  std::vector<int32_t> stars;
+  for (int i = 0; i < 3; ++i) {
+    Tap(Center(Active(i)));
+    stars.push_back(run->currentNumStar);
+  }
+  EXPECT_EQ(stars, (std::vector<int32_t>{1, 2, 3}));
+}
+
 TEST_F(BoardTest, WrongTouchOnlyBesideOneOfTheSixLowestTiles) {
   NewGame(Song(30));
   StartRun();
