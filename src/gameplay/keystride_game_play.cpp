@@ -430,9 +430,7 @@ Task KeystrideGamePlay::RunContinueWait() {
 void KeystrideGamePlay::Update() {
   if (!board_) return;
   board_->OnProcessInputControl();
-  if (CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay) {
-    board_->ProcessUpdate(speed.currentRunSpeed);
-  }
+  if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
 }
 
 // Whatever the state was, a return from the background passes to Continue.

@@ -204,6 +204,10 @@ class KeystrideGamePlay : public Behaviour {
   // background: Continue after CONTINUE_WAIT, and the board's next touch resumes play.
   void ContinueGame(bool afterPausing);
   GameState CurrentGameStage() const { return CurrentState; }
+  // The run is in play: the board scrolls and held tiles fill.
+  bool BoardScrolls() const {
+    return CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay;
+  }
 
   GameState CurrentState = GameState::Invalid;
   bool isInit = false;
