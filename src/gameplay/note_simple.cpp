@@ -43,6 +43,9 @@ void NoteSimple::FitTouchArea(float extra, float baseHeight) {
     width = r < MAX_COLLIDER_EXPAND ? r * BASE_COLLIDER_WIDTH
                                     : MAX_COLLIDER_EXPAND * BASE_COLLIDER_WIDTH;
   }
+  // A ramp starts at a crawl, so r can be tiny: the area must still cover the picture.
+  width = std::max(width, InGameUIController::TileWidth);
+  e = std::max(e, 0.0f);
   box->size = {width, e + baseHeight};
   box->offset = colliderOffset + Vector2{0, e / 4};
 }
