@@ -46,6 +46,12 @@ int ColumnOf(Key key) {
   }
 }
 
+// Where in the lowest row a board key touches, above the row's bottom edge. The touch areas of
+// the tiles below and above reach into the row (at full speed up to 330 from a short tile below,
+// 110 from one above); a key lands clear of both, or in the column of the tile just played it
+// would touch that tile instead of the empty cell.
+constexpr float kKeyHeightInRow = 360;
+
 // "ode_to_joy" reads "Ode To Joy" on the song card.
 std::string TitleOf(std::string stem) {
   bool wordStart = true;
@@ -199,7 +205,7 @@ std::optional<Vector2> BoardScene::KeyPoint(Key key) const {
   const float bottom = board_->GetBottomPosition().y;
   float y = bottom + 120;
   if (const NoteSimple* lowest = board_->GetLastNoteCanTouch()) {
-    y = std::max(lowest->Bottom() + 120, bottom + 20);
+    y = std::max(lowest->Bottom() + kKeyHeightInRow, bottom + 20);
   }
   return board_->BoardToScreen(
       {InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f), y, 0});

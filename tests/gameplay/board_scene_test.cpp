@@ -37,10 +37,12 @@ testing::MidiBytes Quarters() {
 
 class BoardSceneTest : public ::testing::Test {
  protected:
-  BoardSceneTest() {
+  // The song's speed modifier is the speed ratio its first tiles are set up with.
+  explicit BoardSceneTest(float speedModifier = 1) {
     BoardSongFile options;
     options.midi = world.dataDir() / "forty_quarter-notes.mid";
     options.tickPerTile = 480;
+    options.speedModifier = speedModifier;
     EXPECT_TRUE(Storage::WriteFileAtomic(options.midi, Quarters()));
     std::string error;
     scene = BoardScene::Install(world.engine(), options, error);
@@ -94,6 +96,29 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   EXPECT_EQ(run().CurrentState, GameState::Initialized);
   EXPECT_EQ(run().numTileConsumed, 0);
 }
+
+// The tile just played still reaches into the row above with its touch area, the more so the
+// faster the board; its key there is a wrong touch all the same.
+class BoardSceneSpeedTest : public BoardSceneTest, public ::testing::WithParamInterface<float> {
+ protected:
+  BoardSceneSpeedTest() : BoardSceneTest(GetParam()) {}
+};
+
+TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) {
+  ASSERT_TRUE(scene);
+  constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
+  Stroke(Key::Space);
+  ASSERT_EQ(run().CurrentState, GameState::Playing);
+  WaitForLowest();
+  const Key played = letters[Lowest().indexColumn];
+  Stroke(played);
+  ASSERT_EQ(run().numTileConsumed, 1);
+  Stroke(played);
+  EXPECT_EQ(run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(run().numTileConsumed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
 
 TEST_F(BoardSceneTest, OtherKeysTouchNothing) {
   ASSERT_TRUE(scene);
