@@ -137,23 +137,27 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
 
 bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
                       std::optional<SongTileData> readyMade) {
+  bool failed = false;
+  auto onError = [&failed, &error](const std::string& reason) {
+    failed = true;
+    error = reason;
+  };
+  // A song that gives no tile length has a tile per quarter note.
+  if (level && level->songData && level->songData->tickPerTile <= 0) {
+    level->songData->tickPerTile = level->tickPerQuarterNote;
+  }
+  run_->SetLevelData(level, onError);
+  if (!failed) run_->SetTilesData(std::move(readyMade), onError);
+  if (failed) return false;
   LevelLoader::SortNotes(*level);
   SongDataModel& song = *level->songData;
-  if (song.tickPerTile <= 0) song.tickPerTile = level->tickPerQuarterNote;
-  run_->SetLevelData(level);
-  run_->SetTilesData(std::move(readyMade));
   if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
   if (run_->GetTotalTitles() > 0) {
     NewGame();
     return true;
   }
-  bool failed = false;
   run_->PrepareTileData(
-      {}, [this] { NewGame(); },
-      [&failed, &error](const std::string& reason) {
-        failed = true;
-        error = reason;
-      });
+      {}, [this] { NewGame(); }, onError);
   return !failed;
 }
 
