@@ -22,6 +22,7 @@
 #include "platform/ui/ui_builder.h"
 #include "song/level_loader.h"
 #include "song/midi_player.h"
+#include "song/save_binary_song_data_system.h"
 
 namespace keystride {
 namespace {
@@ -125,8 +126,11 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
     return false;
   }
   auto song = std::make_shared<SongDataModel>();
-  song->storeID = options.midi.stem().string();
-  song->name = TitleOf(song->storeID);
+  const std::string stem = options.midi.stem().string();
+  // The tiles are cached under this name: the file's name alone would bring back the tiles of
+  // an earlier version of the file, or of another file of that name.
+  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
+  song->name = TitleOf(stem);
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <tuple>
 
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/info_tile.h"
@@ -20,13 +22,13 @@ namespace {
 using testing::MidiTrackWriter;
 using testing::MidiWriter;
 
-// 40 quarter notes at 120 BPM, one tile each, on both tracks.
-testing::MidiBytes Quarters() {
+// Quarter notes at 120 BPM, one tile each, on both tracks.
+testing::MidiBytes Quarters(uint32_t count = 40) {
   MidiWriter writer(480);
   MidiTrackWriter& sound = writer.AddTrack();
   MidiTrackWriter& tiles = writer.AddTrack();
   sound.Tempo(0, 500000);
-  for (uint32_t i = 0; i < 40; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const auto key = static_cast<uint8_t>(60 + i % 5);
     for (MidiTrackWriter* track : {&sound, &tiles}) {
       track->NoteOn(i * 480, key, 90).NoteOff(i * 480 + 470, key);
@@ -135,6 +137,44 @@ TEST(BoardSceneLevelTest, ALevelThatCannotBePlayedIsAnErrorAndNoScene) {
     EXPECT_EQ(BoardScene::Install(world.engine(), level, error, tiles), nullptr);
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(BoardSceneFileTest, TheTilesOfAFileAreCachedForItsContentAndTileLength) {
+  testing::TestWorld world;
+  // The song's tiles as the board plays them: their number, whether the first is long, and
+  // whether they came at once from the cache.
+  using Seen = std::tuple<size_t, bool, bool>;
+  auto tilesOf = [&world](const std::filesystem::path& file, int tickPerTile) {
+    BoardSongFile options;
+    options.midi = file;
+    options.tickPerTile = tickPerTile;
+    std::string error;
+    BoardScene* scene = BoardScene::Install(world.engine(), options, error);
+    EXPECT_TRUE(scene) << error;
+    if (!scene) return Seen{};
+    const bool cached = scene->ready();
+    EXPECT_TRUE(world.StepUntil([scene] { return scene->ready(); }, 2));
+    const TileList& tiles = scene->run().listTilesData;
+    const Seen seen{tiles.size(), tiles[0].type == TileType::LongNote, cached};
+    world.engine().UnloadScene(scene->gameObject().scene());
+    world.Step();
+    return seen;
+  };
+  auto write = [](const std::filesystem::path& file, uint32_t notes) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(Storage::WriteFileAtomic(file, Quarters(notes)));
+  };
+  const std::filesystem::path first = world.dataDir() / "first" / "song.mid";
+  const std::filesystem::path second = world.dataDir() / "second" / "song.mid";
+  write(first, 12);
+  write(second, 20);
+  EXPECT_EQ(tilesOf(first, 480), Seen(12, false, false));
+  EXPECT_EQ(tilesOf(second, 480), Seen(20, false, false));  // another file of that name
+  EXPECT_EQ(tilesOf(first, 240), Seen(12, true, false));    // shorter tiles
+  write(first, 16);                                         // the song edited
+  EXPECT_EQ(tilesOf(first, 480), Seen(16, false, false));
+  write(first, 12);  // and back: its tiles are still in the cache
+  EXPECT_EQ(tilesOf(first, 480), Seen(12, false, true));
 }
 
 TEST_F(BoardSceneTest, OtherKeysTouchNothing) {
