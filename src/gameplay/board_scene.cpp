@@ -74,8 +74,8 @@ BoardScene& BoardScene::Create(Engine& engine) {
 }
 
 BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, std::string& error) {
+  LoadStartupData(engine);  // before the scene, whose labels take their texts as they are built
   BoardScene& board = Create(engine);
-  board.LoadStartupData();
   if (!board.Load(options, error)) return nullptr;
   return &board;
 }
@@ -165,9 +165,9 @@ bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
   return !failed;
 }
 
-void BoardScene::LoadStartupData() {
-  if (auto texts = engine().Service<Storage>().ReadResource("Localization")) {
-    engine().Service<Localization>().LoadCSV(*texts);
+void BoardScene::LoadStartupData(Engine& engine) {
+  if (auto texts = engine.Service<Storage>().ReadResource("Localization")) {
+    engine.Service<Localization>().LoadCSV(*texts);
   }
   GameManager& data = GameManager::Instance();
   if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();

@@ -74,6 +74,8 @@ class BoardSceneTest : public ::testing::Test {
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
   EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
+  ASSERT_FALSE(run()._strCourages.empty());
+  EXPECT_EQ(run()._strCourages[0], "Perfect!");  // the texts are loaded before the board is built
   Stroke(Key::Space);
   ASSERT_EQ(run().CurrentState, GameState::Playing);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
