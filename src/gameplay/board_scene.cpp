@@ -22,6 +22,7 @@
 #include "platform/ui/ui_builder.h"
 #include "song/level_loader.h"
 #include "song/midi_player.h"
+#include "song/save_binary_song_data_system.h"
 
 namespace keystride {
 namespace {
@@ -46,6 +47,12 @@ int ColumnOf(Key key) {
   }
 }
 
+// Where in the lowest row a board key touches, above the row's bottom edge. The touch areas of
+// the tiles below and above reach into the row (at full speed up to 330 from a short tile below,
+// 110 from one above); a key lands clear of both, or in the column of the tile just played it
+// would touch that tile instead of the empty cell.
+constexpr float kKeyHeightInRow = 360;
+
 // "ode_to_joy" reads "Ode To Joy" on the song card.
 std::string TitleOf(std::string stem) {
   bool wordStart = true;
@@ -67,8 +74,8 @@ BoardScene& BoardScene::Create(Engine& engine) {
 }
 
 BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, std::string& error) {
+  LoadStartupData(engine);  // before the scene, whose labels take their texts as they are built
   BoardScene& board = Create(engine);
-  board.LoadStartupData();
   if (!board.Load(options, error)) return nullptr;
   return &board;
 }
@@ -119,8 +126,11 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
     return false;
   }
   auto song = std::make_shared<SongDataModel>();
-  song->storeID = options.midi.stem().string();
-  song->name = TitleOf(song->storeID);
+  const std::string stem = options.midi.stem().string();
+  // The tiles are cached under this name: the file's name alone would bring back the tiles of
+  // an earlier version of the file, or of another file of that name.
+  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
+  song->name = TitleOf(stem);
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return false;
@@ -131,29 +141,33 @@ bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
 
 bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
                       std::optional<SongTileData> readyMade) {
+  bool failed = false;
+  auto onError = [&failed, &error](const std::string& reason) {
+    failed = true;
+    error = reason;
+  };
+  // A song that gives no tile length has a tile per quarter note.
+  if (level && level->songData && level->songData->tickPerTile <= 0) {
+    level->songData->tickPerTile = level->tickPerQuarterNote;
+  }
+  run_->SetLevelData(level, onError);
+  if (!failed) run_->SetTilesData(std::move(readyMade), onError);
+  if (failed) return false;
   LevelLoader::SortNotes(*level);
   SongDataModel& song = *level->songData;
-  if (song.tickPerTile <= 0) song.tickPerTile = level->tickPerQuarterNote;
-  run_->SetLevelData(level);
-  run_->SetTilesData(std::move(readyMade));
   if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
   if (run_->GetTotalTitles() > 0) {
     NewGame();
     return true;
   }
-  bool failed = false;
   run_->PrepareTileData(
-      {}, [this] { NewGame(); },
-      [&failed, &error](const std::string& reason) {
-        failed = true;
-        error = reason;
-      });
+      {}, [this] { NewGame(); }, onError);
   return !failed;
 }
 
-void BoardScene::LoadStartupData() {
-  if (auto texts = engine().Service<Storage>().ReadResource("Localization")) {
-    engine().Service<Localization>().LoadCSV(*texts);
+void BoardScene::LoadStartupData(Engine& engine) {
+  if (auto texts = engine.Service<Storage>().ReadResource("Localization")) {
+    engine.Service<Localization>().LoadCSV(*texts);
   }
   GameManager& data = GameManager::Instance();
   if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
@@ -199,7 +213,7 @@ std::optional<Vector2> BoardScene::KeyPoint(Key key) const {
   const float bottom = board_->GetBottomPosition().y;
   float y = bottom + 120;
   if (const NoteSimple* lowest = board_->GetLastNoteCanTouch()) {
-    y = std::max(lowest->Bottom() + 120, bottom + 20);
+    y = std::max(lowest->Bottom() + kKeyHeightInRow, bottom + 20);
   }
   return board_->BoardToScreen(
       {InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f), y, 0});

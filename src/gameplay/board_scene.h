@@ -57,7 +57,7 @@ class BoardScene : public Component {
   bool Play(std::shared_ptr<LevelDataModel> level, std::string& error,
             std::optional<SongTileData> readyMade = {});
   // The shipped configuration, texts and achievement tables, as the game's startup loads them.
-  void LoadStartupData();
+  static void LoadStartupData(Engine& engine);
   void Build();
   void BuildListenButton();
   std::optional<Vector2> KeyPoint(Key key) const;

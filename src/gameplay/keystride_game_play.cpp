@@ -45,8 +45,15 @@ void KeystrideGamePlay::SetShown(GameObject* object, bool shown) {
 
 // ---- Level hand-off ----
 
-void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level) {
+void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level,
+                                     const ErrorCallback& onError) {
   StopTilePreparation();
+  if (!level || !level->songData) {
+    currentLevelData = nullptr;
+    listTilesData.clear();
+    if (onError) onError("the level has no song record");
+    return;
+  }
   currentLevelData = std::move(level);
   ticksPerTile = currentLevelData->songData->tickPerTile;
   denominator = currentLevelData->denominator;
@@ -101,8 +108,15 @@ Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level
   if (onComplete) onComplete();
 }
 
-void KeystrideGamePlay::SetTilesData(std::optional<SongTileData> record) {
+void KeystrideGamePlay::SetTilesData(std::optional<SongTileData> record,
+                                     const ErrorCallback& onError) {
   if (!record || !MadeForCurrentLevel(*record)) return;
+  if (const int32_t ticks = record->songDataModel->tickPerTile; ticks <= 0) {
+    if (onError) {
+      onError("tickPerTile must be positive, the ready-made tiles give " + std::to_string(ticks));
+    }
+    return;
+  }
   StopTilePreparation();
   listTilesData = std::move(record->titledata);
   ticksPerTile = record->songDataModel->tickPerTile;
@@ -430,9 +444,7 @@ Task KeystrideGamePlay::RunContinueWait() {
 void KeystrideGamePlay::Update() {
   if (!board_) return;
   board_->OnProcessInputControl();
-  if (CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay) {
-    board_->ProcessUpdate(speed.currentRunSpeed);
-  }
+  if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
 }
 
 // Whatever the state was, a return from the background passes to Continue.

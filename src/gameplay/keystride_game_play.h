@@ -109,8 +109,9 @@ class KeystrideGamePlay : public Behaviour {
   // ---- Level hand-off ----
 
   // Takes the level to play and derives the tile-length limits and the speed modifier from its
-  // song. A preparation still running for the previous level is stopped.
-  void SetLevelData(std::shared_ptr<LevelDataModel> level);
+  // song. A preparation still running for the previous level is stopped. A level without a song
+  // record is refused: `onError` gets the reason and the run is left without a level or tiles.
+  void SetLevelData(std::shared_ptr<LevelDataModel> level, const ErrorCallback& onError = nullptr);
   const std::shared_ptr<LevelDataModel>& CachedLevelData() const { return currentLevelData; }
 
   std::shared_ptr<LevelDataModel> currentLevelData;
@@ -130,8 +131,10 @@ class KeystrideGamePlay : public Behaviour {
   void PrepareTileData(ProgressCallback onProgress, CompleteCallback onComplete,
                        ErrorCallback onError);
   // Installs tiles made elsewhere (the song's ready-made tile resource) when the record is
-  // present and made for the level's version of the song; otherwise nothing changes.
-  void SetTilesData(std::optional<SongTileData> record);
+  // present and made for the level's version of the song; otherwise nothing changes. A record
+  // whose tickPerTile is not positive cannot be measured in tiles: `onError` gets the reason and
+  // nothing changes.
+  void SetTilesData(std::optional<SongTileData> record, const ErrorCallback& onError = nullptr);
   // Collects the playback notes of the last tile of `tiles`; see TilePreparer.
   static int32_t AddConcurrentMidiDataByTick(TileList& tiles,
                                              const std::vector<NoteData>& playbackData,
@@ -204,6 +207,10 @@ class KeystrideGamePlay : public Behaviour {
   // background: Continue after CONTINUE_WAIT, and the board's next touch resumes play.
   void ContinueGame(bool afterPausing);
   GameState CurrentGameStage() const { return CurrentState; }
+  // The run is in play: the board scrolls and held tiles fill.
+  bool BoardScrolls() const {
+    return CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay;
+  }
 
   GameState CurrentState = GameState::Invalid;
   bool isInit = false;

@@ -87,6 +87,8 @@ void NoteMulti::SetupActiveHeight() {
 }
 
 void NoteMulti::IncreaseActiveHeight(float dy) {
+  // Out of play (a failure being shown, paused) the board stands still, and so does the fill.
+  if (!Gameplay().BoardScrolls()) return;
   cacheYHeight += dy / board->Scale;
   if (cacheYHeight >= static_cast<float>(height)) {
     if (headSprite) headSprite->color = spriteHead[1];

@@ -43,6 +43,9 @@ void NoteSimple::FitTouchArea(float extra, float baseHeight) {
     width = r < MAX_COLLIDER_EXPAND ? r * BASE_COLLIDER_WIDTH
                                     : MAX_COLLIDER_EXPAND * BASE_COLLIDER_WIDTH;
   }
+  // A ramp starts at a crawl, so r can be tiny: the area must still cover the picture.
+  width = std::max(width, InGameUIController::TileWidth);
+  e = std::max(e, 0.0f);
   box->size = {width, e + baseHeight};
   box->offset = colliderOffset + Vector2{0, e / 4};
 }
@@ -69,8 +72,9 @@ void NoteSimple::PlayTile() {
   if (data) {
     MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay);
   }
-  run.IncreaseAndShowScore(1);
+  // Counted first, so that the star check of the score change sees this tile.
   run.TileFinished();
+  run.IncreaseAndShowScore(1);
   AchievementHelper::Instance().LogAchievement("totalNoteHit");
 }
 

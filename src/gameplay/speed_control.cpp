@@ -103,7 +103,8 @@ Task SpeedControl::RunSpeedChange(float startSpeed, float target, float duration
   while (currentRunSpeed < target) {
     co_await Seconds(timeStep);
     if (state_ != GameState::Playing) continue;
-    currentRunSpeed += step;
+    // Rounding must not leave the last step short of the target and add one more past it.
+    currentRunSpeed = std::min(currentRunSpeed + step, target);
     speedRatio = currentRunSpeed / baseRunSpeed * speedModifier;
   }
   isIncreasingSpeed = false;

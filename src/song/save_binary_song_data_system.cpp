@@ -1,5 +1,6 @@
 #include "song/save_binary_song_data_system.h"
 
+#include <array>
 #include <span>
 
 #include "base/file_utilities.h"
@@ -57,6 +58,26 @@ std::optional<SongTileData> Parse(std::string_view text, const std::string& sour
   return data;
 }
 
+// 64-bit FNV-1a: quick, and spread enough to tell a handful of versions of a song apart.
+class Digest {
+ public:
+  void Add(std::span<const uint8_t> bytes) {
+    for (uint8_t byte : bytes) {
+      hash_ ^= byte;
+      hash_ *= 1099511628211ull;
+    }
+  }
+  std::string Hex() const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 0; i < 16; ++i) text[15 - i] = kDigits[(hash_ >> (4 * i)) & 0xf];
+    return text;
+  }
+
+ private:
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
 }  // namespace
 
 std::string SaveBinarySongDataSystem::GetSavePath(std::string_view name) {
@@ -113,6 +134,19 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
     return std::nullopt;
   }
   return Parse(*text, resource);
+}
+
+std::string SaveBinarySongDataSystem::NameForFile(std::string_view stem,
+                                                  std::span<const uint8_t> content,
+                                                  int32_t tickPerTile) {
+  Digest digest;
+  digest.Add(content);
+  std::array<uint8_t, 4> ticks{};
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    ticks[i] = static_cast<uint8_t>(static_cast<uint32_t>(tickPerTile) >> (8 * i));
+  }
+  digest.Add(ticks);
+  return std::string(stem) + "-" + digest.Hex();
 }
 
 }  // namespace keystride

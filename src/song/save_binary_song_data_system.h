@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,11 @@ class SaveBinarySongDataSystem {
   static std::optional<SongTileData> LoadTileDataFromResource(std::string_view name);
   // The cache file's full path. Does not check the name.
   static std::string GetSavePath(std::string_view name);
+  // The name under which the tiles of a song read from a local file are cached: the file's
+  // stem, then a digest of its content and of the tile length asked for, so that an edited
+  // file, another file of the same name or another tile length gets tiles of its own.
+  static std::string NameForFile(std::string_view stem, std::span<const uint8_t> content,
+                                 int32_t tickPerTile);
 
   // The exact content of a cache file: the record's JSON text with each character outside
   // ASCII written as "?".

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <tuple>
 
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/info_tile.h"
@@ -20,13 +22,13 @@ namespace {
 using testing::MidiTrackWriter;
 using testing::MidiWriter;
 
-// 40 quarter notes at 120 BPM, one tile each, on both tracks.
-testing::MidiBytes Quarters() {
+// Quarter notes at 120 BPM, one tile each, on both tracks.
+testing::MidiBytes Quarters(uint32_t count = 40) {
   MidiWriter writer(480);
   MidiTrackWriter& sound = writer.AddTrack();
   MidiTrackWriter& tiles = writer.AddTrack();
   sound.Tempo(0, 500000);
-  for (uint32_t i = 0; i < 40; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const auto key = static_cast<uint8_t>(60 + i % 5);
     for (MidiTrackWriter* track : {&sound, &tiles}) {
       track->NoteOn(i * 480, key, 90).NoteOff(i * 480 + 470, key);
@@ -37,10 +39,12 @@ testing::MidiBytes Quarters() {
 
 class BoardSceneTest : public ::testing::Test {
  protected:
-  BoardSceneTest() {
+  // The song's speed modifier is the speed ratio its first tiles are set up with.
+  explicit BoardSceneTest(float speedModifier = 1) {
     BoardSongFile options;
     options.midi = world.dataDir() / "forty_quarter-notes.mid";
     options.tickPerTile = 480;
+    options.speedModifier = speedModifier;
     EXPECT_TRUE(Storage::WriteFileAtomic(options.midi, Quarters()));
     std::string error;
     scene = BoardScene::Install(world.engine(), options, error);
@@ -70,6 +74,8 @@ class BoardSceneTest : public ::testing::Test {
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
   EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
+  ASSERT_FALSE(run()._strCourages.empty());
+  EXPECT_EQ(run()._strCourages[0], "Perfect!");  // the texts are loaded before the board is built
   Stroke(Key::Space);
   ASSERT_EQ(run().CurrentState, GameState::Playing);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
@@ -93,6 +99,84 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   Stroke(Key::Space);  // starts the song again
   EXPECT_EQ(run().CurrentState, GameState::Initialized);
   EXPECT_EQ(run().numTileConsumed, 0);
+}
+
+// The tile just played still reaches into the row above with its touch area, the more so the
+// faster the board; its key there is a wrong touch all the same.
+class BoardSceneSpeedTest : public BoardSceneTest, public ::testing::WithParamInterface<float> {
+ protected:
+  BoardSceneSpeedTest() : BoardSceneTest(GetParam()) {}
+};
+
+TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) {
+  ASSERT_TRUE(scene);
+  constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
+  Stroke(Key::Space);
+  ASSERT_EQ(run().CurrentState, GameState::Playing);
+  WaitForLowest();
+  const Key played = letters[Lowest().indexColumn];
+  Stroke(played);
+  ASSERT_EQ(run().numTileConsumed, 1);
+  Stroke(played);
+  EXPECT_EQ(run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(run().numTileConsumed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
+
+TEST(BoardSceneLevelTest, ALevelThatCannotBePlayedIsAnErrorAndNoScene) {
+  testing::TestWorld world;
+  auto noSong = std::make_shared<LevelDataModel>();
+  auto noTileLength = std::make_shared<LevelDataModel>();
+  noTileLength->songData = std::make_shared<SongDataModel>();
+  noTileLength->songData->tickPerTile = 480;
+  SongTileData readyMade;
+  readyMade.songDataModel = std::make_shared<SongDataModel>();  // its tickPerTile is 0
+  readyMade.titledata.emplace_back();
+  for (auto [level, tiles] : {std::pair{noSong, std::optional<SongTileData>()},
+                              std::pair{noTileLength, std::optional<SongTileData>(readyMade)}}) {
+    std::string error;
+    EXPECT_EQ(BoardScene::Install(world.engine(), level, error, tiles), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(BoardSceneFileTest, TheTilesOfAFileAreCachedForItsContentAndTileLength) {
+  testing::TestWorld world;
+  // The song's tiles as the board plays them: their number, whether the first is long, and
+  // whether they came at once from the cache.
+  using Seen = std::tuple<size_t, bool, bool>;
+  auto tilesOf = [&world](const std::filesystem::path& file, int tickPerTile) {
+    BoardSongFile options;
+    options.midi = file;
+    options.tickPerTile = tickPerTile;
+    std::string error;
+    BoardScene* scene = BoardScene::Install(world.engine(), options, error);
+    EXPECT_TRUE(scene) << error;
+    if (!scene) return Seen{};
+    const bool cached = scene->ready();
+    EXPECT_TRUE(world.StepUntil([scene] { return scene->ready(); }, 2));
+    const TileList& tiles = scene->run().listTilesData;
+    const Seen seen{tiles.size(), tiles[0].type == TileType::LongNote, cached};
+    world.engine().UnloadScene(scene->gameObject().scene());
+    world.Step();
+    return seen;
+  };
+  auto write = [](const std::filesystem::path& file, uint32_t notes) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(Storage::WriteFileAtomic(file, Quarters(notes)));
+  };
+  const std::filesystem::path first = world.dataDir() / "first" / "song.mid";
+  const std::filesystem::path second = world.dataDir() / "second" / "song.mid";
+  write(first, 12);
+  write(second, 20);
+  EXPECT_EQ(tilesOf(first, 480), Seen(12, false, false));
+  EXPECT_EQ(tilesOf(second, 480), Seen(20, false, false));  // another file of that name
+  EXPECT_EQ(tilesOf(first, 240), Seen(12, true, false));    // shorter tiles
+  write(first, 16);                                         // the song edited
+  EXPECT_EQ(tilesOf(first, 480), Seen(16, false, false));
+  write(first, 12);  // and back: its tiles are still in the cache
+  EXPECT_EQ(tilesOf(first, 480), Seen(12, false, true));
 }
 
 TEST_F(BoardSceneTest, OtherKeysTouchNothing) {

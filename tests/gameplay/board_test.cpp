@@ -27,20 +27,34 @@ TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
   EXPECT_EQ(board->IdleSimpleCount(), 0u);
 }
 
-TEST_F(BoardTest, ShortTouchAreaGrowsWithTheSpeedRatio) {
+// Ratios below 1 come from the start and continue ramps, which begin at a crawl; the touch
+// area then still covers the picture (272 wide, 480 tall for a short tile, 700 for the bottom
+// of a long one).
+TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture) {
   struct Case {
     float ratio, width, height, lift;
+    float longHeight;
   };
-  const Case cases[] = {
-      {0, 322, 480, 0}, {1, 322, 680, 50}, {1.1f, 354.2f, 704, 56}, {2, 386.4f, 920, 110}};
-  NewGame(Song(30));
+  const Case cases[] = {{0, 322, 480, 0, 700},      {0.0025f, 272, 480, 0, 700},
+                        {0.5f, 272, 560, 20, 700},  {0.9f, 289.8f, 656, 44, 776},
+                        {1, 322, 680, 50, 800},     {1.1f, 354.2f, 704, 56, 824},
+                        {2, 386.4f, 920, 110, 1040}};
+  std::vector<TileData> song = Song(30);
+  song[1] = Tile(0.5f, 1, TileType::Normal, 960);
+  NewGame(song);
+  NoteSimple& note = Active(0);
+  NoteSimple& longNote = Active(1);
+  ASSERT_TRUE(longNote.isLongNote);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
     run->speed.speedRatio = c.ratio;
-    NoteSimple& note = Active(0);
     note.Setup(*note.data, {0, -660, 0}, 0, 0, 480);
-    EXPECT_NEAR(note.box->size.x, c.width, 0.01) << c.ratio;
-    EXPECT_NEAR(note.box->size.y, c.height, 0.01) << c.ratio;
-    EXPECT_NEAR(note.box->offset.y - note.colliderOffset.y, c.lift, 0.01) << c.ratio;
+    EXPECT_NEAR(note.box->size.x, c.width, 0.01);
+    EXPECT_NEAR(note.box->size.y, c.height, 0.01);
+    EXPECT_NEAR(note.box->offset.y - note.colliderOffset.y, c.lift, 0.01);
+    longNote.Setup(*longNote.data, {0, -180, 0}, 1, 1, 960);
+    EXPECT_NEAR(longNote.box->size.x, c.width, 0.01);
+    EXPECT_NEAR(longNote.box->size.y, c.longHeight, 0.01);
   }
 }
 

@@ -146,11 +146,11 @@ class RunTest : public ::testing::Test {
     run->PrepareNewGame();
   }
 
-  // Plays `count` short tiles as a tile view does: the point, then the consumed tile.
+  // Plays `count` short tiles as a tile view does: the consumed tile, then the point.
   void Play(int count = 1) {
     for (int i = 0; i < count; ++i) {
-      run->IncreaseAndShowScore(1);
       run->TileFinished();
+      run->IncreaseAndShowScore(1);
     }
   }
   // Plays tiles until the next star or crown, then lets `seconds` of the frame loop pass.

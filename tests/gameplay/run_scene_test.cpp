@@ -112,8 +112,7 @@ TEST_F(RunSceneTest, StarRowShowsTheAwardAndTheOverlayLeavesAtTheStart) {
   StartRun();
   EXPECT_FALSE(run->_tilesContainer->activeSelf());
 
-  run->IncreaseAndShowScore(1);  // a third of a three-tile song: the first star
-  run->TileFinished();
+  run->TileFinished();  // a third of a three-tile song: the first star
   run->IncreaseAndShowScore(1);
   world.StepSeconds(0.3);
   RecordView& stars = *run->_recordviewStars;

@@ -48,8 +48,8 @@ TEST_F(RunScoreTest, StarsAndCrownsAtTheirThresholdsWhateverTheSpeed) {
     SetTileLength(c.tileLength);
     NewGame(Song(9), c.maxBPM, {1, 1.1f, 1.25f, 1.5f, 1.8f, 2.5f});
     run->StartGame();
-    // Thresholds 3, 6, 9, 12, 18, 27; the press that sees one counts its tile afterwards.
-    EXPECT_EQ(AwardTiles(40), (std::vector<int>{4, 7, 10, 13, 19, 28}));
+    // Thresholds 3, 6, 9, 12, 18, 27: each award comes with the tile that reaches it.
+    EXPECT_EQ(AwardTiles(40), (std::vector<int>{3, 6, 9, 12, 18, 27}));
     EXPECT_EQ(Counter::GetQuantity(Counter::KeyStar), 6);
     EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 40);
   }
@@ -69,7 +69,7 @@ TEST_F(RunScoreTest, APassedThresholdIsAwardedAtTheNextCheckOnePerCheck) {
   // Two tiles: thresholds 0, 0, 2, 0, 4, 6.
   NewGame(Song(2));
   run->StartGame();
-  EXPECT_EQ(AwardTiles(8), (std::vector<int>{1, 2, 3, 4, 5, 7}));
+  EXPECT_EQ(AwardTiles(8), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(RunScoreTest, ScoreLabelEncouragementAndReplayFromNothing) {

@@ -96,7 +96,8 @@ TEST_F(SpeedTest, StartRampFromTwoOverThreeSecondsOfPlay) {
   };
   for (const Case& c :
        {Case{"below 2: at once", 0.5f, 360, 1, 1}, Case{"from 2 to its speed", 2.5f, 360, 2, 5},
-        Case{"at most to the maximum", 2.5f, 96, 2, 4}}) {
+        Case{"at most to the maximum", 2.5f, 96, 2, 4},
+        Case{"steps that do not add up exactly", 400, 360, 2, 800}}) {
     SCOPED_TRACE(c.name);
     SetTileLength(c.tileLength);
     NewGame(Song(9), c.maxBPM);
@@ -113,8 +114,8 @@ TEST_F(SpeedTest, StartRampFromTwoOverThreeSecondsOfPlay) {
     world.StepSeconds(1.2);
     EXPECT_LE(Speed(), c.end - StepOf(c.start, c.end) / 2);
     world.StepSeconds(0.6);
-    EXPECT_GE(Speed(), c.end - 1e-4f);
-    EXPECT_LT(Speed(), c.end + StepOf(c.start, c.end) + 1e-4f);
+    EXPECT_EQ(Speed(), c.end);
+    EXPECT_EQ(run->GetSpeedRatio(), c.end / run->speed.baseRunSpeed);
     EXPECT_FALSE(run->speed.isIncreasingSpeed);
   }
 }

@@ -297,6 +297,35 @@ TEST_F(TilePreparationTest, WithoutALevelOrWithTickPerTileNotPositiveNothingIsPr
   }
 }
 
+TEST_F(TilePreparationTest, ALevelWithoutASongOrReadyMadeTilesWithoutATileLengthAreRefused) {
+  std::vector<std::string> errors;
+  auto onError = [&](const std::string& error) { errors.push_back(error); };
+  for (auto level : {std::shared_ptr<LevelDataModel>(), std::make_shared<LevelDataModel>()}) {
+    gamePlay.SetLevelData(MakeLevel(Singles(2)));
+    gamePlay.listTilesData.emplace_back();
+    gamePlay.SetLevelData(level, onError);
+    EXPECT_EQ(gamePlay.CachedLevelData(), nullptr);
+    EXPECT_TRUE(gamePlay.listTilesData.empty());
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("no song record"), std::string::npos);
+
+  errors.clear();
+  gamePlay.SetLevelData(MakeLevel(Singles(2)), onError);
+  for (int32_t ticks : {0, -96}) {
+    SongTileData record;
+    record.songDataModel = std::make_shared<SongDataModel>();
+    record.songDataModel->version = 1;
+    record.songDataModel->tickPerTile = ticks;
+    record.titledata.emplace_back();
+    gamePlay.SetTilesData(record, onError);
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("tickPerTile"), std::string::npos);
+  EXPECT_TRUE(gamePlay.listTilesData.empty());
+  EXPECT_EQ(gamePlay.ticksPerTile, 480);
+}
+
 TEST_F(TilePreparationTest, SetTilesDataInstallsOnlyARecordOfTheLevelsVersion) {
   gamePlay.SetLevelData(MakeLevel(Singles(2)));
   auto record = [](std::optional<int32_t> version) {

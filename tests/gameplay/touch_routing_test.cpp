@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board_fixture.h"
 #include "gameplay/counter.h"
 #include "platform/core/game_object.h"
@@ -55,6 +57,19 @@ TEST_F(BoardTest, OnlyTheLowestClickableTileOrItsChordPartnerPlays) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(i).isFinish) << i;
   EXPECT_EQ(run->numTileConsumed, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
+}
+
+// Thresholds 1, 2 and 3: a player who plays every tile of the song has all three stars.
+TEST_F(BoardTest, EachStarComesWithTheTapThatReachesIt) {
+  NewGame(Song(3));
+  StartRun();
+  Freeze();
+  std::vector<int32_t> stars;
+  for (int i = 0; i < 3; ++i) {
+    Tap(Center(Active(i)));
+    stars.push_back(run->currentNumStar);
+  }
+  EXPECT_EQ(stars, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(BoardTest, WrongTouchOnlyBesideOneOfTheSixLowestTiles) {
@@ -201,6 +216,51 @@ TEST_F(BoardTest, TwoFingersHoldTwoLongTilesEachOnItsOwn) {
   // Pressing the released tile again does nothing.
   Tap({b.transform().localPosition.x + 136, board->GetBottomPosition().y + 300, 0}, 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 2 + a.data->score - 1);
+}
+
+// The finger stays on the tile while a failure is shown and while the application is paused.
+TEST_F(BoardTest, AHeldLongTileStopsFillingOnceTheRunLeavesPlay) {
+  std::vector<TileData> song = Song(30);
+  song[0] = Tile(0, 2, TileType::Normal, 1920);  // four rows, four points
+  song[1].startTime = 2;
+  struct Case {
+    const char* name;
+    std::function<void(const NoteMulti&)> leave;
+    GameState state;
+    size_t gameOvers;
+  };
+  const Case cases[] = {
+      {"wrong touch beside it",
+       [this](const NoteMulti& tile) {
+         const float x = 272.0f * static_cast<float>((tile.indexColumn + 1) % 4) + 136;
+         Tap({x, tile.Bottom() + 800, 0}, 2);
+       },
+       GameState::GameOver, 1},
+      {"paused", [this](const NoteMulti&) { world.engine().SetApplicationPaused(true); },
+       GameState::Paused, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gameOvers.clear();
+    NewGame(song);
+    StartRun();
+    Freeze();
+    auto& tile = static_cast<NoteMulti&>(Active(0));
+    ASSERT_TRUE(tile.isLongNote);
+    Press({tile.transform().localPosition.x + 136, tile.Bottom() + 100, 0});
+    run->speed.currentRunSpeed = 600;
+    world.StepSeconds(0.3);
+    c.leave(tile);
+    ASSERT_EQ(run->CurrentState, c.state);
+    const float fill = tile.cacheYHeight;
+    const int32_t score = Counter::GetQuantity(Counter::KeyScore);
+    world.StepSeconds(5);
+    EXPECT_EQ(gameOvers.size(), c.gameOvers);
+    EXPECT_FALSE(tile.IsMoveCompleted());
+    EXPECT_EQ(tile.cacheYHeight, fill);
+    EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), score);
+    Release();
+  }
 }
 
 TEST_F(BoardTest, ListenModePlaysLongTilesThatFillByThemselves) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "backends/sdl/sdl_input.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/input/scripted_input.h"
 #include "support/test_world.h"
 
@@ -206,6 +208,44 @@ TEST_F(SdlInputTest, KeysTheAndroidBackKeyAndClosingTheWindow) {
   SDL_PushEvent(&quit);
   world.Step();
   EXPECT_TRUE(world.engine().quitRequested());
+}
+
+class PauseLog : public Component {
+ public:
+  std::vector<bool> calls;
+
+ protected:
+  void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST_F(SdlInputTest, LosingFocusOrBeingMinimisedPausesOnceAsTheBackgroundDoes) {
+  auto& log = world.engine().CreateGameObject("log").AddComponent<PauseLog>();
+  auto window = [](Uint8 windowEvent) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+  };
+  auto app = [](Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  };
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);  // a window's first focus returns from nowhere
+  world.Step();
+  EXPECT_TRUE(log.calls.empty());
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  world.Step();
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  world.Step();
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  app(SDL_APP_WILLENTERBACKGROUND);
+  app(SDL_APP_DIDENTERFOREGROUND);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  world.Step();
+  EXPECT_EQ(log.calls, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(SdlInputTest, EditingKeysWithRepeatsAndInputMethodCompositions) {

@@ -82,10 +82,13 @@ void SdlInput::Handle(const SDL_Event& event) {
       engine().Quit();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-      engine().SetApplicationPaused(true);
+      SetAway(true);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      engine().SetApplicationPaused(false);
+      SetAway(false);
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindow(event.window.event);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -140,6 +143,31 @@ void SdlInput::Handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+// On a desktop the window losing focus or being minimised is what going to the background is
+// on a phone.
+void SdlInput::HandleWindow(uint8_t windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetAway(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      SetAway(false);
+      break;
+    default:
+      break;
+  }
+}
+
+// Leaving comes as several events (focus lost, then minimised) and so does returning; the engine
+// hears of each change once, and of no return without a leave before it.
+void SdlInput::SetAway(bool away) {
+  if (away == away_) return;
+  away_ = away;
+  engine().SetApplicationPaused(away);
 }
 
 void SdlInput::HandleComposition(const char* text, int cursor) {
