@@ -32,9 +32,17 @@ ClipPtr Decode(const std::string& name, const std::filesystem::path& path) {
 }
 
 // A worker thread decodes in a heap arena of its own, which would keep the decoders' freed
-// memory (some 100 KB a thread) resident for the life of the process.
+// memory (some 100 KB a thread) resident for the life of the process. Under AddressSanitizer the
+// heap is the sanitizer's, and glibc's trim reads arenas that were never set up.
+#if defined(__SANITIZE_ADDRESS__)
+#define KEYSTRIDE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEYSTRIDE_ASAN 1
+#endif
+#endif
 void ReleaseFreeHeapMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(KEYSTRIDE_ASAN)
   malloc_trim(0);
 #endif
 }
