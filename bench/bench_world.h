@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/sdl_renderer.h"
 #include "bench_paths.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -30,6 +31,15 @@ class BenchWorld {
   ~BenchWorld() { engine_.reset(); }  // before its folder goes
 
   Engine& engine() { return *engine_; }
+  // Draws with SDL's software renderer into a 540x960 surface (letterboxed to `aspect` when
+  // given); false when none can be made.
+  bool UseSoftwareRenderer(float aspect = 0) {
+    auto renderer = SdlRenderer::Offscreen(*engine_, 540, 960);
+    if (!renderer) return false;
+    if (aspect > 0) renderer->SetLetterbox(aspect);
+    engine_->SetService<Renderer>(std::move(renderer));
+    return true;
+  }
   ManualClock& clock() { return *clock_; }
   void Frame() {
     clock_->Advance(1.0 / 60.0);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "backends/sdl/sdl_renderer.h"
 #include "bench_catalogue.h"
 #include "bench_world.h"
 #include "platform/core/engine.h"
@@ -22,12 +21,10 @@ void BM_HomeFrameScrolling(benchmark::State& state) {
   bench::BenchCatalogue catalogue(500);
   bench::BenchWorld world("home", catalogue.path());
   Engine& engine = world.engine();
-  auto renderer = SdlRenderer::Offscreen(engine, 540, 960);
-  if (!renderer) {
+  if (!world.UseSoftwareRenderer()) {
     state.SkipWithError("no software renderer");
     return;
   }
-  engine.SetService<Renderer>(std::move(renderer));
   KeystrideSceneManager::Install(engine);
   HomeSceneController* home = nullptr;
   for (int i = 0; i < 600 && !home; ++i) {

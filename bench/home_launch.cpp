@@ -5,7 +5,6 @@
 
 #include <chrono>
 
-#include "backends/sdl/sdl_renderer.h"
 #include "bench_catalogue.h"
 #include "bench_world.h"
 #include "platform/core/engine.h"
@@ -29,12 +28,10 @@ void BM_LaunchToHome(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     bench::BenchWorld world("launch", catalogue.path());
     Engine& engine = world.engine();
-    auto renderer = SdlRenderer::Offscreen(engine, 540, 960);
-    if (!renderer) {
+    if (!world.UseSoftwareRenderer()) {
       state.SkipWithError("no software renderer");
       return;
     }
-    engine.SetService<Renderer>(std::move(renderer));
     KeystrideSceneManager::Install(engine);
     int frames = 0;
     while (!HomeShown() && frames < 600) {

@@ -2,7 +2,6 @@
 // Goal: under 4 ms.
 #include <benchmark/benchmark.h>
 
-#include "backends/sdl/sdl_renderer.h"
 #include "bench_world.h"
 #include "platform/core/engine.h"
 #include "showcase/showcase_scene.h"
@@ -14,13 +13,10 @@ using namespace keystride;
 void BM_ShowcaseFrame(benchmark::State& state) {
   bench::BenchWorld world("showcase");
   Engine& engine = world.engine();
-  auto renderer = SdlRenderer::Offscreen(engine, 540, 960);
-  if (!renderer) {
+  if (!world.UseSoftwareRenderer(9.0f / 16.0f)) {
     state.SkipWithError("no software renderer");
     return;
   }
-  renderer->SetLetterbox(9.0f / 16.0f);
-  engine.SetService<Renderer>(std::move(renderer));
   showcase::ShowcaseScene::Install(engine);
   for (int i = 0; i < 30; ++i) world.Frame();  // builds the scene and fills the caches
   for (auto _ : state) world.Frame();
