@@ -51,6 +51,12 @@ std::string ScreenStyle::FillIn(std::string pattern, const std::string& value) {
   return at == std::string::npos ? pattern : pattern.replace(at, 3, value);
 }
 
+Button& ScreenStyle::AddCloseButton(Transform& card, Vector2 position) {
+  Button& button = UIBuilder::AddButton(card, "Close", position, {kTouch, kTouch}, "", kCard);
+  AddIcon(button.transform(), "Icon", {0, 0}, 64, CROSS, kMuted);
+  return button;
+}
+
 void ScreenStyle::MakePanel(GameObject& root, Vector2 size) {
   root.AddComponent<UIRect>(size);
   root.AddComponent<Image>(Sprite::Rounded(48), kCard);

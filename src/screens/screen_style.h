@@ -40,6 +40,8 @@ class ScreenStyle {
   static constexpr const char* CROWN = RunHud::CROWN;
   static constexpr const char* GEAR = "\u2699";
   static constexpr const char* PLAY = "\u25b6";
+  static constexpr const char* CROSS = "\u2715";
+  static constexpr const char* CHECK = "\u2713";
 
   static constexpr float kRowHeight = 194;
   // The least height of anything pressed: 88 pixels on a 540 × 960 screen.
@@ -64,6 +66,8 @@ class ScreenStyle {
   static std::string FillIn(std::string pattern, const std::string& value);
   // Gives a popup's root its size and card.
   static void MakePanel(GameObject& root, Vector2 size);
+  // The cross button, named "Close", in a popup's corner.
+  static Button& AddCloseButton(Transform& card, Vector2 position);
 };
 
 }  // namespace keystride
