@@ -17,14 +17,14 @@ namespace {
 
 using S = ScreenStyle;
 constexpr float kCardWidth = 900;
-constexpr float kTitleY = 560;
-constexpr float kFirstItemY = 360;
+constexpr float kTitleY = 510;
+constexpr float kFirstItemY = 310;
 constexpr float kItemStep = S::kTouch + 24;
 
 }  // namespace
 
 SceneController& ChooseLanguagePopUp::Build(GameObject& root) {
-  S::MakePanel(root, {kCardWidth, 1360});
+  S::MakePanel(root, {kCardWidth, 1260});
   auto& popup = root.AddComponent<ChooseLanguagePopUp>();
   Transform& card = root.transform();
   UIBuilder::AddKeyLabel(card, "Title", {0, kTitleY}, {600, 120}, "pu_language_title", 56, S::kInk);

@@ -37,8 +37,13 @@ InputField& AddField(Transform& card, const char* name, float y, const char* hin
                           .AddComponent<InputField>();
   field.characterLimit = 200;
   field.textLabel().color = S::kInk;
-  field.placeholder().key = hint;
-  field.placeholder().color = S::kMuted;
+  field.textLabel().fontSize = 42;
+  Label& placeholder = field.placeholder();
+  placeholder.key = hint;
+  placeholder.color = S::kMuted;
+  placeholder.fontSize = 38;
+  placeholder.wrap = false;
+  placeholder.shrinkToFit = true;
   Label* text = &field.textLabel();
   field.onValueChanged.Subscribe([text](const std::string&) { text->color = S::kInk; });
   return field;
@@ -55,18 +60,18 @@ void ShowHint(InputField& field, const char* key) {
 }  // namespace
 
 SceneController& FeedbackPopupController::Build(GameObject& root) {
-  S::MakePanel(root, {kCardWidth, 1300});
+  S::MakePanel(root, {kCardWidth, 1100});
   auto& form = root.AddComponent<FeedbackPopupController>();
   Transform& card = root.transform();
   // The song request's texts until a model gives others.
-  form.title = &UIBuilder::AddKeyLabel(card, "Title", {0, 520}, {640, 120}, "pu_requestsong_title",
+  form.title = &UIBuilder::AddKeyLabel(card, "Title", {0, 430}, {640, 120}, "pu_requestsong_title",
                                        60, S::kInk);
-  form.subTitle = &UIBuilder::AddKeyLabel(card, "Subtitle", {0, 380}, {820, 140},
+  form.subTitle = &UIBuilder::AddKeyLabel(card, "Subtitle", {0, 300}, {820, 140},
                                           "pu_requestsong_subtitle", 40, S::kMuted);
-  form.btnClose_ = &S::AddCloseButton(card, {kCardWidth / 2 - 110, 520});
-  form.txtMessage = &AddField(card, "Message", 170, MESSAGE_HINT);
-  form.txtEmail = &AddField(card, "Email", -50, EMAIL_HINT);
-  form.btnSubmit = &S::AddButton(card, "Submit", {0, -320}, {600, S::kTouch},
+  form.btnClose_ = &S::AddCloseButton(card, {kCardWidth / 2 - 110, 430});
+  form.txtMessage = &AddField(card, "Message", 110, MESSAGE_HINT);
+  form.txtEmail = &AddField(card, "Email", -100, EMAIL_HINT);
+  form.btnSubmit = &S::AddButton(card, "Submit", {0, -340}, {600, S::kTouch},
                                  "pu_requestsong_btn_send", S::kAccent);
   form.lbSubmitButton = &S::CaptionOf(*form.btnSubmit);
   form.btnSubmit->onClick.Subscribe([&form] { form.OnSubmitButtonClicked(); });
