@@ -27,7 +27,7 @@ SceneController& ChooseLanguagePopUp::Build(GameObject& root) {
   S::MakePanel(root, {kCardWidth, 1260});
   auto& popup = root.AddComponent<ChooseLanguagePopUp>();
   Transform& card = root.transform();
-  UIBuilder::AddKeyLabel(card, "Title", {0, kTitleY}, {600, 120}, "pu_language_title", 56, S::kInk);
+  S::AddTitle(card, "pu_language_title", {0, kTitleY}, 480);
   S::AddCloseButton(card, {kCardWidth / 2 - 110, kTitleY}).onClick.Subscribe([&popup] {
     popup.ClosePopUp();
   });

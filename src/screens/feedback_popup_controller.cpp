@@ -41,9 +41,8 @@ InputField& AddField(Transform& card, const char* name, float y, const char* hin
   Label& placeholder = field.placeholder();
   placeholder.key = hint;
   placeholder.color = S::kMuted;
-  placeholder.fontSize = 38;
-  placeholder.wrap = false;
-  placeholder.shrinkToFit = true;
+  placeholder.fontSize = 36;
+  placeholder.wrap = true;  // an error hint may take two lines
   Label* text = &field.textLabel();
   field.onValueChanged.Subscribe([text](const std::string&) { text->color = S::kInk; });
   return field;
@@ -64,8 +63,7 @@ SceneController& FeedbackPopupController::Build(GameObject& root) {
   auto& form = root.AddComponent<FeedbackPopupController>();
   Transform& card = root.transform();
   // The song request's texts until a model gives others.
-  form.title = &UIBuilder::AddKeyLabel(card, "Title", {0, 430}, {640, 120}, "pu_requestsong_title",
-                                       60, S::kInk);
+  form.title = &S::AddTitle(card, "pu_requestsong_title", {0, 430}, 520);
   form.subTitle = &UIBuilder::AddKeyLabel(card, "Subtitle", {0, 300}, {820, 140},
                                           "pu_requestsong_subtitle", 40, S::kMuted);
   form.btnClose_ = &S::AddCloseButton(card, {kCardWidth / 2 - 110, 430});

@@ -16,18 +16,18 @@ constexpr float kStarStep = 120;
 }  // namespace
 
 SceneController& RatingPopUpController::Build(GameObject& root) {
-  S::MakePanel(root, {900, 1000});
+  S::MakePanel(root, {900, 1100});
   auto& rating = root.AddComponent<RatingPopUpController>();
   Transform& card = root.transform();
   for (int i = 0; i < 5; ++i) {
-    S::AddIcon(card, "Star", {kStarStep * static_cast<float>(i - 2), 340}, 90, S::STAR, S::kStar);
+    S::AddIcon(card, "Star", {kStarStep * static_cast<float>(i - 2), 400}, 90, S::STAR, S::kStar);
   }
-  UIBuilder::AddKeyLabel(card, "Title", {0, 180}, {780, 120}, "pu_rate_title", 60, S::kInk);
-  UIBuilder::AddKeyLabel(card, "Message", {0, 20}, {780, 200}, "pu_rate_message", 42, S::kMuted);
+  S::AddTitle(card, "pu_rate_title", {0, 250}, 780);
+  UIBuilder::AddKeyLabel(card, "Message", {0, 90}, {780, 200}, "pu_rate_message", 42, S::kMuted);
   rating._btnRate =
-      &S::AddButton(card, "Rate", {0, -200}, {600, S::kTouch}, "pu_rate_btn_rate", S::kAccent);
+      &S::AddButton(card, "Rate", {0, -160}, {600, S::kTouch}, "pu_rate_btn_rate", S::kAccent);
   rating._btnClose =
-      &S::AddButton(card, "Later", {0, -390}, {600, S::kTouch}, "pu_rate_btn_later", S::kLine);
+      &S::AddButton(card, "Later", {0, -360}, {600, S::kTouch}, "pu_rate_btn_later", S::kLine);
   S::CaptionOf(*rating._btnClose).color = S::kInk;
   rating.rateButton_ = &rating._btnRate->gameObject().AddComponent<RateButton>();
   rating._btnRate->onClick.Subscribe([&rating] { rating.RatingClick(); });

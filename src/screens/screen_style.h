@@ -66,6 +66,9 @@ class ScreenStyle {
   static std::string FillIn(std::string pattern, const std::string& value);
   // Gives a popup's root its size and card.
   static void MakePanel(GameObject& root, Vector2 size);
+  // A popup's title, on one line, drawn smaller when the language's words are long; keep it
+  // clear of the close button, whose face would hide its ends.
+  static Label& AddTitle(Transform& card, std::string key, Vector2 position, float width);
   // The cross button, named "Close", in a popup's corner.
   static Button& AddCloseButton(Transform& card, Vector2 position);
 };

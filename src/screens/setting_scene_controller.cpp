@@ -47,7 +47,7 @@ SceneController& SettingSceneController::Build(GameObject& root) {
   S::MakePanel(root, {kCardWidth, kCardHeight});
   auto& setting = root.AddComponent<SettingSceneController>();
   Transform& card = root.transform();
-  UIBuilder::AddKeyLabel(card, "Title", {0, kTitleY}, {600, 120}, "setting_title", 64, S::kInk);
+  S::AddTitle(card, "setting_title", {0, kTitleY}, 520);
   setting._btnClose = &S::AddCloseButton(card, {kCardWidth / 2 - 110, kTitleY});
   setting.BuildRows(card);
   setting._txtGameName =
