@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/analytics/analytics_journal.h"
+#include "platform/io/settings.h"
+
 namespace keystride {
 
 void AnalyticsHelper::Send(const char* eventName, AnalyticsParameters parameters) {
@@ -70,6 +73,11 @@ void AnalyticsHelper::LogFullScreenAds(const std::string& state) {
 
 void AnalyticsHelper::LogOnline(const std::string& logEvent) {
   Send(logEvent);
+}
+
+void AnalyticsHelper::LogSongRequest(const std::string& message, const std::string& email) {
+  if (engine().Service<Settings>().GetString(AnalyticsJournal::COLLECTOR_URL_KEY).empty()) return;
+  Send(EVENT_SONG_REQUEST, {{"message", message}, {"email", email}});
 }
 
 }  // namespace keystride

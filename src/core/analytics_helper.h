@@ -27,6 +27,7 @@ class AnalyticsHelper : public SingleInstance<AnalyticsHelper> {
   static constexpr const char* EVENT_ADS_FULL = "Ads full ";
   static constexpr const char* EVENT_ACHIEVEMENT_CLAIMED2 = "Achievement claimed";
   static constexpr const char* EVENT_ACHIEVEMENT_CLAIMABLE = "Achievement claimable";
+  static constexpr const char* EVENT_SONG_REQUEST = "Song request";
   static constexpr int MAX_STARS = 3;
 
   // No effect: the engine's service needs no start, and the start count is not reported.
@@ -48,6 +49,9 @@ class AnalyticsHelper : public SingleInstance<AnalyticsHelper> {
   void LogRewardedvideo(const std::string& state);
   void LogFullScreenAds(const std::string& state);
   void LogOnline(const std::string& logEvent);
+  // A song request goes out only to a configured collector: without one, the journal would be
+  // a second plain copy of the player's e-mail address.
+  void LogSongRequest(const std::string& message, const std::string& email);
 
   // The parameters of the last call, also when nothing was sent.
   const AnalyticsParameters& parameters() const { return parameters_; }

@@ -54,6 +54,8 @@ void HomeCategory::Start() {
     Button& button = UIBuilder::AddButton(*_categoryRoot, "Category" + name, {XOf(i), 6},
                                           {kButtonWidth, kButtonHeight}, name, S::kCard);
     Label& caption = S::CaptionOf(button);
+    // Every song passes the "All" filter, so only its caption is a word to translate.
+    if (i == static_cast<int>(Category::All)) caption.key = ALL_KEY;
     caption.fontSize = 38;
     button.onClick.Subscribe([this, i] { ButtonSelectCategoryCallback(i); });
     caption.color = i == 0 ? S::kAccent : S::kInk;

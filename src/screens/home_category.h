@@ -23,6 +23,7 @@ class HomeCategory : public Component {
  public:
   static constexpr int kCategories = 4;
   static constexpr double CURSOR_SECONDS = 0.2;
+  static constexpr const char* ALL_KEY = "home_category_all";
 
   // Both the button's label and the text a song's author must contain.
   static std::string NameOf(Category category);

@@ -3,11 +3,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "screens/board_screen_controller.h"
+#include "screens/choose_language_pop_up.h"
+#include "screens/feedback_popup_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
+#include "screens/rating_pop_up_controller.h"
 #include "screens/scene_manager.h"
 #include "screens/scene_names.h"
+#include "screens/setting_scene_controller.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/splash_screen_controller.h"
 
@@ -30,6 +34,10 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::SongList, &SongListSceneController::Build);
   add(Scenes::MainGame, &BoardScreenController::Build);
   add(Scenes::MessageBoxPopup, &MessageBoxController::Build);
+  add(Scenes::SettingUI, &SettingSceneController::Build);
+  add(Scenes::RatePopUp, &RatingPopUpController::Build);
+  add(Scenes::FeedbackPopup, &FeedbackPopupController::Build);
+  add(Scenes::ChooseLanguagePopUp, &ChooseLanguagePopUp::Build);
 }
 
 void KeystrideSceneManager::OnFirstScene() {

@@ -51,6 +51,20 @@ std::string ScreenStyle::FillIn(std::string pattern, const std::string& value) {
   return at == std::string::npos ? pattern : pattern.replace(at, 3, value);
 }
 
+Label& ScreenStyle::AddTitle(Transform& card, std::string key, Vector2 position, float width) {
+  Label& title =
+      UIBuilder::AddKeyLabel(card, "Title", position, {width, 120}, std::move(key), 60, kInk);
+  title.wrap = false;
+  title.shrinkToFit = true;
+  return title;
+}
+
+Button& ScreenStyle::AddCloseButton(Transform& card, Vector2 position) {
+  Button& button = UIBuilder::AddButton(card, "Close", position, {kTouch, kTouch}, "", kCard);
+  AddIcon(button.transform(), "Icon", {0, 0}, 64, CROSS, kMuted);
+  return button;
+}
+
 void ScreenStyle::MakePanel(GameObject& root, Vector2 size) {
   root.AddComponent<UIRect>(size);
   root.AddComponent<Image>(Sprite::Rounded(48), kCard);

@@ -40,6 +40,8 @@ class ScreenStyle {
   static constexpr const char* CROWN = RunHud::CROWN;
   static constexpr const char* GEAR = "\u2699";
   static constexpr const char* PLAY = "\u25b6";
+  static constexpr const char* CROSS = "\u2715";
+  static constexpr const char* CHECK = "\u2713";
 
   static constexpr float kRowHeight = 194;
   // The least height of anything pressed: 88 pixels on a 540 × 960 screen.
@@ -64,6 +66,11 @@ class ScreenStyle {
   static std::string FillIn(std::string pattern, const std::string& value);
   // Gives a popup's root its size and card.
   static void MakePanel(GameObject& root, Vector2 size);
+  // A popup's title, on one line, drawn smaller when the language's words are long; keep it
+  // clear of the close button, whose face would hide its ends.
+  static Label& AddTitle(Transform& card, std::string key, Vector2 position, float width);
+  // The cross button, named "Close", in a popup's corner.
+  static Button& AddCloseButton(Transform& card, Vector2 position);
 };
 
 }  // namespace keystride

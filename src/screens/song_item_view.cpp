@@ -126,8 +126,9 @@ void SongItemView::RefreshView() {
   SetAuthor(_model->author);
   SetTitle(_model->name);
   const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
-  _txtHighScore->text =
-      best < 1 ? HighScoreEmpty : S::FillIn(HighScoreFormat, std::to_string(best));
+  const Localization& texts = engine().Service<Localization>();
+  _txtHighScore->text = best < 1 ? texts.Get(HighScoreEmpty)
+                                 : S::FillIn(texts.Get(HighScoreFormat), std::to_string(best));
   _txtIndex->text = std::to_string(_index);
   CheckCurrentStarToUnlockSong();
   _bannerHot->SetActive(_model->type == SongItemType::Hot);

@@ -23,8 +23,9 @@ class Transform;
 // unlocked song and tries to buy a locked one.
 class SongItemView : public Component {
  public:
-  static constexpr const char* HighScoreFormat = "Best: {0}";
-  static constexpr const char* HighScoreEmpty = "Best: --";
+  // Localisation keys of the best score's text, with and without a score.
+  static constexpr const char* HighScoreFormat = "song_best";
+  static constexpr const char* HighScoreEmpty = "song_best_empty";
   static constexpr int kIcons = 3;
 
   // A row of the given width under `parent`.

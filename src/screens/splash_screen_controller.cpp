@@ -16,6 +16,7 @@
 #include "platform/ui/toggle_group.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/game_initializer.h"
+#include "screens/game_language.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 
@@ -26,17 +27,6 @@ using S = ScreenStyle;
 constexpr float kBarWidth = 760;
 constexpr float kBarHeight = 28;
 constexpr float kToggleWidth = 200;  // five side by side in the row
-
-struct Language {
-  const char* name;
-  const char* caption;
-  const char* font;
-};
-constexpr Language kLanguages[] = {{"English", "English", GameManager::FONT_RESOURCE_DEFAULT},
-                                   {"Vietnamese", "Tiếng Việt", GameManager::FONT_RESOURCE_DEFAULT},
-                                   {"Russian", "Русский", GameManager::FONT_RESOURCE_DEFAULT},
-                                   {"Japanese", "日本語", GameManager::FONT_RESOURCE_JAPANESE},
-                                   {"Korean", "한국어", GameManager::FONT_RESOURCE_KOREAN}};
 
 // Four tiles of the board, the last one pressed, above the name.
 void AddTileMark(Transform& root) {
@@ -82,9 +72,9 @@ void SplashScreenController::BuildLanguageToggles(Transform& root) {
   ToggleGroup& group = row.AddComponent<ToggleGroup>();
   std::string current = engine().Service<Localization>().language();
   if (current.empty()) current = engine().Service<Settings>().GetString(Localization::kLanguageKey);
-  if (current.empty()) current = kLanguages[0].name;
+  if (current.empty()) current = kGameLanguages[0].name;
   FontLibrary& fonts = engine().Service<FontLibrary>();
-  for (const Language& language : kLanguages) {
+  for (const GameLanguage& language : kGameLanguages) {
     Image& face =
         UIBuilder::AddImage(row.transform(), std::string(TOGGLE_PREFIX) + language.name, {},
                             {kToggleWidth, S::kTouch}, Sprite::Rounded(S::kTouch / 2), S::kCard);

@@ -56,6 +56,11 @@ bool SocialManager::OpenLinkFacebookPage() {
   return !page.empty() && Open(page);
 }
 
+bool SocialManager::OpenPrivacyPolicy() {
+  const std::string& page = settings().linkPrivacyPolicy;
+  return !page.empty() && Open(page);
+}
+
 std::string SocialManager::StoreLinkOfPlatform() {
   const std::string platform = Application::platform();
   for (const auto& store : settings()._storeGameInfos) {

@@ -32,6 +32,7 @@ class SocialManager : public SingleInstance<SocialManager> {
   // Each answers whether a page was handed to the browser.
   bool OpenRateGame();
   bool OpenLinkFacebookPage();
+  bool OpenPrivacyPolicy();
   bool IsLoggedInFacebook() const { return false; }
   void LoginFacebook() {}
   void ShareFacebook();

@@ -22,6 +22,7 @@ struct TarvoSocialSettingInfo {
   std::string linkWebsite;
   std::string googlePageLink;
   std::string linkTwitter;
+  std::string linkPrivacyPolicy;
   bool enableFacebookSdk = false;
   std::string linkImageShareFB;
   std::string linkFacebookPage;
@@ -35,9 +36,9 @@ struct TarvoSocialSettingInfo {
   bool _enableAchievement = false;
 };
 KEYSTRIDE_RECORD(TarvoSocialSettingInfo, _storeGameInfos, emailContact, linkWebsite, googlePageLink,
-                 linkTwitter, enableFacebookSdk, linkImageShareFB, linkFacebookPage,
-                 facebookPermisions, facebookQueryFields, isGetUserInfoFacebook, hasInviteFriend,
-                 versionGooglePlayServices, _isStartGameServicesWhenStart, _enableLeaderBoard,
-                 _enableAchievement)
+                 linkTwitter, linkPrivacyPolicy, enableFacebookSdk, linkImageShareFB,
+                 linkFacebookPage, facebookPermisions, facebookQueryFields, isGetUserInfoFacebook,
+                 hasInviteFriend, versionGooglePlayServices, _isStartGameServicesWhenStart,
+                 _enableLeaderBoard, _enableAchievement)
 
 }  // namespace keystride

@@ -13,7 +13,9 @@ AudioDevice& AudioManager::device() const {
 void AudioManager::Initialize() {
   if (isInitialized) return;
   if (!bgmPlayer) bgmPlayer = device().CreateSource();
-  bestPerformance = engine().Service<Settings>().GetInt(BEST_PERFORMANCE_KEY, 0) != 0;
+  Settings& settings = engine().Service<Settings>();
+  bestPerformance = settings.GetInt(BEST_PERFORMANCE_KEY, 0) != 0;
+  soundOn_ = settings.GetInt(SOUND_ON_KEY, 1) != 0;
   InitAudioControllWithDevice();
   isInitialized = true;
 }
@@ -31,8 +33,25 @@ void AudioManager::InitAudioControllWithDevice() {
 void AudioManager::SetVolume(float volume) {
   m_Volume = volume;
   if (!isInitialized) return;
-  if (bgmPlayer) bgmPlayer->SetVolume(volume);
-  for (auto& voice : sfxPlayers) voice->SetVolume(volume);
+  if (bgmPlayer) bgmPlayer->SetVolume(SourceVolume());
+  for (auto& voice : sfxPlayers) voice->SetVolume(SourceVolume());
+}
+
+bool AudioManager::SoundOn() {
+  Initialize();
+  return soundOn_;
+}
+
+void AudioManager::SetSoundOn(bool on) {
+  Initialize();
+  soundOn_ = on;
+  if (!on) {
+    for (auto& voice : sfxPlayers) voice->Stop();
+  }
+  SetVolume(m_Volume);
+  Settings& settings = engine().Service<Settings>();
+  settings.SetInt(SOUND_ON_KEY, on ? 1 : 0);
+  settings.Save();
 }
 
 int32_t AudioManager::LoadSound(const std::string& path) {
@@ -50,6 +69,7 @@ int32_t AudioManager::LoadSoundForAndroid(const std::string& path) {
 
 void AudioManager::PlaySound(int32_t id, float volume) {
   Initialize();
+  if (!soundOn_) return;
   float effective = volume == -1 ? m_Volume : m_Volume * volume;
   if (!bestPerformance) {
     device().streamPool().Play(id, effective, effective, 1, 0, 1.0f);

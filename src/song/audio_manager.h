@@ -26,6 +26,8 @@ class AudioManager : public SingleInstance<AudioManager> {
   static constexpr const char* kObjectName = "AudioManager";
   // Settings key: 1 for engine mode, 0 (or absent) for native mode.
   static constexpr const char* BEST_PERFORMANCE_KEY = "onbestperforment";
+  // Settings key: 0 when the player turned the sound off, 1 (or absent) otherwise.
+  static constexpr const char* SOUND_ON_KEY = "soundOn";
 
   bool bestPerformance = false;
   int32_t maxSFXStream = 5;
@@ -43,6 +45,10 @@ class AudioManager : public SingleInstance<AudioManager> {
   float Volume() const { return m_Volume; }
   // Stores the master volume and, once initialized, gives it to the music source and the voices.
   void SetVolume(float volume);
+  // Whether anything sounds: the piano, the background song and the music source.
+  bool SoundOn();
+  // Silences or restores every sound and keeps the choice in the settings at once.
+  void SetSoundOn(bool on);
 
   // Engine mode: the audio resource appended to `cachedSound`; its index, or -1 when missing.
   int32_t LoadSound(const std::string& path);
@@ -63,8 +69,11 @@ class AudioManager : public SingleInstance<AudioManager> {
  private:
   AudioDevice& device() const;
   AudioSource* ChooseVoice() const;
+  // The volume the sources get: the master volume, or none while the sound is off.
+  float SourceVolume() const { return soundOn_ ? m_Volume : 0; }
 
   float m_Volume = 0.7f;
+  bool soundOn_ = true;
 };
 
 }  // namespace keystride

@@ -1,6 +1,7 @@
 // The game itself, started as a player or a content author would start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -122,6 +123,30 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
   EXPECT_EQ(lines[2]["screen"], "HomeUI");
   const int before = std::stoi(lines[0]["menu"]["lives"].get<std::string>());
   EXPECT_EQ(lines[2]["menu"]["lives"], std::to_string(before - 1));
+}
+
+TEST_F(KeystrideScriptTest, TheSettingsSwitchTheGameToVietnamese) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 3\n"
+                                 "tap Settings\n"
+                                 "wait 1\n"
+                                 "tap Language\n"
+                                 "wait 1\n"
+                                 "tap Tiếng Việt\n"
+                                 "wait 1\n"
+                                 "tap Close\n"
+                                 "wait 1\n"
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 1u) << result.out;
+  EXPECT_EQ(lines[0]["popups"], Json::array({"SettingUI"}));
+  std::vector<std::string> texts;
+  for (const Json& button : lines[0]["buttons"]) {
+    for (const Json& text : button["texts"]) texts.push_back(text);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Đánh giá trò chơi"), texts.end()) << result.out;
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Tiếng Việt"), texts.end()) << result.out;
 }
 
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {

@@ -56,7 +56,7 @@ TEST_F(SceneManagerTest, AnAnimatedChangeDropsASecondOneButNotTheGameBoard) {
 
 TEST_F(SceneManagerTest, ScenesOfOtherFeaturesAreLoggedAndNothingOpens) {
   LogCapture log;
-  for (Scenes scene : {Scenes::LeaderBoard, Scenes::JoinRoom, Scenes::SettingUI}) {
+  for (Scenes scene : {Scenes::LeaderBoard, Scenes::JoinRoom, Scenes::LevelRanking}) {
     scenes().OpenScene(scene, {}, false);
     scenes().OpenPopup(scene);
   }

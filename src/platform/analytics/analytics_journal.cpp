@@ -65,7 +65,7 @@ void AnalyticsJournal::Append(const std::string& line) {
   }
   bytes.append(line);
   bytes.push_back('\n');
-  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   bool ok = fd >= 0;
   size_t written = 0;
   while (ok && written < bytes.size()) {

@@ -116,7 +116,7 @@ std::optional<Bytes> Storage::ReadFile(const fs::path& path) {
 }
 
 bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes,
-                              std::string* error) {
+                              std::string* error, bool ownerOnly) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
@@ -131,7 +131,8 @@ bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> byt
   static thread_local std::mt19937_64 names{std::random_device{}()};
   fs::path temp = path;
   temp += std::string(kTemporaryMark) + std::to_string(names() % 1000000007ULL);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The rename keeps the copy's mode, so the file is never readable by others on the way.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
   if (fd < 0) return fail("cannot create " + temp.string());
   size_t written = 0;
   while (written < bytes.size()) {
@@ -162,9 +163,11 @@ bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> byt
   return true;
 }
 
-bool Storage::WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
-  return WriteFileAtomic(
-      path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+bool Storage::WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error,
+                              bool ownerOnly) {
+  return WriteFileAtomic(path,
+                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                         error, ownerOnly);
 }
 
 }  // namespace keystride

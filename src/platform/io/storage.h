@@ -39,10 +39,11 @@ class Storage : public EngineService {
   static std::optional<Bytes> ReadFile(const std::filesystem::path& path);
   // Writes to a temporary file in the same folder, flushes it to disk and renames it over
   // `path`, so readers see the old file or the new one, never a part. Creates missing folders.
+  // `ownerOnly` makes the file readable by its owner alone, for personal data.
   static bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, bool ownerOnly = false);
   static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, bool ownerOnly = false);
 
   // A name that stays inside the folder it is joined to: not empty, not absolute, no "..",
   // no NUL or control character, and no separator unless `allowSubfolders`.
