@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "screens/ads_pop_up_controller.h"
 #include "screens/board_screen_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/main_menu_controller.h"
@@ -10,6 +11,7 @@
 #include "screens/scene_names.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/splash_screen_controller.h"
+#include "services/ads_manager.h"
 
 namespace keystride {
 
@@ -30,6 +32,12 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::SongList, &SongListSceneController::Build);
   add(Scenes::MainGame, &BoardScreenController::Build);
   add(Scenes::MessageBoxPopup, &MessageBoxController::Build);
+  add(Scenes::AdsPopup, &AdsPopUpController::Build);
+}
+
+bool KeystrideSceneManager::TakeKeyBack() {
+  AdNetwork* network = AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+  return network && network->HandleBackKey();
 }
 
 void KeystrideSceneManager::OnFirstScene() {
