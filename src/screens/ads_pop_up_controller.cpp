@@ -24,7 +24,8 @@ namespace {
 using S = ScreenStyle;
 
 constexpr Vector2 kPanel{940, 1380};
-constexpr Vector2 kPicture{860, 720};
+constexpr Vector2 kPicture{820, 640};
+constexpr Vector2 kPictureAt{0, 190};
 
 }  // namespace
 
@@ -33,14 +34,14 @@ SceneController& AdsPopUpController::Build(GameObject& root) {
   auto& popup = root.AddComponent<AdsPopUpController>();
   Transform& at = root.transform();
   // The picture's frame shows while the picture downloads, and stays when it cannot.
-  UIBuilder::AddImage(at, "Frame", {0, 250}, kPicture, Sprite::Rounded(S::kCardRadius),
+  UIBuilder::AddImage(at, "Frame", kPictureAt, kPicture, Sprite::Rounded(S::kCardRadius),
                       S::kCardLocked);
   popup.image =
-      &UIBuilder::AddImage(at, "Picture", {0, 250}, kPicture, Sprite::Solid(), Color::White());
+      &UIBuilder::AddImage(at, "Picture", kPictureAt, kPicture, Sprite::Solid(), Color::White());
   popup.image->gameObject().SetActive(false);
-  popup.lbMessage = &UIBuilder::AddLabel(at, "Message", {0, -250}, {840, 200}, "", 48, S::kInk);
+  popup.lbMessage = &UIBuilder::AddLabel(at, "Message", {0, -270}, {840, 200}, "", 48, S::kInk);
   Button& open =
-      S::AddButton(at, "OpenAds", {0, -500}, {600, S::kTouch}, "adspopup_btn_open", S::kAccent);
+      S::AddButton(at, "OpenAds", {0, -520}, {600, S::kTouch}, "adspopup_btn_open", S::kAccent);
   open.onClick.Subscribe([&popup] { popup.OnAdsClicked(); });
   Button& close = UIBuilder::AddButton(at, "CloseAds", {kPanel.x / 2 - 70, kPanel.y / 2 - 70},
                                        {S::kTouch * 0.8f, S::kTouch * 0.8f}, "", S::kCard);

@@ -24,6 +24,9 @@ GameObject& ImplNativeAdsItem::Build(Transform& root) {
   GameObject& object = UIBuilder::Node(root, "NativeAds", {0, 0}, kCard);
   // The view's parts are made before the component, which hides them as it wakes.
   GameObject& container = UIBuilder::Node(object.transform(), "Container", {0, 0}, kCard);
+  // A rim sets the card off from the rows it lies over.
+  UIBuilder::AddImage(container.transform(), "Rim", {0, 0}, kCard + Vector2{8, 8},
+                      Sprite::Rounded(S::kCardRadius + 4), S::kLine);
   Transform& card = UIBuilder::AddImage(container.transform(), "Card", {0, 0}, kCard,
                                         Sprite::Rounded(S::kCardRadius), S::kCard)
                         .transform();
@@ -33,15 +36,18 @@ GameObject& ImplNativeAdsItem::Build(Transform& root) {
                       Color::White());
   UIBuilder::AddImage(icon.transform(), "Tile", {26, -20}, {50, 72}, Sprite::Rounded(8),
                       S::kAccent);
-  Button& adChoice = UIBuilder::AddButton(card, "AdChoice", {-290, 44}, {140, 48}, "", S::kStar);
+  Button& adChoice = UIBuilder::AddButton(card, "AdChoice", {-270, 40}, {140, 48}, "", S::kStar);
   Label& tag = S::CaptionOf(adChoice);
   tag.key = "ad_tag";
   tag.fontSize = 24;
   tag.color = S::kInk;
-  Label& headline = S::AddText(card, "Headline", {-40, 40}, {480, 64}, 42, S::kInk);
-  Label& body = S::AddText(card, "Body", {-120, -36}, {640, 56}, 34, S::kMuted);
+  Label& headline = S::AddText(card, "Headline", {40, 40}, {420, 64}, 42, S::kInk);
+  Label& body = S::AddText(card, "Body", {-45, -36}, {590, 56}, 34, S::kMuted);
   Button& action = UIBuilder::AddButton(card, "CallToAction", {384, 0}, {240, 128}, "", S::kAccent);
-  for (Label* label : {&headline, &body}) label->wrap = false;
+  for (Label* label : {&headline, &body}) {
+    label->wrap = false;
+    label->shrinkToFit = true;
+  }
   auto& view = object.AddComponent<ImplNativeAdsItem>();
   view._container = &container;
   view._imgIcon = &icon;

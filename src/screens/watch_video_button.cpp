@@ -26,11 +26,13 @@ WatchVideoButton& WatchVideoButton::Build(Transform& parent, Vector2 position, i
   Button& button = UIBuilder::AddButton(parent, "WatchVideo", position, kSize, "", S::kCard);
   S::CaptionOf(button).gameObject().SetActive(false);
   Transform& face = button.transform();
-  S::AddIcon(face, "Play", {-150, 0}, 60, S::PLAY, S::kAccent);
-  Label& title = UIBuilder::AddLabel(face, "Title", {30, 30}, {300, 60}, "", 36, S::kInk);
+  S::AddIcon(face, "Play", {-156, 0}, 56, S::PLAY, S::kAccent);
+  Label& title = UIBuilder::AddLabel(face, "Title", {36, 30}, {300, 60}, "", 36, S::kInk);
   title.key = "227";
+  title.wrap = false;
+  title.shrinkToFit = true;
   Label& amount =
-      UIBuilder::AddLabel(face, "Reward", {30, -32}, {300, 60},
+      UIBuilder::AddLabel(face, "Reward", {36, -32}, {300, 60},
                           "+" + std::to_string(reward) + " " + S::DIAMOND, 40, S::kDiamond);
   amount.font = button.engine().Service<FontLibrary>().Load(S::ICON_FONT);
   auto& watch = button.gameObject().AddComponent<WatchVideoButton>();

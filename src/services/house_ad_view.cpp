@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/render/canvas.h"
+#include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
 #include "platform/time/tween_manager.h"
@@ -34,6 +35,7 @@ constexpr Vector2 kBackdrop{2400, 3600};  // covers any screen shape
 constexpr Vector2 kCorner{440, 850};
 constexpr Vector2 kCornerSize{132, 132};
 constexpr Vector2 kTagSize{200, 68};
+constexpr const char* kCrossFont = "Fonts/fontLatin";
 constexpr Vector2 kCardSize{920, 1300};
 constexpr Vector2 kBoardSize{760, 640};
 constexpr float kRowHeight = 320;
@@ -57,6 +59,12 @@ void CountdownText(Label& label, double secondsLeft) {
 Label& Localised(Label& label, const char* key) {
   label.key = key;
   return label;
+}
+
+// A long song name is drawn smaller rather than over the line below.
+void OneLine(Label& label) {
+  label.wrap = false;
+  label.shrinkToFit = true;
 }
 
 Label& CaptionOf(Button& button) {
@@ -107,8 +115,11 @@ void HouseAdView::BuildCard(Transform& parent) {
   Image& card =
       UIBuilder::AddImage(parent, "Card", {0, 20}, kCardSize, Sprite::Rounded(56), kPaper);
   BuildMiniBoard(card.transform());
-  UIBuilder::AddLabel(card.transform(), "Title", {0, -190}, {840, 120}, ad.title, 72, kInk);
-  UIBuilder::AddLabel(card.transform(), "Author", {0, -290}, {840, 70}, ad.author, 46, kMuted);
+  Label& title =
+      UIBuilder::AddLabel(card.transform(), "Title", {0, -190}, {840, 120}, ad.title, 72, kInk);
+  Label& author =
+      UIBuilder::AddLabel(card.transform(), "Author", {0, -290}, {840, 70}, ad.author, 46, kMuted);
+  for (Label* label : {&title, &author}) OneLine(*label);
   callToAction =
       &UIBuilder::AddButton(card.transform(), "CallToAction", {0, -470}, {680, 170}, "", kBlue);
   Localised(CaptionOf(*callToAction), ad.CallToAction());
@@ -147,7 +158,10 @@ void HouseAdView::BuildMiniBoard(Transform& card) {
 
 void HouseAdView::BuildCorner(Transform& canvas) {
   closeButton = &UIBuilder::AddButton(canvas, "Close", kCorner, kCornerSize, "×", kRing);
-  CaptionOf(*closeButton).fontSize = 84;
+  Label& cross = CaptionOf(*closeButton);
+  cross.fontSize = 84;
+  // The cross of the Latin font, whatever the language's font is.
+  cross.font = engine().Service<FontLibrary>().Load(kCrossFont);
   closeButton->onClick.Subscribe([this] { Close(); });
   if (options.kind != Kind::Interstitial) return;
   // The interstitial's corner counts down until it can be closed.
@@ -176,7 +190,7 @@ void HouseAdView::BuildBanner(Transform& canvas) {
       UIBuilder::AddLabel(at, "Author", {-74, -36}, {560, 56}, ad.author, 36, kMutedLight);
   for (Label* label : {&title, &author}) {
     label->align = TextAlign::Left;
-    label->wrap = false;
+    OneLine(*label);
   }
   callToAction = &UIBuilder::AddButton(at, "CallToAction", {388, 0}, {250, 130}, "", kBlue);
   Localised(CaptionOf(*callToAction), ad.CallToAction());
