@@ -225,7 +225,7 @@ Task HouseAdView::RunCountdown() {
     progress->fillAmount = static_cast<float>(std::min(1.0, elapsed / options.videoSeconds));
   }
   completed_ = true;
-  Localised(*countdown, "ad_reward_earned");
+  countdown->text = engine().Service<Localization>().Get("ad_reward_earned");
   countdown->color = kGold;
   onCompleted.Raise();
 }
