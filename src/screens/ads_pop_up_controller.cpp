@@ -1,5 +1,6 @@
 #include "screens/ads_pop_up_controller.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -64,7 +65,8 @@ void AdsPopUpController::OnDataSet(const std::any& data) {
 Task AdsPopUpController::DownloadImage(std::string url) {
   auto request = std::make_shared<WebRequest>(std::move(url));
   request->Send();
-  co_await Until([request] { return request->isDone(); });
+  std::function<bool()> done = [request] { return request->isDone(); };
+  co_await Until(done);
   std::shared_ptr<Texture> picture =
       request->succeeded() ? Texture::Decode(request->data()) : nullptr;
   if (!picture) {
