@@ -5,10 +5,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/time_helper.h"
 #include "core/game_manager.h"
+#include "platform/analytics/analytics_recorder.h"
 #include "platform/io/application.h"
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
@@ -209,12 +211,15 @@ TEST_F(AdsGlueTest, TheFailSafeAdOpensThreeSecondsInWithItsPictureAndHttpsLink) 
   UseFailSafeAd(true, WebRequest::FileUrl(picture));
   std::vector<std::string> opened;
   OpenWorld();
+  auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
   engine().Service<Application>().SetLauncher([&](const std::vector<std::string>& argv) {
     opened.push_back(argv.back());
     return true;
   });
   ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 400));
+  world().StepSeconds(2.8);
+  EXPECT_EQ(TopPopup(), "");
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 30));
   auto& popup = *dynamic_cast<AdsPopUpController*>(manager().topPopup());
   ASSERT_TRUE(world().StepUntilReal([&] { return popup.image->gameObject().activeSelf(); }));
   ASSERT_TRUE(popup.image->sprite.texture);
@@ -225,6 +230,18 @@ TEST_F(AdsGlueTest, TheFailSafeAdOpensThreeSecondsInWithItsPictureAndHttpsLink) 
   Tap("CloseAds");
   world().StepSeconds(1);
   EXPECT_EQ(TopPopup(), "");
+  std::vector<std::string> reported;
+  for (const AnalyticsEvent& event : recorder.events) {
+    for (const auto& [key, value] : event.parameters) {
+      const auto* text = std::get_if<std::string>(&value);
+      if (text && text->find("ail-safe") != std::string::npos) {
+        reported.push_back(event.name + ": " + *text);
+      }
+    }
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"Open Scene: Fail-safe ads", "Click: click-fail-safe-ads",
+                                      "Click: close-fail-safe-ads"}));
 }
 
 TEST_F(AdsGlueTest, AFailSafeAdWhosePictureCannotBeHadShowsWithoutOne) {
