@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "services/admob_manager.h"
 #include "services/ads_manager.h"
 #include "services/house_ad_network.h"
 
@@ -13,6 +14,8 @@ void InstallAdNetwork(Engine& engine, const AppOptions& options) {
   HouseAdNetwork::Settings settings;
   settings.failEveryLoad = options.ads == "fail";
   ads.SetAdNetwork(std::make_unique<HouseAdNetwork>(engine, settings));
+  // The screens' ads start loading with the game, as their component would in the first scene.
+  AdmobManager::Instance();
 }
 
 }  // namespace keystride

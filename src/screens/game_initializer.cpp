@@ -13,6 +13,7 @@
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
 #include "platform/time/tween_manager.h"
+#include "screens/ad_helper.h"
 #include "screens/scene_manager.h"
 #include "screens/splash_screen_controller.h"
 #include "song/midi_player.h"
@@ -84,6 +85,7 @@ Task GameInitializer::InitializeConfigs() {
   game.LoadGameConfigDataFromLocal();
   co_await Seconds(0.25);
   Log::Info("Initializing ads");
+  AdHelper::Instance().Initialize();
   Log::Info("Initializing analytics");
   AnalyticsHelper& analytics = AnalyticsHelper::Instance();
   analytics.Initialize();

@@ -9,16 +9,25 @@
 #include "platform/time/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ads_pop_up_model.h"
+#include "screens/impl_native_ads_item.h"
 #include "screens/last_play_item.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/screen_transitions.h"
 #include "screens/song_list_view.h"
+#include "screens/watch_video_button.h"
+#include "services/admob_manager.h"
 
 namespace keystride {
 namespace {
 
 using S = ScreenStyle;
+
+// The first entry of a configuration list, or "" when it has none.
+std::string FirstOf(const std::vector<std::string>& entries) {
+  return entries.empty() ? "" : entries.front();
+}
 
 }  // namespace
 
@@ -36,6 +45,11 @@ SceneController& HomeSceneController::Build(GameObject& root) {
   home._homeCategory = &HomeCategory::Build(canvas, {0, 232});
   home._songList = &SongListView::Build(canvas, {0, -326}, {1040, 892});
   home._songList->startsSongs = false;
+  WatchVideoButton::Build(canvas, {96, 672}, WATCH_VIDEO_REWARD);
+  // The native ad lies over the foot of the list while it shows.
+  AdmobManager& ads = AdmobManager::Instance();
+  ads._nativeAdsPrefab = &ImplNativeAdsItem::Build;
+  ads.SpawnNativeAds(UIBuilder::Node(canvas, "NativeAdsSlot", {0, -682}, {1040, 176}).transform());
 
   home._homeCategory->OnSelectCategory.Subscribe(
       [&home](Category category) { home.HomeCategorySelectCallback(category); });
@@ -86,7 +100,9 @@ Task HomeSceneController::FailSafeAd() {
   co_await Seconds(FAILSAFE_AD_DELAY);
   const auto& configs = GameManager::Instance().GameConfigs();
   if (configs && !configs->showFullscreenAds.empty() && configs->showFullscreenAds.front()) {
-    SceneManager::Instance().OpenPopup(Scenes::AdsPopup);
+    SceneManager::Instance().OpenPopup(
+        Scenes::AdsPopup, AdsPopUpModel{FirstOf(configs->adsMessages), FirstOf(configs->adsImages),
+                                        FirstOf(configs->adsURL)});
   }
 }
 
@@ -126,7 +142,7 @@ void HomeSceneController::ButtonSettingsCallback() {
 void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
   if (!SongListView::StartSong(song, _shouldProcessSongItemClick)) return;
   AnalyticsHelper::Instance().LogClickItem("Play song in HOME");
-  // The interstitial advertisement comes with the ads glue.
+  AdmobManager::Instance().ShowInterstitial(nullptr);
 }
 
 void HomeSceneController::HomeCategorySelectCallback(Category category) {

@@ -23,6 +23,7 @@ class SongListView;
 class HomeSceneController : public SceneController {
  public:
   static constexpr double FAILSAFE_AD_DELAY = 3.0;
+  static constexpr int WATCH_VIDEO_REWARD = 5;
 
   static SceneController& Build(GameObject& root);
 

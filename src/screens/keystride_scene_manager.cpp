@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "screens/ads_pop_up_controller.h"
 #include "screens/board_screen_controller.h"
 #include "screens/choose_language_pop_up.h"
 #include "screens/feedback_popup_controller.h"
@@ -14,6 +15,7 @@
 #include "screens/setting_scene_controller.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/splash_screen_controller.h"
+#include "services/ads_manager.h"
 
 namespace keystride {
 
@@ -38,6 +40,12 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::RatePopUp, &RatingPopUpController::Build);
   add(Scenes::FeedbackPopup, &FeedbackPopupController::Build);
   add(Scenes::ChooseLanguagePopUp, &ChooseLanguagePopUp::Build);
+  add(Scenes::AdsPopup, &AdsPopUpController::Build);
+}
+
+bool KeystrideSceneManager::TakeKeyBack() {
+  AdNetwork* network = AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+  return network && network->HandleBackKey();
 }
 
 void KeystrideSceneManager::OnFirstScene() {

@@ -7,7 +7,7 @@ namespace keystride {
 class Engine;
 
 // The game's scene and popup manager: knows every screen and popup the game builds, and opens
-// the splash screen first.
+// the splash screen first. The back key closes a full-screen ad before it reaches any scene.
 class KeystrideSceneManager : public ScenePopupManager {
  public:
   // Puts the manager, with the game's scenes, on the persistent scene.
@@ -15,6 +15,7 @@ class KeystrideSceneManager : public ScenePopupManager {
 
  protected:
   void OnFirstScene() override;
+  bool TakeKeyBack() override;
 
  private:
   void RegisterScenes();

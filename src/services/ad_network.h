@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/event.h"
 #include "services/ad_networks.h"
+#include "services/native_ad.h"
 
 namespace keystride {
 
@@ -13,10 +15,10 @@ struct AdRequest {
   std::vector<std::string> testDevices;
 };
 
-// The ad SDK the facade drives: one interstitial, one banner and one rewarded video at a time,
-// each loaded by its unit identifier and reporting through the events below. A load failure
-// carries the network's reason. Events may be raised during a later frame than the call that
-// caused them, never from inside `Load…`.
+// The ad SDK the game's ads drive: one interstitial, one banner, one rewarded video and one native
+// ad at a time, each loaded by its unit identifier and reporting through the events below. A load
+// failure carries the network's reason. Events may be raised during a later frame than the call
+// that caused them, never from inside `Load…`.
 class AdNetwork {
  public:
   virtual ~AdNetwork() = default;
@@ -38,6 +40,13 @@ class AdNetwork {
   virtual bool IsRewardedVideoLoaded() const = 0;
   virtual void ShowRewardedVideo() = 0;
 
+  // A loaded native ad is handed over with its event and leaves the network.
+  virtual void LoadNativeAd(const std::string& unitId, const AdRequest& request) = 0;
+
+  // The device's back key: true when a full-screen ad on screen took it (closing itself when it
+  // can), false when none is on screen.
+  virtual bool HandleBackKey() = 0;
+
   Event<> OnInterstitialLoaded;
   Event<const std::string&> OnInterstitialFailedToLoad;
   Event<> OnInterstitialOpened;
@@ -52,6 +61,9 @@ class AdNetwork {
   // Raised when the video has run to its end, before it is closed.
   Event<> OnRewarded;
   Event<> OnRewardedVideoClosed;
+
+  Event<const std::shared_ptr<NativeAd>&> OnNativeAdLoaded;
+  Event<const std::string&> OnNativeAdFailedToLoad;
 };
 
 }  // namespace keystride

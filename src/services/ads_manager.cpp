@@ -128,15 +128,20 @@ void AdsManager::RequestRewardedAdmob() {
 void AdsManager::SubscribeNetworkEvents() {
   AdNetwork& network = *network_;
   network.OnRewardedVideoOpened.Subscribe([this] { rewardedThisShow_ = false; });
+  // The network is shared with the screens' ads: a video the facade did not show is paid by
+  // whoever showed it, so it is not announced here.
   network.OnRewarded.Subscribe([this] {
-    if (rewardedThisShow_) return;  // one reward per video
+    if (!showingRewarded_ || rewardedThisShow_) return;  // one reward per video
     rewardedThisShow_ = true;
     OnRewardedAdCompleted.Raise(ERewardedAdNetwork::AdMob);
     RequestRewardedAdmob();
   });
   network.OnRewardedVideoClosed.Subscribe([this] {
     // A video closed after its reward is not a skip.
-    if (!rewardedThisShow_) OnRewardedAdSkiped.Raise(ERewardedAdNetwork::AdMob);
+    if (showingRewarded_ && !rewardedThisShow_) {
+      OnRewardedAdSkiped.Raise(ERewardedAdNetwork::AdMob);
+    }
+    showingRewarded_ = false;
     rewardedThisShow_ = false;
     RequestRewardedAdmob();
   });
@@ -175,6 +180,7 @@ bool AdsManager::ShowRewardNetwork(ERewardedAdNetwork network) {
     return false;
   }
   network_->ShowRewardedVideo();
+  showingRewarded_ = true;
   return true;
 }
 

@@ -90,6 +90,7 @@ class AdsManager : public SingleInstance<AdsManager, Behaviour> {
   std::unique_ptr<AdNetwork> network_;
   bool configRequested_ = false;
   bool rewardedThisShow_ = false;
+  bool showingRewarded_ = false;  // the video on screen was shown by this facade
   TaskHandle bannerPoll_;
 };
 

@@ -11,7 +11,8 @@ struct HouseAd {
   std::string author;
   bool unlocked = false;  // the player can play it now; otherwise it is to be unlocked
 
-  const char* CallToAction() const { return unlocked ? "Play" : "Unlock"; }
+  // The localisation key of its button.
+  const char* CallToAction() const { return unlocked ? "ad_play" : "ad_unlock"; }
 };
 
 }  // namespace keystride

@@ -13,10 +13,12 @@
 namespace keystride {
 
 HouseAdNetwork::HouseAdNetwork(Engine& engine, Settings settings, AdSource source)
-    : engine_(engine), settings_(settings), source_(std::move(source)) {}
+    : engine_(engine), settings_(settings), source_(std::move(source)) {
+  nativeLoaded_.Subscribe([this] { DeliverNativeAd(); });
+}
 
 HouseAdNetwork::~HouseAdNetwork() {
-  for (Slot* slot : {&interstitial_, &banner_, &rewarded_}) slot->pending.Kill();
+  for (Slot* slot : {&interstitial_, &banner_, &rewarded_, &native_}) slot->pending.Kill();
 }
 
 std::vector<HouseAd> HouseAdNetwork::CatalogueAds() {
@@ -113,6 +115,28 @@ void HouseAdNetwork::ShowRewardedVideo() {
   view.onClosed.Subscribe(WhileAlive([this] { OnRewardedVideoClosed.Raise(); }));
   shown_ = &view;
   OnRewardedVideoOpened.Raise();
+}
+
+void HouseAdNetwork::LoadNativeAd(const std::string& /*unitId*/, const AdRequest& /*request*/) {
+  Load(native_, nativeLoaded_, OnNativeAdFailedToLoad);
+}
+
+void HouseAdNetwork::DeliverNativeAd() {
+  const HouseAd ad = *std::exchange(native_.ad, std::nullopt);
+  auto native = std::make_shared<NativeAd>(NativeAd{
+      .headline = ad.title,
+      .body = ad.author,
+      .callToAction = ad.CallToAction(),
+      .onClicked = WhileAlive([this, ad] { OnCallToAction.Raise(ad); }),
+  });
+  OnNativeAdLoaded.Raise(native);
+}
+
+bool HouseAdNetwork::HandleBackKey() {
+  HouseAdView* view = shown_.Get();
+  if (!view) return false;
+  view->HandleBackKey();
+  return true;
 }
 
 void HouseAdNetwork::LoadBanner(const std::string& /*unitId*/, const AdRequest& /*request*/,

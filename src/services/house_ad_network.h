@@ -18,7 +18,8 @@ namespace keystride {
 class Engine;
 
 // The game's own ad network: house ads for the catalogue's songs, loaded after a short delay and
-// shown as the game's own interstitial, banner and rewarded video. How often a load finds an ad,
+// shown as the game's own interstitial, banner and rewarded video, or handed to a screen as a
+// native ad. How often a load finds an ad,
 // and whether every load fails, are settings, so that every path of the ads can be seen.
 class HouseAdNetwork : public AdNetwork {
  public:
@@ -56,6 +57,8 @@ class HouseAdNetwork : public AdNetwork {
   void LoadRewardedVideo(const std::string& unitId, const AdRequest& request) override;
   bool IsRewardedVideoLoaded() const override { return Ready(rewarded_); }
   void ShowRewardedVideo() override;
+  void LoadNativeAd(const std::string& unitId, const AdRequest& request) override;
+  bool HandleBackKey() override;
 
   // The full-screen ad on screen, or null; the banner's view, or null.
   HouseAdView* shownAd() const { return shown_.Get(); }
@@ -79,6 +82,7 @@ class HouseAdNetwork : public AdNetwork {
   HouseAdView& Present(const HouseAd& ad, HouseAdView::Kind kind);
   // Wraps a callback of a view, which may outlive this network, so that it then does nothing.
   std::function<void()> WhileAlive(std::function<void()> callback) const;
+  void DeliverNativeAd();
 
   Engine& engine_;
   Settings settings_;
@@ -86,6 +90,8 @@ class HouseAdNetwork : public AdNetwork {
   Slot interstitial_;
   Slot banner_;
   Slot rewarded_;
+  Slot native_;
+  Event<> nativeLoaded_;  // the native slot's load, handed over as OnNativeAdLoaded
   EAdPosition bannerPosition_ = EAdPosition::Bottom;
   Handle<HouseAdView> shown_;
   Handle<HouseAdView> bannerView_;

@@ -6,7 +6,9 @@
 #include "platform/core/color.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/io/localization.h"
 #include "platform/render/canvas.h"
+#include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
 #include "platform/time/tween_manager.h"
@@ -32,6 +34,8 @@ constexpr Color kRing = Color::Rgb(0xffffff, 0.16f);
 constexpr Vector2 kBackdrop{2400, 3600};  // covers any screen shape
 constexpr Vector2 kCorner{440, 850};
 constexpr Vector2 kCornerSize{132, 132};
+constexpr Vector2 kTagSize{200, 68};
+constexpr const char* kCrossFont = "Fonts/fontLatin";
 constexpr Vector2 kCardSize{920, 1300};
 constexpr Vector2 kBoardSize{760, 640};
 constexpr float kRowHeight = 320;
@@ -44,7 +48,27 @@ constexpr float kProgressWidth = 920;
 constexpr Vector2 kBannerSize{1080, 190};
 
 void CountdownText(Label& label, double secondsLeft) {
-  label.text = "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s";
+  std::string text = label.engine().Service<Localization>().Get("ad_reward_in");
+  if (const size_t at = text.find("{0}"); at != std::string::npos) {
+    text.replace(at, 3, std::to_string(static_cast<int>(std::ceil(secondsLeft))));
+  }
+  label.text = std::move(text);
+}
+
+// A label that shows the localised text of `key`.
+Label& Localised(Label& label, const char* key) {
+  label.key = key;
+  return label;
+}
+
+// A long song name is drawn smaller rather than over the line below.
+void OneLine(Label& label) {
+  label.wrap = false;
+  label.shrinkToFit = true;
+}
+
+Label& CaptionOf(Button& button) {
+  return *button.gameObject().GetComponentInChildren<Label>();
 }
 
 }  // namespace
@@ -67,9 +91,10 @@ HouseAdView& HouseAdView::Create(Engine& engine, const HouseAd& ad, const Option
 
 void HouseAdView::BuildFullScreen(Transform& canvas) {
   UIBuilder::AddImage(canvas, "Backdrop", {0, 0}, kBackdrop, Sprite::Solid(), kShade);
-  Image& tag = UIBuilder::AddImage(canvas, "AdTag", {-kCorner.x, kCorner.y}, {120, 68},
+  Image& tag = UIBuilder::AddImage(canvas, "AdTag", {-kCorner.x + 40, kCorner.y}, kTagSize,
                                    Sprite::Rounded(20), kGold);
-  UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {120, 68}, "AD", 38, kInk);
+  Localised(UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, kTagSize, "", 32, kInk),
+            "ad_tag");
   BuildCard(canvas);
   BuildCorner(canvas);
   Label& mark = UIBuilder::AddLabel(canvas, "Wordmark", {0, -860}, {800, 70}, "K E Y S T R I D E",
@@ -90,10 +115,14 @@ void HouseAdView::BuildCard(Transform& parent) {
   Image& card =
       UIBuilder::AddImage(parent, "Card", {0, 20}, kCardSize, Sprite::Rounded(56), kPaper);
   BuildMiniBoard(card.transform());
-  UIBuilder::AddLabel(card.transform(), "Title", {0, -190}, {840, 120}, ad.title, 72, kInk);
-  UIBuilder::AddLabel(card.transform(), "Author", {0, -290}, {840, 70}, ad.author, 46, kMuted);
-  callToAction = &UIBuilder::AddButton(card.transform(), "CallToAction", {0, -470}, {680, 170},
-                                       ad.CallToAction(), kBlue);
+  Label& title =
+      UIBuilder::AddLabel(card.transform(), "Title", {0, -190}, {840, 120}, ad.title, 72, kInk);
+  Label& author =
+      UIBuilder::AddLabel(card.transform(), "Author", {0, -290}, {840, 70}, ad.author, 46, kMuted);
+  for (Label* label : {&title, &author}) OneLine(*label);
+  callToAction =
+      &UIBuilder::AddButton(card.transform(), "CallToAction", {0, -470}, {680, 170}, "", kBlue);
+  Localised(CaptionOf(*callToAction), ad.CallToAction());
   callToAction->onClick.Subscribe([this] { PressCallToAction(); });
 }
 
@@ -129,7 +158,10 @@ void HouseAdView::BuildMiniBoard(Transform& card) {
 
 void HouseAdView::BuildCorner(Transform& canvas) {
   closeButton = &UIBuilder::AddButton(canvas, "Close", kCorner, kCornerSize, "×", kRing);
-  closeButton->gameObject().GetComponentInChildren<Label>()->fontSize = 84;
+  Label& cross = CaptionOf(*closeButton);
+  cross.fontSize = 84;
+  // The cross of the Latin font, whatever the language's font is.
+  cross.font = engine().Service<FontLibrary>().Load(kCrossFont);
   closeButton->onClick.Subscribe([this] { Close(); });
   if (options.kind != Kind::Interstitial) return;
   // The interstitial's corner counts down until it can be closed.
@@ -150,17 +182,18 @@ void HouseAdView::BuildBanner(Transform& canvas) {
       UIBuilder::AddImage(at, "Icon", {-450, 0}, {136, 136}, Sprite::Rounded(22), Color::White());
   UIBuilder::AddImage(icon.transform(), "Tile", {-30, 22}, {56, 80}, Sprite::Rounded(8), kInk);
   UIBuilder::AddImage(icon.transform(), "Tile", {30, -22}, {56, 80}, Sprite::Rounded(8), kBlue);
-  Image& tag = UIBuilder::AddImage(at, "AdTag", {-320, 36}, {68, 42}, Sprite::Rounded(12), kGold);
-  UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {68, 42}, "AD", 26, kInk);
-  Label& title = UIBuilder::AddLabel(at, "Title", {-30, 36}, {480, 70}, ad.title, 46);
+  Image& tag = UIBuilder::AddImage(at, "AdTag", {-284, 36}, {140, 42}, Sprite::Rounded(12), kGold);
+  Localised(UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, {140, 42}, "", 22, kInk),
+            "ad_tag");
+  Label& title = UIBuilder::AddLabel(at, "Title", {0, 36}, {420, 70}, ad.title, 46);
   Label& author =
       UIBuilder::AddLabel(at, "Author", {-74, -36}, {560, 56}, ad.author, 36, kMutedLight);
   for (Label* label : {&title, &author}) {
     label->align = TextAlign::Left;
-    label->wrap = false;
+    OneLine(*label);
   }
-  callToAction =
-      &UIBuilder::AddButton(at, "CallToAction", {388, 0}, {250, 130}, ad.CallToAction(), kBlue);
+  callToAction = &UIBuilder::AddButton(at, "CallToAction", {388, 0}, {250, 130}, "", kBlue);
+  Localised(CaptionOf(*callToAction), ad.CallToAction());
   callToAction->onClick.Subscribe([this] { PressCallToAction(); });
 }
 
@@ -192,7 +225,7 @@ Task HouseAdView::RunCountdown() {
     progress->fillAmount = static_cast<float>(std::min(1.0, elapsed / options.videoSeconds));
   }
   completed_ = true;
-  countdown->text = "Reward earned";
+  countdown->text = engine().Service<Localization>().Get("ad_reward_earned");
   countdown->color = kGold;
   onCompleted.Raise();
 }
@@ -200,6 +233,12 @@ Task HouseAdView::RunCountdown() {
 void HouseAdView::PressCallToAction() {
   if (options.kind != Kind::Banner) Close();
   onCallToAction.Raise();
+}
+
+void HouseAdView::HandleBackKey() {
+  const bool closable =
+      options.kind == Kind::RewardedVideo || closeButton->gameObject().activeSelf();
+  if (closable) Close();
 }
 
 void HouseAdView::Close() {

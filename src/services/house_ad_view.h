@@ -35,6 +35,8 @@ class HouseAdView : public Behaviour {
   // Builds the ad on a new object of the persistent scene.
   static HouseAdView& Create(Engine& engine, const HouseAd& ad, const Options& options);
 
+  // The device's back key: skips a video; closes an interstitial once its close button shows.
+  void HandleBackKey();
   // Removes the ad from the screen and raises `onClosed`; nothing once closed.
   void Close();
   bool isClosed() const { return closed_; }

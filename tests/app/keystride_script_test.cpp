@@ -106,7 +106,8 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
 }
 
 TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife) {
-  const ToolResult result = Game({"--ui-script", "-"},
+  // Without ads: a song started from the home screen would come with an interstitial.
+  const ToolResult result = Game({"--ads", "off", "--ui-script", "-"},
                                  "wait 3\n"
                                  "dump\n"
                                  "tap Ode to Joy\n"
@@ -147,6 +148,32 @@ TEST_F(KeystrideScriptTest, TheSettingsSwitchTheGameToVietnamese) {
   }
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Đánh giá trò chơi"), texts.end()) << result.out;
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Tiếng Việt"), texts.end()) << result.out;
+}
+
+TEST_F(KeystrideScriptTest, AVideoWatchedToItsEndPaysTheButtonsRewardAndASkippedOneNothing) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 12\n"  // the house ads load once the catalogue is in
+                                 "dump\n"
+                                 "tap WatchVideo\n"
+                                 "wait 16\n"
+                                 "back\n"
+                                 "wait 1\n"
+                                 "dump\n"
+                                 "tap WatchVideo\n"
+                                 "wait 3\n"
+                                 "back\n"
+                                 "wait 1\n"
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  const int before = std::stoi(lines[0]["menu"]["diamonds"].get<std::string>());
+  EXPECT_EQ(lines[1]["menu"]["diamonds"], std::to_string(before + 5));
+  EXPECT_EQ(lines[2]["menu"]["diamonds"], std::to_string(before + 5));
+  for (const Json& line : lines) {
+    EXPECT_EQ(line["screen"], "HomeUI");
+    EXPECT_EQ(line["popups"], Json::array());
+  }
 }
 
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {

@@ -184,6 +184,20 @@ TEST_F(AdsManagerTest, AWatchedVideoPaysOnceAndAClosedOneIsOnlyASkip) {
   EXPECT_EQ(announced.skipped, 1);
 }
 
+TEST_F(AdsManagerTest, AVideoTheScreensShowOnTheSharedNetworkIsNotAnnounced) {
+  HouseAdNetwork& network = Wire({.videoSeconds = 5});
+  Configure();
+  network.ShowRewardedVideo();  // as the screens' own ads do, paying it themselves
+  world.StepSeconds(6);
+  ASSERT_TRUE(network.shownAd()->isCompleted());
+  network.shownAd()->Close();
+  world.StepSeconds(1);
+  network.ShowRewardedVideo();
+  network.shownAd()->Close();
+  EXPECT_EQ(announced.completed, 0);
+  EXPECT_EQ(announced.skipped, 0);
+}
+
 TEST_F(AdsManagerTest, ACallToActionClosesTheAdAndNamesItsSong) {
   HouseAdNetwork& network = Wire();
   std::vector<std::string> opened;

@@ -39,8 +39,8 @@ TEST(HouseAdNetworkTest, AdvertisesTheCatalogueWithPlayForOpenSongsAndUnlockForT
   for (const HouseAd& ad : HouseAdNetwork::CatalogueAds()) {
     actions.push_back(ad.storeID + ":" + ad.CallToAction());
   }
-  EXPECT_EQ(actions,
-            (std::vector<std::string>{"free:Play", "stars:Unlock", "bought:Play", "shop:Unlock"}));
+  EXPECT_EQ(actions, (std::vector<std::string>{"free:ad_play", "stars:ad_unlock", "bought:ad_play",
+                                               "shop:ad_unlock"}));
 }
 
 TEST(HouseAdNetworkTest, FillRateDecidesHowManyLoadsFindAnAd) {

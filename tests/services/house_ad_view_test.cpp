@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/io/localization.h"
 #include "platform/io/storage.h"
 #include "platform/render/camera.h"
 #include "platform/render/label.h"
@@ -34,6 +35,8 @@ class HouseAdViewTest : public ::testing::Test {
             std::make_unique<NullRenderer>(world.engine(), 540, 960))) {
     Camera& camera = world.engine().CreateGameObject("Camera").AddComponent<Camera>();
     camera.backgroundColor = kBoard;
+    auto texts = Storage::ReadFile(testing::SourceDir() / "resources" / "Localization.csv");
+    EXPECT_TRUE(texts && world.engine().Service<Localization>().LoadCSV(*texts));
   }
 
   HouseAdView& Show(HouseAdView::Kind kind) {

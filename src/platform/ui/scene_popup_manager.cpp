@@ -311,7 +311,7 @@ void ScenePopupManager::OnFirstScene() {
 
 void ScenePopupManager::Update() {
   Prune();
-  if (!engine().Service<Input>().backKeyDown()) return;
+  if (!engine().Service<Input>().backKeyDown() || TakeKeyBack()) return;
   SceneController* target = topPopup() ? topPopup() : topScreen();
   if (target) target->OnKeyBack();
 }

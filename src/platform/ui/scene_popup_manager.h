@@ -72,6 +72,9 @@ class ScenePopupManager : public SingleInstance<ScenePopupManager> {
  protected:
   // Runs once when the manager starts; by default shows `firstSceneName`.
   virtual void OnFirstScene();
+  // Offered the back key before the scenes: true when something over them (a full-screen ad)
+  // took it. By default nothing does.
+  virtual bool TakeKeyBack() { return false; }
   // Its shield and loading overlay stop presses: makes sure the UI event system runs.
   void Awake() override;
   void Start() final;

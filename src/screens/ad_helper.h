@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/event.h"
+#include "platform/core/single_instance.h"
+#include "platform/time/behaviour.h"
+#include "services/ad_networks.h"
+
+namespace keystride {
+
+// Pays the rewards the ad facade announces and passes the layouts' ad requests to it.
+class AdHelper : public SingleInstance<AdHelper, Behaviour> {
+ public:
+  static constexpr const char* kObjectName = "AdHelper";
+  static constexpr const char* WATCH_VIDEO_COUNTER = "watchVideoAds";
+  static constexpr int POSTPONE_SECONDS = 10 * 60;
+
+  // Raised after each rewarded payment.
+  static inline Event<> OnViewedAds;
+
+  // Takes the configuration's video reward when it sets one.
+  void Initialize();
+  void RewardDiamond();
+  // Holds the ads back for ten minutes from now.
+  void PostponeAds();
+  void ResetTimeStamp();
+
+  void ShowVideoRewardFailedDialog();
+  void ShowRewardAds();
+  void ShowInterstitialAds();
+  void ShowVideoPostponeAds();
+  void onInterstitialShownEvent();
+  void onInterstitialClickedEvent();
+  void onAdFailedEvent();
+  void onAdClickedEvent();
+  void onAdExpandedEvent();
+  void onAdCollapsedEvent();
+  void onRewardedVideoLoadedEvent(const std::string& id);
+
+  int diamondsReward = 0;
+  double lastAdsShown = 0;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void AdsManager_OnRewardedAdCompleted(ERewardedAdNetwork network);
+  void AdsManager_OnVideodAdCompleted(EVideoAdNetwork network);
+
+  int rewardedSubscription_ = 0;
+  int videoSubscription_ = 0;
+};
+
+}  // namespace keystride

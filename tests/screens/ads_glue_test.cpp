@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/time_helper.h"
+#include "core/game_manager.h"
+#include "platform/analytics/analytics_recorder.h"
+#include "platform/io/application.h"
+#include "platform/io/localization.h"
+#include "platform/io/storage.h"
+#include "platform/net/web_request.h"
+#include "platform/render/label.h"
+#include "platform/ui/image.h"
+#include "screens/ad_helper.h"
+#include "screens/ads_pop_up_controller.h"
+#include "screens/home_scene_controller.h"
+#include "screens/impl_native_ads_item.h"
+#include "screens/watch_video_button.h"
+#include "screens_fixture.h"
+#include "services/admob_manager.h"
+#include "services/ads_manager.h"
+#include "services/house_ad_network.h"
+#include "support/log_capture.h"
+#include "support/scripted_ad_network.h"
+
+namespace keystride {
+namespace {
+
+using testing::ScriptedNetwork;
+
+class AdsGlueTest : public testing::ScreensTest {
+ protected:
+  // Opens the game with an ad network installed as the app installs one.
+  template <class Make>
+  auto& LaunchWith(Make make) {
+    OpenWorld();
+    auto owned = make();
+    auto& network = *owned;
+    AdsManager::Instance().SetAdNetwork(std::move(owned));
+    AdmobManager::Instance();
+    EXPECT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
+    world().Step(2);
+    return network;
+  }
+  HouseAdNetwork& LaunchWithHouseAds() {
+    HouseAdNetwork& house = LaunchWith([this] {
+      return std::make_unique<HouseAdNetwork>(
+          engine(), HouseAdNetwork::Settings{.closeDelay = 3, .videoSeconds = 5});
+    });
+    // The first loads may come before the catalogue; their retries find it.
+    EXPECT_TRUE(world().StepUntil(
+        [] {
+          return AdmobManager::Instance().IsVideoLoaded() &&
+                 AdmobManager::Instance().IsNativeLoaded();
+        },
+        900));
+    return house;
+  }
+  int Diamonds() { return profile().CurrentDiamond(); }
+  std::string Text(const std::string& key) { return engine().Service<Localization>().Get(key); }
+
+  // Replaces the shipped configuration's fail-safe ad entries; call before launching.
+  void UseFailSafeAd(bool show, const std::string& imageUrl) {
+    auto shipped = Storage::ReadFile(testing::SourceDir() / "resources" / "config.json");
+    ASSERT_TRUE(shipped);
+    auto config = nlohmann::json::parse(shipped->begin(), shipped->end());
+    config["showFullscreenAds"] = {show};
+    config["adsMessages"] = {"New songs every week"};
+    config["adsImages"] = {imageUrl};
+    config["adsURL"] = {"https://keystride.example/news"};
+    const auto path = resources_.path() / "config.json";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Storage::WriteFileAtomic(path, config.dump()));
+  }
+};
+
+TEST_F(AdsGlueTest, TheWatchVideoButtonPaysItsRewardOnlyForAVideoRunToItsEnd) {
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  network.videoReady = true;
+  const int before = Diamonds();
+  Tap("WatchVideo");
+  Tap("WatchVideo");  // a second tap while the video runs requests nothing
+  EXPECT_EQ(network.videoShows, 1);
+  network.OnRewardedVideoClosed.Raise();  // skipped
+  world().Step(2);
+  EXPECT_EQ(Diamonds(), before);
+
+  Tap("WatchVideo");
+  EXPECT_EQ(network.videoShows, 2);
+  network.OnRewarded.Raise();
+  network.OnRewardedVideoClosed.Raise();
+  world().Step(2);
+  EXPECT_EQ(Diamonds(), before + HomeSceneController::WATCH_VIDEO_REWARD);
+  EXPECT_EQ(MenuValue("MenuDiamonds"), std::to_string(Diamonds()));
+}
+
+TEST_F(AdsGlueTest, WithNoVideoLoadedTheButtonSaysSoAndStaysReady) {
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  Tap("WatchVideo");
+  world().StepSeconds(1);
+  EXPECT_EQ(network.videoShows, 0);
+  ASSERT_EQ(TopPopup(), "MessageBoxPopup");
+  EXPECT_EQ(MenuValue("Message"), Text("pu_rewardloadfailed_title"));
+  Tap("Yes");
+  world().StepSeconds(1);
+  EXPECT_EQ(TopPopup(), "");
+  network.videoReady = true;
+  Tap("WatchVideo");
+  EXPECT_EQ(network.videoShows, 1);
+}
+
+TEST_F(AdsGlueTest, TheRewardOfACompletedRewardedAdComesFromTheConfigurationUnlessItIsZero) {
+  struct Case {
+    int configured;
+    int layout;
+    int paid;
+  };
+  Launch();
+  AdHelper& helper = AdHelper::Instance();
+  const auto& configs = GameManager::Instance().GameConfigs();
+  ASSERT_TRUE(configs);
+  int viewed = 0;
+  AdHelper::OnViewedAds.Subscribe([&] { ++viewed; });
+  for (const Case& c : {Case{0, 0, 0}, Case{0, 7, 7}, Case{15, 7, 15}}) {
+    SCOPED_TRACE(c.configured);
+    configs->videoAdsReward = c.configured;
+    helper.diamondsReward = c.layout;
+    helper.Initialize();
+    const int before = Diamonds();
+    AdsManager::OnRewardedAdCompleted.Raise(ERewardedAdNetwork::AdMob);
+    EXPECT_EQ(Diamonds(), before + c.paid);
+  }
+  EXPECT_EQ(viewed, 3);
+  AdHelper::OnViewedAds.Clear();
+}
+
+TEST_F(AdsGlueTest, ACompletedVideoAdHoldsTheAdsBackForTenMinutes) {
+  Launch();
+  AdHelper::Instance();
+  const auto now = static_cast<int64_t>(TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::UtcNow()));
+  AdsManager::OnVideodAdCompleted.Raise(EVideoAdNetwork::AdMob);
+  EXPECT_NEAR(profile().TimeToResumeAds(), now + 600, 1);
+}
+
+TEST_F(AdsGlueTest, TheBackKeyClosesAFullScreenAdOnlyAndNotTheScreenBelow) {
+  HouseAdNetwork& house = LaunchWithHouseAds();
+  const int before = Diamonds();
+  Tap("WatchVideo");
+  ASSERT_NE(house.shownAd(), nullptr);
+  Back();  // skips the video
+  EXPECT_EQ(house.shownAd(), nullptr);
+  EXPECT_TRUE(OnScreen("HomeUI"));
+  EXPECT_EQ(TopPopup(), "");  // no exit question
+  EXPECT_EQ(Diamonds(), before);
+
+  // A song started from the home screen comes with an interstitial, closable after its delay.
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  Tap("Ode to Joy");
+  HouseAdView* interstitial = house.shownAd();
+  ASSERT_NE(interstitial, nullptr);
+  world().StepSeconds(1);
+  Back();
+  EXPECT_EQ(house.shownAd(), interstitial);
+  world().StepSeconds(2.5);
+  EXPECT_TRUE(OnScreen("MainGame"));
+  Back();
+  EXPECT_EQ(house.shownAd(), nullptr);
+  EXPECT_TRUE(OnScreen("MainGame"));
+}
+
+TEST_F(AdsGlueTest, TheNativeAdCardShowsItsAdOnlyWhileTheHomeScreenIsInFront) {
+  LaunchWithHouseAds();
+  GameObject* card = Find("NativeAds");
+  ASSERT_NE(card, nullptr);
+  auto& view = *card->GetComponent<ImplNativeAdsItem>();
+  ASSERT_TRUE(world().StepUntil([&] { return view.loaded(); }, 120));
+  EXPECT_TRUE(view._container->activeSelf());
+  EXPECT_FALSE(view._txtHeadline->text.empty());
+  EXPECT_EQ(view._txtAction->DisplayText(), Text(view._txtAction->key));
+  EXPECT_FALSE(AdmobManager::Instance().IsNativeLoaded());  // the view took its ad
+  Back();                                                   // the exit question comes in front
+  world().StepSeconds(1);
+  ASSERT_EQ(TopPopup(), "MessageBoxPopup");
+  EXPECT_FALSE(view._container->activeSelf());
+  Tap("No");
+  world().StepSeconds(1);
+  EXPECT_TRUE(view._container->activeSelf());
+}
+
+// A 2 × 2 picture, as a BMP file.
+std::vector<uint8_t> Picture() {
+  std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                              40,  0,   0,  0, 2, 0, 0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                              16,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
+  for (int row = 0; row < 2; ++row) {
+    bmp.insert(bmp.end(), {0xd6, 0x6f, 0x2f, 0xd6, 0x6f, 0x2f, 0, 0});
+  }
+  return bmp;
+}
+
+TEST_F(AdsGlueTest, TheFailSafeAdOpensThreeSecondsInWithItsPictureAndHttpsLink) {
+  const auto picture = data_.path() / "poster.bmp";
+  ASSERT_TRUE(Storage::WriteFileAtomic(picture, Picture()));
+  UseFailSafeAd(true, WebRequest::FileUrl(picture));
+  std::vector<std::string> opened;
+  OpenWorld();
+  auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
+  engine().Service<Application>().SetLauncher([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv.back());
+    return true;
+  });
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
+  world().StepSeconds(2.8);
+  EXPECT_EQ(TopPopup(), "");
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 30));
+  auto& popup = *dynamic_cast<AdsPopUpController*>(manager().topPopup());
+  ASSERT_TRUE(world().StepUntilReal([&] { return popup.image->gameObject().activeSelf(); }));
+  ASSERT_TRUE(popup.image->sprite.texture);
+  EXPECT_EQ(popup.image->sprite.texture->width(), 2);
+  EXPECT_EQ(popup.lbMessage->DisplayText(), "New songs every week");
+  Tap("OpenAds");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://keystride.example/news"});
+  Tap("CloseAds");
+  world().StepSeconds(1);
+  EXPECT_EQ(TopPopup(), "");
+  std::vector<std::string> reported;
+  for (const AnalyticsEvent& event : recorder.events) {
+    for (const auto& [key, value] : event.parameters) {
+      const auto* text = std::get_if<std::string>(&value);
+      if (text && text->find("ail-safe") != std::string::npos) {
+        reported.push_back(event.name + ": " + *text);
+      }
+    }
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"Open Scene: Fail-safe ads", "Click: click-fail-safe-ads",
+                                      "Click: close-fail-safe-ads"}));
+}
+
+TEST_F(AdsGlueTest, AFailSafeAdWhosePictureCannotBeHadShowsWithoutOne) {
+  UseFailSafeAd(true, "file:///nonexistent/poster.png");
+  testing::LogCapture log;
+  Launch();
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 400));
+  auto& popup = *dynamic_cast<AdsPopUpController*>(manager().topPopup());
+  ASSERT_TRUE(world().StepUntilReal([&] {
+    return log.HasContaining("AdsPopUp: no picture from file:///nonexistent/poster.png");
+  }));
+  EXPECT_FALSE(popup.image->gameObject().activeSelf());
+  EXPECT_EQ(popup.lbMessage->DisplayText(), "New songs every week");
+}
+
+TEST_F(AdsGlueTest, AFailSafeAdThatIsSwitchedOffNeverOpens) {
+  UseFailSafeAd(false, "");
+  Launch();
+  world().StepSeconds(5);
+  EXPECT_EQ(TopPopup(), "");
+}
+
+}  // namespace
+}  // namespace keystride
