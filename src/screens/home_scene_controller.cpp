@@ -9,6 +9,7 @@
 #include "platform/time/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/daily_reward_check.h"
 #include "screens/last_play_item.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
@@ -44,6 +45,7 @@ SceneController& HomeSceneController::Build(GameObject& root) {
       [&home](const std::shared_ptr<SongDataModel>& song) { home.OnSongItemClicked(song); });
   home._lastPlayItem->OnSongItemClicked.Subscribe(
       [&home](const std::shared_ptr<SongDataModel>&) { home.ReplayLastSong(); });
+  home.CheckDailyReward = [&home] { DailyRewardCheck::CheckDailyReward(home.engine()); };
   return home;
 }
 
