@@ -2,8 +2,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "screens/achievement_list_scene_controller.h"
 #include "screens/board_screen_controller.h"
+#include "screens/daily_reward_pop_up.h"
 #include "screens/home_scene_controller.h"
+#include "screens/lives_pop_up_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/scene_manager.h"
@@ -30,6 +33,9 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::SongList, &SongListSceneController::Build);
   add(Scenes::MainGame, &BoardScreenController::Build);
   add(Scenes::MessageBoxPopup, &MessageBoxController::Build);
+  add(Scenes::DailyRewardPopUp, &DailyRewardPopUp::Build);
+  add(Scenes::LivesPopup, &LivesPopUpController::Build);
+  add(Scenes::AchievementListUI, &AchievementListSceneController::Build);
 }
 
 void KeystrideSceneManager::OnFirstScene() {

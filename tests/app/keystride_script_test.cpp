@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/io/json_record.h"
+#include "platform/io/settings.h"
 #include "platform/io/storage.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
@@ -107,6 +108,8 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
 TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife) {
   const ToolResult result = Game({"--ui-script", "-"},
                                  "wait 3\n"
+                                 "tap DailyLater\n"
+                                 "wait 1\n"
                                  "dump\n"
                                  "tap Ode to Joy\n"
                                  "wait 3\n"
@@ -122,6 +125,24 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
   EXPECT_EQ(lines[2]["screen"], "HomeUI");
   const int before = std::stoi(lines[0]["menu"]["lives"].get<std::string>());
   EXPECT_EQ(lines[2]["menu"]["lives"], std::to_string(before - 1));
+}
+
+TEST_F(KeystrideScriptTest, TheFirstStartOffersTheDailyGiftAndClaimingItPaysIntoTheMenuBar) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 3\n"
+                                 "dump\n"
+                                 "tap DailyClaim\n"
+                                 "wait 1\n"
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(lines[0]["popups"], Json::array({"DailyRewardPopUp"}));
+  EXPECT_EQ(lines[1]["popups"], Json::array());
+  const int before = std::stoi(lines[0]["menu"]["diamonds"].get<std::string>());
+  EXPECT_EQ(lines[1]["menu"]["diamonds"], std::to_string(before + 5));
+  // The claim is kept as the date of the offer and its day.
+  EXPECT_EQ(Settings((data_ / "settings.json").string()).GetString("DailyReward"), "2026-01-01_0");
 }
 
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
