@@ -26,7 +26,7 @@ constexpr float kStateX = kRight - 135;  // the claim button, the stamp or the p
 constexpr float kStateWidth = 230;
 
 float TextWidth(bool debugCommands) {
-  return debugCommands ? 360 : 530;
+  return debugCommands ? 360 : 560;
 }
 
 }  // namespace
@@ -59,6 +59,7 @@ AchievementItemView& AchievementItemView::Build(Transform& parent, bool debugCom
   Label& caption = S::CaptionOf(*view._btnClaim);
   caption.wrap = false;
   caption.shrinkToFit = true;
+  view.namedButtons_.push_back({view._btnClaim, "Claim"});
   view._btnClaim->onClick.Subscribe([&view] {
     if (view.isClaimable()) view.OnClaimClicked.Raise(view);
   });
@@ -83,6 +84,7 @@ void AchievementItemView::BuildDebug(Transform& card) {
                                  Command{"GMUnlock", "\u2713", kRight - 300, true}}) {
     Button& button = UIBuilder::AddButton(card, command.name, {command.x, 0}, {90, 100},
                                           command.caption, S::kMuted);
+    namedButtons_.push_back({&button, command.name});
     S::CaptionOf(button).font = engine().Service<FontLibrary>().Load(S::ICON_FONT);
     button.onClick.Subscribe([this, unlock = command.unlock] {
       if (!model_) return;
@@ -99,7 +101,12 @@ void AchievementItemView::BuildDebug(Transform& card) {
 
 void AchievementItemView::SetModel(std::shared_ptr<AchievementModel> model) {
   model_ = std::move(model);
-  if (model_) gameObject().SetName(model_->ID);
+  if (!model_) return;
+  gameObject().SetName(model_->ID);
+  // Its buttons are named after the achievement too, so that a script can press them.
+  for (const auto& [button, name] : namedButtons_) {
+    button->gameObject().SetName(std::string(name) + " " + model_->ID);
+  }
   Redraw();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -48,6 +50,7 @@ class AchievementItemView : public Component {
   ProgressBar* _progress = nullptr;
   Button* _btnClaim = nullptr;
   GameObject* _objClaimed = nullptr;
+  std::vector<std::pair<Button*, const char*>> namedButtons_;
 };
 
 }  // namespace keystride

@@ -4,6 +4,7 @@
 #include "core/profile_helper.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/io/localization.h"
 #include "platform/io/settings.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
@@ -71,7 +72,8 @@ void DailyRewardItemView::InitUI(DailyRewardType type, const std::string& dayAnd
                                  int dayIndex) {
   type_ = type;
   _dayAndIndex = dayAndIndex;
-  _txtDay->text = S::FillIn(StrDayFormat, std::to_string(dayIndex + 1));
+  _txtDay->text =
+      S::FillIn(engine().Service<Localization>().Get(StrDayFormat), std::to_string(dayIndex + 1));
   _txtDiamond->text = S::FillIn(StrRewardFormat, std::to_string(DiamondReward));
   _txtLive->text = S::FillIn(StrRewardFormat, std::to_string(LiveReward));
   const bool diamonds = DiamondReward > 0;

@@ -22,7 +22,8 @@ enum class DailyRewardType { Claimed = 0, Claimable = 1, Unclaimable = 2 };
 class DailyRewardItemView : public Component {
  public:
   static constexpr const char* StrRewardFormat = "x{0}";
-  static constexpr const char* StrDayFormat = "Day{0}";
+  // The localisation key of the day's label, a pattern with {0} for the day's number.
+  static constexpr const char* StrDayFormat = "daily_day";
   static constexpr float kWidth = 210;
   static constexpr float kHeight = 400;
 

@@ -19,7 +19,7 @@ namespace keystride {
 namespace {
 
 using S = ScreenStyle;
-constexpr float kFirstPackY = 220;
+constexpr float kFirstPackY = 270;
 constexpr float kPackPitch = 214;
 
 }  // namespace
@@ -28,18 +28,18 @@ const std::vector<int> LivesPopUpController::DEFAULT_VALUES{5, 10, 20, 60};
 const std::vector<int> LivesPopUpController::DEFAULT_PRICES{25, 45, 85, 200};
 
 SceneController& LivesPopUpController::Build(GameObject& root) {
-  S::MakePanel(root, {920, 1340});
+  S::MakePanel(root, {920, 1420});
   auto& popup = root.AddComponent<LivesPopUpController>();
   Transform& panel = root.transform();
-  UIBuilder::AddKeyLabel(panel, "Title", {0, 560}, {840, 100}, "lives_title", 60, S::kInk);
-  S::AddIcon(panel, "Icon", {-70, 420}, 80, S::HEART, S::kLife);
-  popup._txtCurrentLive = &S::AddText(panel, "CurrentLives", {60, 416}, {180, 100}, 72, S::kInk);
+  UIBuilder::AddKeyLabel(panel, "Title", {0, 600}, {840, 100}, "lives_title", 60, S::kInk);
+  S::AddIcon(panel, "Icon", {-60, 464}, 80, S::HEART, S::kLife);
+  popup._txtCurrentLive = &S::AddText(panel, "CurrentLives", {70, 460}, {180, 100}, 72, S::kInk);
   for (int i = 0; i < kPacks; ++i) {
     popup._liveExchangeItems.push_back(
         &LivesExchangeItem::Build(panel, i, kFirstPackY - kPackPitch * static_cast<float>(i)));
   }
   Button& close =
-      S::AddButton(panel, "LivesClose", {0, -560}, {420, S::kTouch}, "pu_btn_close", S::kMuted);
+      S::AddButton(panel, "LivesClose", {0, -606}, {420, S::kTouch}, "pu_btn_close", S::kMuted);
   close.onClick.Subscribe([&popup] { popup.CloseThisPopUp(); });
   return popup;
 }

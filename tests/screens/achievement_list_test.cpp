@@ -85,7 +85,7 @@ TEST_F(AchievementListTest, TheDailyTabListsTheDailyAchievementsAndComesBackAsLe
 TEST_F(AchievementListTest, DebugCommandsShowOnlyWithTheFlagAndChangeTheEngine) {
   Launch();
   OpenList();
-  EXPECT_FALSE(Find("GMUnlock"));
+  EXPECT_FALSE(Find("GMUnlock runs_50"));
 
   world_.reset();
   OpenWorld();
@@ -95,15 +95,15 @@ TEST_F(AchievementListTest, DebugCommandsShowOnlyWithTheFlagAndChangeTheEngine) 
   OpenList();
   testing::LogCapture log;
   GameObject& row = Row("runs_50").gameObject();
-  auto press = [&](const char* name) {
+  auto press = [&](const std::string& name) {
     for (Transform* child : row.transform().children()) {
       if (child->gameObject().name() == name) Press(*child->gameObject().GetComponent<Button>());
     }
   };
-  press("GMIncrease");
+  press("GMIncrease runs_50");
   EXPECT_TRUE(log.Has("Achievement increased"));
   EXPECT_EQ(helper().AchievementManager().GetPropertyValue("numTurnPlayed"), 1);
-  press("GMUnlock");
+  press("GMUnlock runs_50");
   EXPECT_TRUE(log.Has("Achievement unlocked"));
   EXPECT_TRUE(Row("runs_50").isClaimable());
 }
