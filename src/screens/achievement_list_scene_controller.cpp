@@ -51,8 +51,8 @@ void AchievementListSceneController::OnSceneEnable() {
   GameManager& game = GameManager::Instance();
   if (game.SessionData()) game.SessionData()->needAttentionAchievement = false;
   sceneChange_ = scenes.onSceneChange.Subscribe([this](Scenes target) { OnSceneChange(target); });
+  // The hidden tab's list is fetched again when it is chosen.
   SelectTab(_currentTab);
-  for (AchievementListView* view : _views) view->Refresh();
 }
 
 void AchievementListSceneController::OnDisable() {

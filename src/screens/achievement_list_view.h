@@ -32,7 +32,6 @@ class AchievementListView : public Component {
 
   AchievementType achievementType = AchievementType::Once;
   const std::vector<std::shared_ptr<AchievementModel>>& records() const { return records_; }
-  ScrollList& list() const { return *list_; }
 
  private:
   void Initialize();

@@ -36,8 +36,6 @@ class DailyRewardItemView : public Component {
   void Claim();
 
   DailyRewardType type() const { return type_; }
-  const std::string& dayAndIndex() const { return _dayAndIndex; }
-  Button& claimButton() const { return *_btnClaim; }
 
   int DiamondReward = 0;
   int LiveReward = 0;

@@ -40,8 +40,9 @@ LivesExchangeItem& LivesExchangeItem::Build(Transform& parent, int index, float 
 }
 
 void LivesExchangeItem::Awake() {
-  button_ = gameObject().GetComponentInChildren<Button>();
-  if (button_) button_->onClick.Subscribe([this] { BuyLiveCallback(); });
+  if (auto* button = gameObject().GetComponentInChildren<Button>()) {
+    button->onClick.Subscribe([this] { BuyLiveCallback(); });
+  }
 }
 
 void LivesExchangeItem::BuyLiveCallback() {

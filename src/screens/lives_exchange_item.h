@@ -5,7 +5,6 @@
 
 namespace keystride {
 
-class Button;
 class Label;
 class Transform;
 
@@ -20,8 +19,6 @@ class LivesExchangeItem : public Component {
   void InitUI();
   void BuyLiveCallback();
 
-  Button& buyButton() const { return *button_; }
-
   int LiveValue = 0;
   int Price = 0;
   Event<LivesExchangeItem&> OnLiveItemClicked;
@@ -32,7 +29,6 @@ class LivesExchangeItem : public Component {
  private:
   Label* _txtLive = nullptr;
   Label* _txtPrice = nullptr;
-  Button* button_ = nullptr;
 };
 
 }  // namespace keystride
