@@ -108,6 +108,7 @@ std::string AppUsage() {
          "quit\n"
          "  --content-url URL       the content server: catalogue and songs (http, https or file)\n"
          "  --ads off|house|fail    the ads: none, the game's own (default), or every load fails\n"
+         "  --debug                 debug commands on the achievement list\n"
          "  --help                  this text\n";
 }
 
@@ -129,6 +130,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       options.fullscreen = true;
     } else if (arg == "--summary") {
       options.summary = true;
+    } else if (arg == "--debug") {
+      options.debug = true;
     } else if (arg == "--showcase") {
       options.showcase = true;
     } else if (arg == "--screenshot" || arg == "--resources" || arg == "--data-dir" ||

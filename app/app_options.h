@@ -14,6 +14,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool showcase = false;             // the widget showcase instead of the game
+  bool debug = false;                // the achievement list's debug commands
   std::filesystem::path screenshot;  // empty: none
   double screenshotAt = 0;           // seconds of game time
   long frames = 0;                   // 0: no limit

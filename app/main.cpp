@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   InstallAdNetwork(engine, *options);
   if (simulated) engine.SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(*simulated));
   if (!options->contentURL.empty()) GameManager::Instance().SetContentURL(options->contentURL);
+  GameManager::Instance().debugCommands = options->debug;
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->showcase) {
     showcase::ShowcaseScene::Install(engine);

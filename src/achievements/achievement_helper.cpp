@@ -119,6 +119,17 @@ void AchievementHelper::GiveRewards(const std::vector<AchievementRewardModel>& r
   }
 }
 
+void AchievementHelper::GMIncreaseAchievementProperty(const std::string& propertyID,
+                                                      int32_t amount) {
+  manager_.IncreaseAchievementProperty(propertyID, amount, false);
+  Log::Info("Achievement increased");
+}
+
+void AchievementHelper::GMUnlockAchievement(const std::string& achievementID) {
+  manager_.MarkAchievementAsUnlocked(achievementID);
+  Log::Info("Achievement unlocked");
+}
+
 void AchievementHelper::OnAchievementUnlocked(Achievement& achievement) {
   if (restoring_) {
     heldUnlocks_.push_back(achievement.Data());

@@ -63,6 +63,10 @@ class AchievementHelper : public SingleInstance<AchievementHelper> {
   // "life" to the lives; other kinds give nothing.
   void GiveRewards(const std::vector<AchievementRewardModel>& rewards);
 
+  // Debug commands of the list screen.
+  void GMIncreaseAchievementProperty(const std::string& propertyID, int32_t amount);
+  void GMUnlockAchievement(const std::string& achievementID);
+
   std::shared_ptr<Message> msgAchievementDataChanged =
       std::make_shared<Message>(Message{MessageBusType::AchievementDataChanged, {}});
 

@@ -143,6 +143,8 @@ class GameManager : public SingleInstance<GameManager> {
   void SetSceneHost(std::unique_ptr<SceneHost> host) { sceneHost_ = std::move(host); }
 
   bool printDebug = true;
+  // The achievement list's debug commands (the game's --debug).
+  bool debugCommands = false;
   std::string configURL;
   std::string gameVersionURL;
   std::shared_ptr<Message> msgGameDataChanged =

@@ -22,6 +22,11 @@ void LivesManager::Initialize() {
   MessageBus::Instance().Subscribe(MessageBusType::LifeChanged, onLifeChanged_);
 }
 
+void LivesManager::OnApplicationPause(bool paused) {
+  // The countdown stands still while the game is away; the stored period start does not.
+  if (!paused && subscribed_) SetupCountdown();
+}
+
 int LivesManager::SecondsPerLife() const {
   const auto& config = GameManager::Instance().GameConfigs();
   return config && config->secondsPerLife > 0 ? config->secondsPerLife : DEFAULT_SECONDS_PER_LIFE;
@@ -54,6 +59,11 @@ void LivesManager::SetupCountdown() {
         if (lives < capacity) SetLife(capacity);
       } else {
         IncreaseLife(static_cast<int>(gained), false);
+        // The credited periods are over: the one that goes on began after them, so a later
+        // catch-up (a return from the background, the next start) does not credit them again.
+        ProfileHelper& profile = ProfileHelper::Instance();
+        profile.SetLastLifeCountdownUnixTimeStamp(profile.LastLifeCountdownUnixTimeStamp() +
+                                                  secondsPerLife * gained);
       }
       elapsed -= secondsPerLife * gained;
     }

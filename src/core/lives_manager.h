@@ -12,7 +12,8 @@ namespace keystride {
 // Recharges lives over time: one per secondsPerLife of the configuration, up to the profile's
 // capacity. At start it credits the lives that recharged while the game was closed, from the
 // recharge start kept in the profile; while the game runs it counts down once a second and
-// announces the seconds left.
+// announces the seconds left. Back from the background it credits the time spent there the same
+// way.
 class LivesManager : public SingleInstance<LivesManager> {
  public:
   static constexpr const char* kObjectName = "LivesManager";
@@ -38,6 +39,9 @@ class LivesManager : public SingleInstance<LivesManager> {
 
   std::shared_ptr<Message> timeCountDownMessage =
       std::make_shared<Message>(Message{MessageBusType::TimeLifeCountDown, 0});
+
+ protected:
+  void OnApplicationPause(bool paused) override;
 
  private:
   Task Countdown();

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/ads_pop_up_model.h"
+#include "screens/daily_reward_check.h"
 #include "screens/impl_native_ads_item.h"
 #include "screens/last_play_item.h"
 #include "screens/scene_manager.h"
@@ -58,6 +59,7 @@ SceneController& HomeSceneController::Build(GameObject& root) {
       [&home](const std::shared_ptr<SongDataModel>& song) { home.OnSongItemClicked(song); });
   home._lastPlayItem->OnSongItemClicked.Subscribe(
       [&home](const std::shared_ptr<SongDataModel>&) { home.ReplayLastSong(); });
+  home.CheckDailyReward = [&home] { DailyRewardCheck::CheckDailyReward(home.engine()); };
   return home;
 }
 

@@ -2,11 +2,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "screens/achievement_list_scene_controller.h"
 #include "screens/ads_pop_up_controller.h"
 #include "screens/board_screen_controller.h"
 #include "screens/choose_language_pop_up.h"
+#include "screens/daily_reward_pop_up.h"
 #include "screens/feedback_popup_controller.h"
 #include "screens/home_scene_controller.h"
+#include "screens/lives_pop_up_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/rating_pop_up_controller.h"
@@ -41,6 +44,9 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::FeedbackPopup, &FeedbackPopupController::Build);
   add(Scenes::ChooseLanguagePopUp, &ChooseLanguagePopUp::Build);
   add(Scenes::AdsPopup, &AdsPopUpController::Build);
+  add(Scenes::DailyRewardPopUp, &DailyRewardPopUp::Build);
+  add(Scenes::LivesPopup, &LivesPopUpController::Build);
+  add(Scenes::AchievementListUI, &AchievementListSceneController::Build);
 }
 
 bool KeystrideSceneManager::TakeKeyBack() {

@@ -67,10 +67,12 @@ void MainMenuController::BuildBottomBar(Transform& root) {
     Scenes scene;
     float x;
   };
-  for (const Target& target : {Target{"MenuHome", "menu_home", Scenes::HomeUI, -260},
-                               Target{"MenuSongs", "menu_songs", Scenes::SongList, 260}}) {
+  for (const Target& target :
+       {Target{"MenuHome", "menu_home", Scenes::HomeUI, -350},
+        Target{"MenuSongs", "menu_songs", Scenes::SongList, 0},
+        Target{"MenuAchievements", "menu_achievements", Scenes::AchievementListUI, 350}}) {
     Button& button =
-        S::AddButton(bar, target.name, {target.x, 0}, {460, S::kTouch}, target.key, S::kAccent);
+        S::AddButton(bar, target.name, {target.x, 0}, {330, S::kTouch}, target.key, S::kAccent);
     button.gameObject().AddComponent<SceneNavigationButton>().navigateTo = target.scene;
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/io/json_record.h"
+#include "platform/io/settings.h"
 #include "platform/io/storage.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
@@ -109,6 +110,8 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
   // Without ads: a song started from the home screen would come with an interstitial.
   const ToolResult result = Game({"--ads", "off", "--ui-script", "-"},
                                  "wait 3\n"
+                                 "tap DailyLater\n"
+                                 "wait 1\n"
                                  "dump\n"
                                  "tap Ode to Joy\n"
                                  "wait 3\n"
@@ -129,6 +132,8 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
 TEST_F(KeystrideScriptTest, TheSettingsSwitchTheGameToVietnamese) {
   const ToolResult result = Game({"--ui-script", "-"},
                                  "wait 3\n"
+                                 "tap DailyLater\n"
+                                 "wait 1\n"
                                  "tap Settings\n"
                                  "wait 1\n"
                                  "tap Language\n"
@@ -152,7 +157,9 @@ TEST_F(KeystrideScriptTest, TheSettingsSwitchTheGameToVietnamese) {
 
 TEST_F(KeystrideScriptTest, AVideoWatchedToItsEndPaysTheButtonsRewardAndASkippedOneNothing) {
   const ToolResult result = Game({"--ui-script", "-"},
-                                 "wait 12\n"  // the house ads load once the catalogue is in
+                                 "wait 3\n"
+                                 "tap DailyLater\n"
+                                 "wait 9\n"  // the house ads load once the catalogue is in
                                  "dump\n"
                                  "tap WatchVideo\n"
                                  "wait 16\n"
@@ -174,6 +181,24 @@ TEST_F(KeystrideScriptTest, AVideoWatchedToItsEndPaysTheButtonsRewardAndASkipped
     EXPECT_EQ(line["screen"], "HomeUI");
     EXPECT_EQ(line["popups"], Json::array());
   }
+}
+
+TEST_F(KeystrideScriptTest, TheFirstStartOffersTheDailyGiftAndClaimingItPaysIntoTheMenuBar) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 3\n"
+                                 "dump\n"
+                                 "tap DailyClaim\n"
+                                 "wait 1\n"
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(lines[0]["popups"], Json::array({"DailyRewardPopUp"}));
+  EXPECT_EQ(lines[1]["popups"], Json::array());
+  const int before = std::stoi(lines[0]["menu"]["diamonds"].get<std::string>());
+  EXPECT_EQ(lines[1]["menu"]["diamonds"], std::to_string(before + 5));
+  // The claim is kept as the date of the offer and its day.
+  EXPECT_EQ(Settings((data_ / "settings.json").string()).GetString("DailyReward"), "2026-01-01_0");
 }
 
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {

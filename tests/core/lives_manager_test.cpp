@@ -44,17 +44,18 @@ TEST_F(LivesManagerTest, CatchUpAtStart) {
     int expectLife;
     bool counting;
     int remaining;
-    bool restamped;  // a full period began now
+    double stampAgo;  // the stored recharge start afterwards, before now
   };
   const double now = TimeHelper::DateTimeToUnixTimeStamp(TimeHelper::UtcNow());
   const Case cases[] = {
-      {"three recharged, capacity reached", 2, 1000, 5, false, 0, false},
-      {"three recharged, resumes the rest", 1, 1000, 4, true, 199, false},
-      {"a second left: granted at once", 2, 299, 3, false, 0, false},
-      {"fraction of a second is dropped", 2, 100.6, 2, true, 198, false},
-      {"new profile fills to capacity", 2, now, 5, false, 0, false},
-      {"above capacity is never reduced", 7, 1000, 7, false, 0, false},
-      {"a start in the future counts as none", 2, -100, 2, true, 299, true},
+      // The periods credited are over, so a later catch-up does not count them again.
+      {"three recharged, capacity reached", 2, 1000, 5, false, 0, 100},
+      {"three recharged, resumes the rest", 1, 1000, 4, true, 199, 100},
+      {"a second left: granted at once", 2, 299, 3, false, 0, 299},
+      {"fraction of a second is dropped", 2, 100.6, 2, true, 198, 100.6},
+      {"new profile fills to capacity", 2, now, 5, false, 0, now},
+      {"above capacity is never reduced", 7, 1000, 7, false, 0, 1000},
+      {"a start in the future counts as none", 2, -100, 2, true, 299, 0},
   };
   for (const Case& c : cases) {
     testing::TestWorld fresh;
@@ -64,7 +65,7 @@ TEST_F(LivesManagerTest, CatchUpAtStart) {
     EXPECT_EQ(lives().isCountingDown(), c.counting) << c.name;
     // The first countdown step runs at once, so the period shows one second less.
     EXPECT_EQ(lives().secondsRemaining(), c.remaining) << c.name;
-    EXPECT_EQ(Stamp(), c.restamped ? now : now - c.secondsAgo) << c.name;
+    EXPECT_EQ(Stamp(), now - c.stampAgo) << c.name;
   }
 }
 
@@ -87,6 +88,27 @@ TEST_F(LivesManagerTest, SavedValuesAtTheEdgesOfTheirRangesNeitherWrapNorFail) {
     lives().AddLife();
     EXPECT_GE(profile().CurrentLife(), c.expectLife) << c.name;
   }
+}
+
+TEST_F(LivesManagerTest, TimeInTheBackgroundRechargesOnReturn) {
+  Start(1, Now());
+  world.StepSeconds(10, 0.1);
+  world.engine().SetApplicationPaused(true);
+  // Away for 700 seconds in which no frame runs.
+  world.clock().SetUtcMillis(world.clock().UtcMillis() + 700'000);
+  world.engine().SetApplicationPaused(false);
+  // 710 seconds since the period began: two lives, and 190 seconds into the next period.
+  EXPECT_EQ(profile().CurrentLife(), 3);
+  EXPECT_TRUE(lives().isCountingDown());
+  EXPECT_EQ(lives().secondsRemaining(), 189);
+  // A short absence, or a restart, does not credit the same lives again.
+  world.engine().SetApplicationPaused(true);
+  world.clock().SetUtcMillis(world.clock().UtcMillis() + 50'000);
+  world.engine().SetApplicationPaused(false);
+  EXPECT_EQ(profile().CurrentLife(), 3);
+  EXPECT_EQ(lives().secondsRemaining(), 139);
+  lives().SetupCountdown();
+  EXPECT_EQ(profile().CurrentLife(), 3);
 }
 
 TEST_F(LivesManagerTest, NoPositiveRechargeTimeUsesFiveMinutes) {

@@ -164,16 +164,18 @@ TEST_F(HomeSceneTest, ASongThatCannotBeFetchedSaysSoAndLeadsBackHome) {
 }
 
 TEST_F(HomeSceneTest, WithNoLifeLeftNoSongStartsNotEvenTheLastPlayedOne) {
-  LogCapture log;
   Launch();
   LivesManager::Instance().SetLife(0);
   world().Step();
   Tap("Frere Jacques");
+  EXPECT_EQ(TopPopup(), "LivesPopup");
+  Back();
+  world().StepSeconds(0.5);
   Tap("ReplayLastSong");
+  EXPECT_EQ(TopPopup(), "LivesPopup");
   world().StepSeconds(0.5);
   EXPECT_TRUE(OnScreen("HomeUI"));
   EXPECT_EQ(profile().CurrentLife(), 0);
-  EXPECT_TRUE(log.Has("The scene LivesPopup is not part of this game yet"));
 }
 
 TEST_F(HomeSceneTest, TheCardShowsTheLastPlayedSongOfTheSavedGameData) {

@@ -73,11 +73,16 @@ class ScreensTest : public ::testing::Test {
     UseCatalogue(DefaultSongs());
   }
 
-  // Opens the game and steps until the home screen shows.
+  // Opens the game and steps until the home screen shows, its daily gift put aside.
   void Launch() {
     OpenWorld();
     ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
     world().Step(2);  // the rows come a frame after the screen starts; taps work while it slides in
+    SceneController* gift = manager().topPopup();
+    if (gift && gift->sceneName() == "DailyRewardPopUp") {
+      gift->Close(true);
+      world().Step();
+    }
   }
   // Builds the world and puts the game's scene manager in it.
   void OpenWorld() {
