@@ -44,8 +44,7 @@ class AdsGlueTest : public testing::ScreensTest {
     auto& network = *owned;
     AdsManager::Instance().SetAdNetwork(std::move(owned));
     AdmobManager::Instance();
-    EXPECT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-    world().Step(2);
+    EnterHome();
     return network;
   }
   HouseAdNetwork& LaunchWithHouseAds() {
@@ -216,8 +215,8 @@ TEST_F(AdsGlueTest, TheFailSafeAdOpensThreeSecondsInWithItsPictureAndHttpsLink) 
     opened.push_back(argv.back());
     return true;
   });
-  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-  world().StepSeconds(2.8);
+  EnterHome();
+  world().StepSeconds(2.75);
   EXPECT_EQ(TopPopup(), "");
   ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 30));
   auto& popup = *dynamic_cast<AdsPopUpController*>(manager().topPopup());

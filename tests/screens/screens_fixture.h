@@ -76,6 +76,10 @@ class ScreensTest : public ::testing::Test {
   // Opens the game and steps until the home screen shows, its daily gift put aside.
   void Launch() {
     OpenWorld();
+    EnterHome();
+  }
+  // Runs the start to the home screen and puts the first start's daily gift aside.
+  void EnterHome() {
     ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
     world().Step(2);  // the rows come a frame after the screen starts; taps work while it slides in
     SceneController* gift = manager().topPopup();
