@@ -9,11 +9,13 @@
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/rating_pop_up_controller.h"
+#include "screens/result_scene_controller.h"
 #include "screens/scene_manager.h"
 #include "screens/scene_names.h"
 #include "screens/setting_scene_controller.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/splash_screen_controller.h"
+#include "screens/unlock_song_popup_controller.h"
 
 namespace keystride {
 
@@ -38,6 +40,8 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::RatePopUp, &RatingPopUpController::Build);
   add(Scenes::FeedbackPopup, &FeedbackPopupController::Build);
   add(Scenes::ChooseLanguagePopUp, &ChooseLanguagePopUp::Build);
+  add(Scenes::ResultUI, &ResultSceneController::Build);
+  add(Scenes::SongUnlockedPopup, &UnlockSongPopupController::Build);
 }
 
 void KeystrideSceneManager::OnFirstScene() {
