@@ -32,7 +32,7 @@ namespace {
 
 using S = ScreenStyle;
 
-constexpr float kButtonsY = -600;
+constexpr float kButtonsY = -560;
 constexpr float kButtonX = 250;
 constexpr float kOffScreenX = 1100;
 constexpr float kShelfHiddenY = -1200;
@@ -63,26 +63,29 @@ SceneController& ResultSceneController::Build(GameObject& root) {
   auto& result = root.AddComponent<ResultSceneController>();
   S::AddBackground(root.transform());
   Transform& page = root.transform();
-  UIBuilder::AddKeyLabel(page, "Heading", {0, 660}, {960, 110}, "result_title", 64, S::kInk);
+  UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "result_title", 64, S::kInk);
   result._songItem = &SongItemView::Build(page, 1000);
-  result._songItem->transform().localPosition = {0, 460, 0};
+  result._songItem->transform().localPosition = {0, 430, 0};
   // The row shows this run; it starts no song, so it takes no taps and has no play mark.
   result._songItem->gameObject().GetComponent<Button>()->interactable = false;
-  if (GameObject* play = FindChild(result._songItem->transform(), "Play")) play->SetActive(false);
-  UIBuilder::AddKeyLabel(page, "ScoreHeading", {0, 240}, {900, 60}, "result_score", 40, S::kMuted);
+  for (const char* piece : {"Play", "Index"}) {
+    if (GameObject* shown = FindChild(result._songItem->transform(), piece))
+      shown->SetActive(false);
+  }
+  UIBuilder::AddKeyLabel(page, "ScoreHeading", {0, 220}, {900, 60}, "result_score", 40, S::kMuted);
   result._txtScore =
-      &UIBuilder::AddLabel(page, "Score", {0, 70}, {1000, 260}, TEXT_0, 220, S::kInk);
+      &UIBuilder::AddLabel(page, "Score", {0, 50}, {1000, 260}, TEXT_0, 220, S::kInk);
   result._txtScore->wrap = false;
   result._txtScore->shrinkToFit = true;
   result._txtHighScore =
-      &UIBuilder::AddLabel(page, "HighScore", {0, -130}, {900, 80}, "", 52, S::kMuted);
+      &UIBuilder::AddLabel(page, "HighScore", {0, -150}, {900, 80}, "", 52, S::kMuted);
   result._txtHighScore->wrap = false;
   result._txtHighScore->shrinkToFit = true;
 
-  Image& badge = UIBuilder::AddImage(page, "NewBestBadge", {0, -130}, {560, 120},
+  Image& badge = UIBuilder::AddImage(page, "NewBestBadge", {0, -150}, {640, 120},
                                      Sprite::Rounded(60), S::kHot);
   Label& badgeText =
-      UIBuilder::AddKeyLabel(badge.transform(), "Label", {0, 0}, {500, 100}, "result_new_best", 56);
+      UIBuilder::AddKeyLabel(badge.transform(), "Label", {0, 0}, {580, 100}, "result_new_best", 56);
   badgeText.wrap = false;
   badgeText.shrinkToFit = true;
   result.badge_ = &badge.gameObject();

@@ -102,6 +102,11 @@ void UnlockSongPopupController::ShowSongs(
   list_->ResetPositions();
 }
 
+void UnlockSongPopupController::OnSceneEnable() {
+  // The data comes while the popup is still hidden, when rows cannot show their results yet.
+  for (SongItemView* row : rows_) row->RefreshItemView();
+}
+
 void UnlockSongPopupController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
   if (SongListView::StartSong(song, _shouldProcessSongItemClick)) {
     AnalyticsHelper::Instance().LogClickItem("Play song in UNLOCKED POPUP");

@@ -30,6 +30,9 @@ class UnlockSongPopupController : public SceneController {
 
   const std::vector<SongItemView*>& rows() const { return rows_; }
 
+ protected:
+  void OnSceneEnable() override;
+
  private:
   void ShowSongs(const std::vector<std::shared_ptr<SongDataModel>>& songs);
 

@@ -182,6 +182,8 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   ASSERT_EQ(popup.rows().size(), 3u);
   EXPECT_EQ(popup.rows()[0]->Model()->name, "Ten");
   EXPECT_EQ(popup.rows()[0]->Index(), 1);
+  EXPECT_EQ(popup.rows()[0]->ShownStars(), 3);
+  EXPECT_EQ(popup.rows()[0]->ShownCrowns(), 0);
   EXPECT_EQ(popup.rows()[2]->Model()->name, "Twelve");
   EXPECT_EQ(popup.rows()[2]->Index(), 3);
   EXPECT_FLOAT_EQ(popup.rows()[1]->transform().localScale.x, 0.9f);
