@@ -46,10 +46,9 @@ GameObject* FindChild(Transform& parent, const std::string& name) {
   return nullptr;
 }
 
-const std::shared_ptr<SongDataModel>* CurrentSong() {
+std::shared_ptr<SongDataModel> CurrentSong() {
   const auto& session = GameManager::Instance().SessionData();
-  if (!session || !session->currentLevel || !session->currentLevel->songData) return nullptr;
-  return &session->currentLevel->songData;
+  return session && session->currentLevel ? session->currentLevel->songData : nullptr;
 }
 
 }  // namespace
@@ -181,10 +180,10 @@ void ResultSceneController::DisplaySongResult() {
   ProfileHelper& profile = ProfileHelper::Instance();
   if (score_ < 1) profile.SetCurrentLife(profile.CurrentLife() + 1);
 
-  const std::shared_ptr<SongDataModel>* song = CurrentSong();
+  const std::shared_ptr<SongDataModel> song = CurrentSong();
   _songItem->gameObject().SetActive(song != nullptr);
   if (song) {
-    _songItem->SetModel(*song);
+    _songItem->SetModel(song);
     _songItem->RefreshView();
   }
   countUp_ = engine()
@@ -200,7 +199,7 @@ void ResultSceneController::DisplaySongResult() {
     Scheduler::Main(engine()).Start(AnimateButtons(BUTTONS_DELAY), this);
     return;
   }
-  const std::string& storeID = (*song)->storeID;
+  const std::string& storeID = song->storeID;
   if (crown_ >= 1) {
     _songItem->SetNumCrowns(crown_);
   } else {
@@ -210,7 +209,7 @@ void ResultSceneController::DisplaySongResult() {
   game.StoreLastPlayLevel();
   newBest_ = RecordHighScores(storeID);
   _songItem->RefreshView();  // the row's best follows the record just made
-  AnalyticsHelper::Instance().LogLevelFinished((*song)->name, score_, star_, crown_);
+  AnalyticsHelper::Instance().LogLevelFinished(song->name, score_, star_, crown_);
   MessageBus::Annouce(saveUserDataMessage);
   profile.PushUserData(false);
   ShowBestScore(storeID);

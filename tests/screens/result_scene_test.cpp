@@ -229,6 +229,18 @@ TEST_F(UnlockTest, NoPopupOpensOnceThePlayerHasLeftDuringTheWait) {
   }
 }
 
+TEST_F(UnlockTest, ALaterVisitDoesNotOpenTheSongsOfAnEarlierOne) {
+  ResultSceneController& screen = ShowResult(0, 200, 3);
+  world().StepSeconds(1);
+  screen.Replay();
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("MainGame"); }, 60));
+  ShowResult(0, 10, 0);  // a short run: the same screen again, with nothing unlocked
+  world().StepSeconds(3);
+  EXPECT_TRUE(OnScreen("ResultUI"));
+  EXPECT_EQ(TopPopup(), "");
+  EXPECT_TRUE(result().unlockedSongs().empty());
+}
+
 class UnlockPopupTest : public ResultSceneTest {
  protected:
   void OpenPopup() {
