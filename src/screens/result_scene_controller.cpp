@@ -13,6 +13,7 @@
 #include "gameplay/counter.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/io/localization.h"
 #include "platform/render/canvas_group.h"
 #include "platform/render/label.h"
 #include "platform/time/animator.h"
@@ -243,7 +244,8 @@ void ResultSceneController::ShowBestScore(const std::string& storeID) {
   _txtHighScore->gameObject().SetActive(!newBest_);
   if (!newBest_) {
     const int best = HighScoreManager::Instance().GetHighScore(storeID, ScoreType::Score);
-    _txtHighScore->text = S::FillIn(HighScoreFormat, std::to_string(best));
+    const std::string format = engine().Service<Localization>().Get(HighScoreFormat);
+    _txtHighScore->text = S::FillIn(format, std::to_string(best));
   } else if (score_ > 0) {
     Scheduler::Main(engine()).Start(ShowNewBest(), this);
   }

@@ -8,6 +8,7 @@
 #include "platform/time/task.h"
 #include "platform/time/tween.h"
 #include "platform/ui/scene_controller.h"
+#include "screens/song_item_view.h"
 #include "song/song_data_model.h"
 
 namespace keystride {
@@ -16,7 +17,6 @@ class Animator;
 class Button;
 class GameObject;
 class Label;
-class SongItemView;
 
 // The screen after a run: the song's row with the stars or crowns earned, the score counting
 // up, the best score or a new-best badge, and the home and replay buttons that slide in once
@@ -25,7 +25,8 @@ class SongItemView;
 // unlocked-songs popup.
 class ResultSceneController : public SceneController {
  public:
-  static constexpr const char* HighScoreFormat = "Best: {0}";
+  // The key of "Best: {0}", as the song rows show it.
+  static constexpr const char* HighScoreFormat = SongItemView::HighScoreFormat;
   static constexpr const char* TEXT_0 = "0";
   static constexpr double COUNT_DELAY = 0.5;
   static constexpr double COUNT_SECONDS = 1.0;
