@@ -13,11 +13,13 @@
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/rating_pop_up_controller.h"
+#include "screens/result_scene_controller.h"
 #include "screens/scene_manager.h"
 #include "screens/scene_names.h"
 #include "screens/setting_scene_controller.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/splash_screen_controller.h"
+#include "screens/unlock_song_popup_controller.h"
 #include "services/ads_manager.h"
 
 namespace keystride {
@@ -47,6 +49,8 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::DailyRewardPopUp, &DailyRewardPopUp::Build);
   add(Scenes::LivesPopup, &LivesPopUpController::Build);
   add(Scenes::AchievementListUI, &AchievementListSceneController::Build);
+  add(Scenes::ResultUI, &ResultSceneController::Build);
+  add(Scenes::SongUnlockedPopup, &UnlockSongPopupController::Build);
 }
 
 bool KeystrideSceneManager::TakeKeyBack() {
