@@ -274,13 +274,14 @@ TEST_F(UnlockPopupTest, ARowPlaysItsSongAtOnceWhenALifeIsLeft) {
 }
 
 TEST_F(UnlockPopupTest, WithoutALifeARowOffersLivesAndTheGameStaysShut) {
-  LogCapture log;
   Launch();
   LivesManager::Instance().SetLife(0);
   OpenPopup();
   TapRow("Greensleeves");
   world().StepSeconds(0.5);
-  EXPECT_TRUE(log.Has("The scene LivesPopup is not part of this game yet"));
+  EXPECT_EQ(TopPopup(), "LivesPopup");
+  manager().topPopup()->Close(true);
+  world().Step();
   EXPECT_TRUE(OnScreen("HomeUI"));
   EXPECT_EQ(TopPopup(), "SongUnlockedPopup");
 }
@@ -295,7 +296,6 @@ TEST_F(UnlockPopupTest, WithoutItsSongsThePopupSaysSoAndCloses) {
 }
 
 TEST_F(ResultSceneTest, TheButtonsLeadHomeOrReplayTheSameSong) {
-  LogCapture log;
   Launch();
   ShowResult(1, 50, 1);
   world().StepSeconds(3.5);
@@ -309,8 +309,10 @@ TEST_F(ResultSceneTest, TheButtonsLeadHomeOrReplayTheSameSong) {
   world().StepSeconds(kSettled);
   LivesManager::Instance().SetLife(0);
   Tap("Replay");
-  EXPECT_TRUE(log.Has("The scene LivesPopup is not part of this game yet"));
+  EXPECT_EQ(TopPopup(), "LivesPopup");
   EXPECT_TRUE(OnScreen("ResultUI"));
+  manager().topPopup()->Close(true);
+  world().Step();
 
   LivesManager::Instance().SetLife(3);
   Tap("Replay");
