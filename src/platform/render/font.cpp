@@ -59,14 +59,21 @@ const Font& Font::Resolve() const {
   return *font;
 }
 
-SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, int align) const {
+SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, int align,
+                          int outline) const {
   if (text.empty() || pixelSize <= 0) return nullptr;
   auto* font = static_cast<TTF_Font*>(Open(pixelSize));
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, align);
+  // Setting an outline empties the size's glyph cache, so plain text never sets one.
+  if (outline != 0) TTF_SetFontOutline(font, outline);
   std::string copy(text);
-  return TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
-                                        static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+  // The outline widens every glyph, so it widens the wrap width too: the lines break alike.
+  const int wrap = wrapWidth > 0 ? wrapWidth + 2 * outline : 0;
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+      font, copy.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  if (outline != 0) TTF_SetFontOutline(font, 0);
+  return surface;
 }
 
 int Font::TextWidth(std::string_view text, int pixelSize) const {
