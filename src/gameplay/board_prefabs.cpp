@@ -40,17 +40,18 @@ Label& AddCaption(Label& label, int order) {
 
 Label& AddCaption(Transform& parent, const char* name, Vector2 position, const char* text,
                   float size, int order) {
-  return AddCaption(UIBuilder::AddLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f},
-                                        text, size, Color::White()),
-                    order);
+  return AddCaption(
+      UIBuilder::AddLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f}, text, size,
+                          Color::White()),
+      order);
 }
 
 Label& AddKeyCaption(Transform& parent, const char* name, Vector2 position, const char* key,
                      float size, int order) {
-  return AddCaption(UIBuilder::AddKeyLabel(parent, name, position,
-                                           {Board::TileWidth - 24, size * 1.4f}, key, size,
-                                           Color::White()),
-                    order);
+  return AddCaption(
+      UIBuilder::AddKeyLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f}, key,
+                             size, Color::White()),
+      order);
 }
 
 }  // namespace
@@ -108,8 +109,8 @@ NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
   note.pictureInset = 2 * kGap;
   Transform& root = object.transform();
   const float width = Board::TileWidth - 2 * kGap;
-  note._sprite = &AddPicture(root, "Picture", {kGap, kGap}, {width, 0}, Sprite::Rounded(10), kTile,
-                             0);
+  note._sprite =
+      &AddPicture(root, "Picture", {kGap, kGap}, {width, 0}, Sprite::Rounded(10), kTile, 0);
   note.pictureColor = kTile;
   constexpr float kTrack = 8;
   note.bgSprite = &AddPicture(root, "Body", {(Board::TileWidth - kTrack) / 2, kGap}, {kTrack, 0},
@@ -117,9 +118,9 @@ NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
   note.sprite43Ratio = kLongBodyWide;
   note.objActive = &engine_.CreateGameObject("Fill", &root);
   constexpr float kFillInset = 8;
-  note.tailSprite = &AddPicture(note.objActive->transform(), "FillPicture",
-                                {kGap + kFillInset, kGap}, {width - 2 * kFillInset, 0},
-                                Sprite::Rounded(6), kFill, 2);
+  note.tailSprite =
+      &AddPicture(note.objActive->transform(), "FillPicture", {kGap + kFillInset, kGap},
+                  {width - 2 * kFillInset, 0}, Sprite::Rounded(6), kFill, 2);
   note.spriteHead = {kHead, kHeadDone};
   note.headSprite = &AddPicture(note.objActive->transform(), "Head", {Board::TileWidth / 2, 0},
                                 {96, 96}, Sprite::Disc(), kHead, 3, {0.5f, 0.5f});
@@ -172,8 +173,8 @@ GameObject& BoardPrefabs::MakeNoteDie(Transform& parent, int32_t height) const {
 NoteTouchEffect& BoardPrefabs::MakeGlow(Transform& parent) const {
   GameObject& object = engine_.CreateGameObject("TouchGlow", &parent);
   NoteTouchEffect& glow = object.AddComponent<NoteTouchEffect>();
-  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {300, 300},
-                                    Sprite::Disc(1), kGlow, 4, {0.5f, 0.5f});
+  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {300, 300}, Sprite::Disc(1),
+                                    kGlow, 4, {0.5f, 0.5f});
   glow.SetShow(false);
   return glow;
 }

@@ -45,7 +45,8 @@ Label& Halo(Label& label, float width) {
 // The icons keep the Latin font, the one that has both glyphs, whatever the language.
 RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph, Color lit) {
   auto font = canvas.gameObject().engine().Service<FontLibrary>().Load("Fonts/fontLatin");
-  GameObject& row = UIBuilder::Node(canvas, name, {0, RunHud::RECORD_Y}, {3 * kIconStep, kIconStep});
+  GameObject& row =
+      UIBuilder::Node(canvas, name, {0, RunHud::RECORD_Y}, {3 * kIconStep, kIconStep});
   RecordView& view = row.AddComponent<RecordView>();
   view._canvasGroup = &row.AddComponent<CanvasGroup>();
   for (int i = 0; i < 3; ++i) {
@@ -95,8 +96,8 @@ void RunHud::BuildRecordRows(Transform& canvas, KeystrideGamePlay& run) {
 }
 
 void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
-  Image& endless = UIBuilder::AddImage(canvas, "Endless", {0, ENDLESS_Y}, {680, 100},
-                                       Sprite::Rounded(50), kInk);
+  Image& endless =
+      UIBuilder::AddImage(canvas, "Endless", {0, ENDLESS_Y}, {680, 100}, Sprite::Rounded(50), kInk);
   endless.raycastTarget = false;
   Label& title = UIBuilder::AddKeyLabel(endless.transform(), "Label", {0, 0}, {620, 100},
                                         "maingame_endless", 52, Color::White());

@@ -343,8 +343,8 @@ TEST_P(RoundShapeTest, OutlinedTextReadsOnItsOwnColour) {
   GameObject& object = world.engine().CreateGameObject("text", canvas);
   object.AddComponent<UIRect>(Vector2{1080, 600});
   object.AddComponent<Image>(Sprite::Solid(), kWhite);
-  Label& label = world.engine().CreateGameObject("label", &object.transform()).AddComponent<Label>(
-      "+8", 400);
+  Label& label =
+      world.engine().CreateGameObject("label", &object.transform()).AddComponent<Label>("+8", 400);
   label.gameObject().AddComponent<UIRect>(Vector2{1080, 600});
   label.color = kWhite;
   auto dark = [this] {

@@ -43,7 +43,7 @@ class Font {
 
  private:
   struct Sizes;
-  void* Open(int pixelSize) const;
+  void* Open(int pixelSize, int outline = 0) const;
 
   std::filesystem::path path_;
   std::unique_ptr<Sizes> sizes_;

@@ -281,19 +281,21 @@ void Painter::Blit(const Cached& entry, const Rect& px, Color tint) {
 
 void Painter::FillRound(const Rect& px, RoundShape shape, Color color) {
   if (color.a <= 0 || px.width <= 0 || px.height <= 0) return;
-  // One mask per shape and size, sizes in steps of a few pixels: the mask is drawn at most a
-  // step smaller or larger, smoothly, so a growing ripple reuses masks instead of making one a
-  // frame.
-  const int size = std::clamp(
-      static_cast<int>(std::ceil(std::max(px.width, px.height) / kRoundStep)) * kRoundStep,
-      kRoundStep, kMaxRoundSize);
+  // One mask per shape and size, sizes above a few steps rounded to a step so that a growing
+  // ripple reuses masks instead of making one a frame. A round shape copies its mask as it is,
+  // centred (a pixel or two off its size, far cheaper than a scaled copy on the software
+  // renderer); a shape that is not round is stretched from it.
+  const float across = std::max(px.width, px.height);
+  const long step = across <= 4 * kRoundStep ? 1 : kRoundStep;
+  const int size = static_cast<int>(
+      std::clamp(std::lround(across / static_cast<float>(step)) * step, 1L, long{kMaxRoundSize}));
   const auto hole = static_cast<uint64_t>(std::lround(std::clamp(shape.hole, 0.0f, 1.0f) * 255));
   const auto soft =
       static_cast<uint64_t>(std::lround(std::clamp(shape.softness, 0.0f, 1.0f) * 255));
   Cached& entry = rounds_[static_cast<uint64_t>(size) << 16 | hole << 8 | soft];
   if (!entry.texture) {
-    SDL_Surface* mask = MakeRoundMask(size, static_cast<float>(hole) / 255,
-                                      static_cast<float>(soft) / 255);
+    SDL_Surface* mask =
+        MakeRoundMask(size, static_cast<float>(hole) / 255, static_cast<float>(soft) / 255);
     if (!mask) return;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, mask);
     SDL_FreeSurface(mask);
@@ -303,7 +305,12 @@ void Painter::FillRound(const Rect& px, RoundShape shape, Color color) {
     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
   }
   entry.lastUsed = frame_;
-  Blit(entry, px, color);
+  Rect dst = px;
+  if (std::abs(px.width - px.height) < 1) {
+    const float s = static_cast<float>(size);
+    dst = {std::round(px.x + (px.width - s) / 2), std::round(px.y + (px.height - s) / 2), s, s};
+  }
+  Blit(entry, dst, color);
 }
 
 void Painter::PushClip(const Rect& px) {
