@@ -31,7 +31,7 @@ Image& AddPicture(Transform& parent, const char* name, Vector2 position, Vector2
 }
 
 // A caption across a tile's width; a long one is drawn smaller rather than spilling over.
-Label& AddCaption(Label& label, int order) {
+Label& AsCaption(Label& label, int order) {
   label.sortingOrder = order;
   label.wrap = false;
   label.shrinkToFit = true;
@@ -40,15 +40,14 @@ Label& AddCaption(Label& label, int order) {
 
 Label& AddCaption(Transform& parent, const char* name, Vector2 position, const char* text,
                   float size, int order) {
-  return AddCaption(
-      UIBuilder::AddLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f}, text, size,
-                          Color::White()),
-      order);
+  return AsCaption(UIBuilder::AddLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f},
+                                       text, size, Color::White()),
+                   order);
 }
 
 Label& AddKeyCaption(Transform& parent, const char* name, Vector2 position, const char* key,
                      float size, int order) {
-  return AddCaption(
+  return AsCaption(
       UIBuilder::AddKeyLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f}, key,
                              size, Color::White()),
       order);
