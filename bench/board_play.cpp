@@ -1,7 +1,8 @@
 // The board scene played by the perfect bot through scripted touches: one frame during play
 // (the run, the board's touch routing, scrolling, recycling, the views, the interface and its
-// effects, on the null renderer), the same with two more fingers held down, and a whole
-// 10-minute perfect run on a bundled song.
+// effects, on the null renderer), the same with two more fingers held down, the same again drawn
+// by SDL's software renderer on a 540x960 view, and a whole 10-minute perfect run on a bundled
+// song.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,8 +27,10 @@ constexpr int kHeldFinger = 11;
 // An engine whose board scene plays the bundled song under the perfect bot for `seconds`.
 class BotWorld {
  public:
-  explicit BotWorld(double seconds) {
+  // `drawn`: every frame is painted by SDL's software renderer.
+  explicit BotWorld(double seconds, bool drawn = false) {
     Log::SetTerminalLevel(LogLevel::Error);
+    if (drawn && !world_.UseSoftwareRenderer(9.0f / 16.0f)) return;
     BoardSongFile options;
     options.midi = bench::ContentFile("songs/ode_to_joy.mid").string();
     options.tickPerTile = 480;
@@ -79,6 +82,16 @@ void BM_BoardFrameWithTwoHeldFingers(benchmark::State& state) {
   if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_BoardFrameWithTwoHeldFingers);
+
+// Goal: well under 4 ms, the software renderer being the slowest that draws the game.
+void BM_BoardFrameDrawnDuringPlay(benchmark::State& state) {
+  BotWorld world(1e9, true);
+  if (!world.ok()) return state.SkipWithError("no software renderer, or the song did not load");
+  for (int i = 0; i < 600; ++i) world.Frame();
+  for (auto _ : state) world.Frame();
+  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_BoardFrameDrawnDuringPlay)->Unit(benchmark::kMicrosecond);
 
 void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
   double consumed = 0;

@@ -30,12 +30,27 @@ Image& AddPicture(Transform& parent, const char* name, Vector2 position, Vector2
   return image;
 }
 
+// A caption across a tile's width; a long one is drawn smaller rather than spilling over.
+Label& AsCaption(Label& label, int order) {
+  label.sortingOrder = order;
+  label.wrap = false;
+  label.shrinkToFit = true;
+  return label;
+}
+
 Label& AddCaption(Transform& parent, const char* name, Vector2 position, const char* text,
                   float size, int order) {
-  Label& label = UIBuilder::AddLabel(parent, name, position, {Board::TileWidth, size * 1.4f}, text,
-                                     size, Color::White());
-  label.sortingOrder = order;
-  return label;
+  return AsCaption(UIBuilder::AddLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f},
+                                       text, size, Color::White()),
+                   order);
+}
+
+Label& AddKeyCaption(Transform& parent, const char* name, Vector2 position, const char* key,
+                     float size, int order) {
+  return AsCaption(
+      UIBuilder::AddKeyLabel(parent, name, position, {Board::TileWidth - 24, size * 1.4f}, key,
+                             size, Color::White()),
+      order);
 }
 
 }  // namespace
@@ -83,29 +98,38 @@ NoteSimple& BoardPrefabs::MakeSimple(Transform& parent) const {
   return note;
 }
 
+// The same black tile as a short one, in its own column, with a track down its middle; the
+// fill climbs inside the tile's edge, its head a disc riding on top.
 NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
   const Vector2 offset{Board::TileWidth / 2, NoteMulti::BASE_LONG_COLLIDER_HEIGHT / 2};
   GameObject& object = MakeTileObject(parent, "multi", offset);
   NoteMulti& note = object.AddComponent<NoteMulti>();
   note.colliderOffset = offset;
+  note.pictureInset = 2 * kGap;
   Transform& root = object.transform();
+  const float width = Board::TileWidth - 2 * kGap;
   note._sprite =
-      &AddPicture(root, "Picture", {kGap, kGap}, kTileSize, Sprite::Rounded(10), kTile, 0);
-  note.bgSprite = &AddPicture(root, "Body", {kGap + 8, kGap}, {Board::TileWidth - 2 * kGap - 16, 0},
-                              Sprite::Rounded(8), kLongBody, 1);
+      &AddPicture(root, "Picture", {kGap, kGap}, {width, 0}, Sprite::Rounded(10), kTile, 0);
+  note.pictureColor = kTile;
+  constexpr float kTrack = 8;
+  note.bgSprite = &AddPicture(root, "Body", {(Board::TileWidth - kTrack) / 2, kGap}, {kTrack, 0},
+                              Sprite::Rounded(kTrack / 2), kLongBody, 1);
   note.sprite43Ratio = kLongBodyWide;
   note.objActive = &engine_.CreateGameObject("Fill", &root);
+  constexpr float kFillInset = 8;
   note.tailSprite =
-      &AddPicture(note.objActive->transform(), "FillPicture", {kGap + 8, kGap},
-                  {Board::TileWidth - 2 * kGap - 16, 0}, Sprite::Rounded(8), kFill, 2);
+      &AddPicture(note.objActive->transform(), "FillPicture", {kGap + kFillInset, kGap},
+                  {width - 2 * kFillInset, 0}, Sprite::Rounded(6), kFill, 2);
   note.spriteHead = {kHead, kHeadDone};
   note.headSprite = &AddPicture(note.objActive->transform(), "Head", {Board::TileWidth / 2, 0},
-                                {110, 110}, Sprite::Rounded(55), kHead, 3, {0.5f, 0.5f});
-  note.blinkEffect = &AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {60, 60},
-                                 Sprite::Rounded(30), kHeadDone, 3, {0.5f, 0.5f})
+                                {96, 96}, Sprite::Disc(), kHead, 3, {0.5f, 0.5f});
+  note.blinkEffect = &AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {44, 44},
+                                 Sprite::Disc(), kHeadDone, 3, {0.5f, 0.5f})
                           .gameObject();
   note._tmScore = &AddCaption(root, "Score", {NoteMulti::LABEL_X, 0}, "+1", 72, 4);
   note._tmScore->color = kTile;
+  note._tmScore->outlineWidth = kHalo;
+  note._tmScore->outlineColor = kBoard;
   return note;
 }
 
@@ -127,7 +151,8 @@ NoteStart& BoardPrefabs::MakeStart(Transform& parent) const {
       &AddPicture(object.transform(), "Picture", {kGap, kGap},
                   kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kStart, 0);
   note.textStart =
-      &AddCaption(object.transform(), "Caption", kTileSize * 0.5f, "Start", 80, 1).gameObject();
+      &AddKeyCaption(object.transform(), "Caption", kTileSize * 0.5f, "maingame_start", 72, 1)
+           .gameObject();
   note.loadingAnimation =
       &AddCaption(object.transform(), "Loading", kTileSize * 0.5f, "...", 80, 1).gameObject();
   note.loadingAnimation->SetActive(false);
@@ -147,8 +172,8 @@ GameObject& BoardPrefabs::MakeNoteDie(Transform& parent, int32_t height) const {
 NoteTouchEffect& BoardPrefabs::MakeGlow(Transform& parent) const {
   GameObject& object = engine_.CreateGameObject("TouchGlow", &parent);
   NoteTouchEffect& glow = object.AddComponent<NoteTouchEffect>();
-  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {220, 220},
-                                    Sprite::Rounded(110), kGlow, 4, {0.5f, 0.5f});
+  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {300, 300}, Sprite::Disc(1),
+                                    kGlow, 4, {0.5f, 0.5f});
   glow.SetShow(false);
   return glow;
 }
@@ -156,7 +181,7 @@ NoteTouchEffect& BoardPrefabs::MakeGlow(Transform& parent) const {
 void BoardPrefabs::MakeRipple(Transform& parent, Vector3 world) const {
   GameObject& object = engine_.CreateGameObject("TouchRipple", &parent);
   object.transform().SetPosition({world.x, world.y, 0});
-  Image& ring = AddPicture(object.transform(), "Ring", {0, 0}, {160, 160}, Sprite::Rounded(80),
+  Image& ring = AddPicture(object.transform(), "Ring", {0, 0}, {160, 160}, Sprite::Ring(0.2f),
                            kRipple, 6, {0.5f, 0.5f});
   auto& tweens = engine_.Service<TweenManager>();
   tweens.ScaleTo(object.transform(), {1.6f, 1.6f, 1}, 0.25);

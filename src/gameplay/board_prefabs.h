@@ -26,16 +26,19 @@ class BoardPrefabs {
   static constexpr Color kBoard = Color::Rgb(0xf4f1ea);
   static constexpr Color kColumnLine = Color::Rgb(0xd9d4c8);
   static constexpr Color kTile = Color::Rgb(0x15161a);
-  static constexpr Color kLongBody = Color::Rgb(0x2a2d36);
-  static constexpr Color kLongBodyWide = Color::Rgb(0x30333d);
+  // The track down the middle of a long tile (a lighter one on wide screens).
+  static constexpr Color kLongBody = Color::Rgb(0x3a3e4a);
+  static constexpr Color kLongBodyWide = Color::Rgb(0x454a58);
   static constexpr Color kFill = Color::Rgb(0x4f8ef7);
-  static constexpr Color kHead = Color::Rgb(0xbcd4ff);
+  static constexpr Color kHead = Color::Rgb(0xdce8ff);
   static constexpr Color kHeadDone = Color::Rgb(0xffd66b);
   static constexpr Color kStart = Color::Rgb(0x2f6fd6);
   static constexpr Color kBonus = Color::Rgb(0x31b3a0);
   static constexpr Color kRed = Color::Rgb(0xe5484d);
-  static constexpr Color kGlow = Color::Rgb(0x9cc2ff, 0.55f);
-  static constexpr Color kRipple = Color::Rgb(0xffffff, 0.6f);
+  static constexpr Color kGlow = Color::Rgb(0xa8c8ff, 0.8f);
+  static constexpr Color kRipple = Color::Rgb(0x3b4a66, 0.55f);
+  // Board texts: dark ink with a halo of the board's colour reads on the board and on tiles.
+  static constexpr float kHalo = 6;
 
   explicit BoardPrefabs(Engine& engine) : engine_(engine) {}
 

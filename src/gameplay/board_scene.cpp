@@ -173,12 +173,13 @@ void BoardScene::LoadStartupData(Engine& engine) {
   if (!data.GameConfigs()) data.LoadGameConfigDataFromLocal();
   data.LoadLocalAchievementData();
   data.RefreshAchievementData(nullptr, nullptr);
+  data.SetupGameFont(engine.Service<Localization>().language());  // else CJK draws as boxes
 }
 
 // The board can also play the song by itself, from its start.
 void BoardScene::BuildListenButton() {
   Transform& overlay = run_->_tilesContainer->transform();
-  Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {0, 110}, {340, 110},
+  Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {0, 190}, {360, 100},
                                            "maingame_listen", BoardPrefabs::kStart);
   listen.onClick.Subscribe([this] {
     if (run_->CurrentState == GameState::Initialized) board_->PlayAutoGame();

@@ -72,7 +72,8 @@ void InGameUIController::BuildScene() {
   const Vector2 screen = e.Service<Renderer>().screenSize();
   _screenRatioCurrent = screen.y > 0 ? screen.x / screen.y : ScreenRatioDefault;
   Scale = ScreenRatioDefault / _screenRatioCurrent;
-  Transform* glowParent = _lineRoot;
+  // The glow stays under the finger on screen while the board scrolls beneath it.
+  Transform* glowParent = &_noteCamera->transform();
   _noteTouchEffectManager = std::make_unique<NoteTouchEffectManagement>(
       *_noteCamera, prefabs_->MakeGlow(*glowParent),
       [this, glowParent]() -> NoteTouchEffect& { return prefabs_->MakeGlow(*glowParent); });

@@ -168,6 +168,7 @@ void KeystrideGamePlay::ResetGame() {
   speed.Stop();
   IsListenThisSong = false;
   SetShown(_objStopAutoPlay.Get(), false);
+  if (_txtScoreDisplay) SetShown(&_txtScoreDisplay->gameObject(), true);
   SongDataModel& song = *currentLevelData->songData;
   speed.PrepareSpeedTableNotes(song, GameManager::Instance().GameConfigs().get());
   HideRecord(_recordviewCrowns.Get(), crownsHide_);
@@ -282,6 +283,8 @@ void KeystrideGamePlay::StartGame() {
     effects_->SetBackgroundTrigger(TRIGGER_SECOND_CROWN);
     effects_->SetSnow(true);
     SetShown(_objStopAutoPlay.Get(), true);
+    // Nothing is scored while listening, so no score is shown.
+    if (_txtScoreDisplay) SetShown(&_txtScoreDisplay->gameObject(), false);
     CurrentState = GameState::AutoPlay;
     speed.JumpToTarget();
   } else {

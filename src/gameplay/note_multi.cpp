@@ -40,7 +40,7 @@ void NoteMulti::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_
     if (picture)
       UIRect::Of(picture->gameObject()).size.y = static_cast<float>(height) - pictureInset;
   }
-  if (_sprite) _sprite->color = Color::White();
+  if (_sprite) _sprite->color = pictureColor;
   if (objActive) objActive->SetActive(false);
   if (headSprite) headSprite->color = spriteHead[0];
   cacheYHeight = 0;

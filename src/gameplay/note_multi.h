@@ -56,6 +56,8 @@ class NoteMulti : public NoteSimple {
   bool isActiveAuto = false;
   Label* _tmScore = nullptr;
   float pictureInset = 0;  // how much shorter than the view its pictures are
+  // The picture's own colour, which an untinted picture shows.
+  Color pictureColor = Color::White();
 
  protected:
   void Update() override;

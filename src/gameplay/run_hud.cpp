@@ -31,14 +31,22 @@ constexpr std::array<Courage, 5> kCourages{{
     {"maingame_courage_awesome", Color::Rgb(0xd97a00)},
 }};
 
-constexpr float kIconSize = 96;
-constexpr float kIconStep = 120;
+constexpr float kIconSize = 88;
+constexpr float kIconStep = 112;
+
+// A halo of the board's colour around a text's glyphs.
+Label& Halo(Label& label, float width) {
+  label.outlineWidth = width;
+  label.outlineColor = BoardPrefabs::kBoard;
+  return label;
+}
 
 // Three icons, each a dim one with its lit copy on top; the lit copies are the row's items.
 // The icons keep the Latin font, the one that has both glyphs, whatever the language.
 RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph, Color lit) {
   auto font = canvas.gameObject().engine().Service<FontLibrary>().Load("Fonts/fontLatin");
-  GameObject& row = UIBuilder::Node(canvas, name, {0, 660}, {3 * kIconStep, kIconStep});
+  GameObject& row =
+      UIBuilder::Node(canvas, name, {0, RunHud::RECORD_Y}, {3 * kIconStep, kIconStep});
   RecordView& view = row.AddComponent<RecordView>();
   view._canvasGroup = &row.AddComponent<CanvasGroup>();
   for (int i = 0; i < 3; ++i) {
@@ -48,6 +56,7 @@ RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph
     Label& on = UIBuilder::AddLabel(off.transform(), "On", {0, 0}, {kIconStep, kIconStep}, glyph,
                                     kIconSize, lit);
     off.font = on.font = font;
+    Halo(off, 5);
     view._recordItems.push_back(&on.gameObject());
     on.gameObject().SetActive(false);
   }
@@ -66,8 +75,12 @@ void RunHud::Build(Transform& canvas, KeystrideGamePlay& run) {
 
 void RunHud::BuildScore(Transform& canvas, KeystrideGamePlay& run) {
   run._txtScoreDisplay =
-      &UIBuilder::AddLabel(canvas, "Score", {0, 800}, {600, 160}, "0", 120, kScore);
-  run._txtCourage = &UIBuilder::AddLabel(canvas, "Courage", {0, 540}, {900, 120}, "", 76, kInk);
+      &Halo(UIBuilder::AddLabel(canvas, "Score", {0, SCORE_Y}, {600, 150}, "0", 120, kScore), 8);
+  Label& courage =
+      Halo(UIBuilder::AddLabel(canvas, "Courage", {0, COURAGE_Y}, {1000, 110}, "", 72, kInk), 7);
+  courage.wrap = false;
+  courage.shrinkToFit = true;  // a long word in another language stays in its place
+  run._txtCourage = &courage;
   const Localization& texts = canvas.gameObject().engine().Service<Localization>();
   run._strCourages.clear();
   run._courageColors.clear();
@@ -83,11 +96,13 @@ void RunHud::BuildRecordRows(Transform& canvas, KeystrideGamePlay& run) {
 }
 
 void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
-  Image& endless = UIBuilder::AddImage(canvas, "Endless", {0, 200}, {680, 130}, Sprite::Rounded(40),
-                                       kInk.WithAlpha(0.85f));
+  Image& endless =
+      UIBuilder::AddImage(canvas, "Endless", {0, ENDLESS_Y}, {680, 100}, Sprite::Rounded(50), kInk);
   endless.raycastTarget = false;
-  UIBuilder::AddKeyLabel(endless.transform(), "Label", {0, 0}, {680, 130}, "maingame_endless", 60,
-                         Color::White());
+  Label& title = UIBuilder::AddKeyLabel(endless.transform(), "Label", {0, 0}, {620, 100},
+                                        "maingame_endless", 52, Color::White());
+  title.wrap = false;
+  title.shrinkToFit = true;
   endless.gameObject().SetActive(false);
   run._objEndless = &endless.gameObject();
 
@@ -100,19 +115,25 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   run._objStopAutoPlay = &stop.gameObject();
 }
 
-// The song card over the board until the run starts: the title and the best score.
+// The song card over the board until the run starts: the title, the best score and room at its
+// foot for the listen button. It is opaque, with a border, so the tiles under it do not show
+// through; it leaves the start tile's row and the row above it clear.
 void RunHud::BuildStartOverlay(Transform& canvas, KeystrideGamePlay& run) {
   GameObject& overlay = UIBuilder::Node(canvas, "StartOverlay", {0, 0}, {10, 10});
-  Image& card = UIBuilder::AddImage(overlay.transform(), "Card", {0, 360}, {780, 340},
-                                    Sprite::Rounded(36), Color::White().WithAlpha(0.94f));
+  Image& border = UIBuilder::AddImage(overlay.transform(), "CardBorder", {0, CARD_Y}, {788, 428},
+                                      Sprite::Rounded(40), BoardPrefabs::kColumnLine);
+  border.raycastTarget = false;
+  Image& card = UIBuilder::AddImage(overlay.transform(), "Card", {0, CARD_Y}, {780, 420},
+                                    Sprite::Rounded(36), Color::White());
   card.raycastTarget = false;
   InfoTile& info = card.gameObject().AddComponent<InfoTile>();
-  info._txtSongTitle =
-      &UIBuilder::AddLabel(card.transform(), "Title", {0, 80}, {720, 110}, "", 64, kInk);
-  UIBuilder::AddKeyLabel(card.transform(), "Best", {0, -10}, {720, 60}, "maingame_best", 40,
-                         kMuted);
+  Label& title = UIBuilder::AddLabel(card.transform(), "Title", {0, 140}, {720, 100}, "", 64, kInk);
+  title.wrap = false;
+  title.shrinkToFit = true;
+  info._txtSongTitle = &title;
+  UIBuilder::AddKeyLabel(card.transform(), "Best", {0, 62}, {720, 56}, "maingame_best", 40, kMuted);
   info._txtHighScore =
-      &UIBuilder::AddLabel(card.transform(), "HighScore", {0, -80}, {720, 80}, "0", 60, kScore);
+      &UIBuilder::AddLabel(card.transform(), "HighScore", {0, 0}, {720, 76}, "0", 60, kScore);
   run._infoTile = &info;
   run._tilesContainer = &overlay;
 }

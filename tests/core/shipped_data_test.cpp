@@ -139,6 +139,7 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
       "maingame_best",
       "maingame_endless",
       "maingame_listen",
+      "maingame_start",
       "maingame_stop",
       "maingame_replay",
       "maingame_courage_perfect",

@@ -10,8 +10,13 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_simple.h"
+#include "gameplay/note_start.h"
 #include "platform/input/scripted_input.h"
+#include "platform/io/localization.h"
+#include "platform/io/settings.h"
 #include "platform/io/storage.h"
+#include "platform/render/font.h"
+#include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "support/midi_writer.h"
 #include "support/test_world.h"
@@ -177,6 +182,24 @@ TEST(BoardSceneFileTest, TheTilesOfAFileAreCachedForItsContentAndTileLength) {
   EXPECT_EQ(tilesOf(first, 480), Seen(16, false, false));
   write(first, 12);  // and back: its tiles are still in the cache
   EXPECT_EQ(tilesOf(first, 480), Seen(12, false, true));
+}
+
+TEST(BoardSceneLanguageTest, ASongFileInJapaneseShowsItsTextsInTheJapaneseFont) {
+  testing::TestWorld world;
+  world.engine().Service<Settings>().SetString(Localization::kLanguageKey, "Japanese");
+  BoardSongFile options;
+  options.midi = world.dataDir() / "song.mid";
+  options.tickPerTile = 480;
+  ASSERT_TRUE(Storage::WriteFileAtomic(options.midi, Quarters(12)));
+  std::string error;
+  BoardScene* scene = BoardScene::Install(world.engine(), options, error);
+  ASSERT_TRUE(scene) << error;
+  const Label* caption = scene->board().StartTile().textStart->GetComponent<Label>();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->DisplayText(), "スタート");
+  auto japanese = world.engine().Service<FontLibrary>().Load("Fonts/fontJapanese");
+  ASSERT_TRUE(japanese);
+  EXPECT_EQ(caption->EffectiveFont()->Resolve().path(), japanese->path());
 }
 
 TEST_F(BoardSceneTest, OtherKeysTouchNothing) {

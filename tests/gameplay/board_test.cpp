@@ -4,6 +4,8 @@
 #include "gameplay/note_bonus.h"
 #include "platform/core/game_object.h"
 #include "platform/input/box_collider_2d.h"
+#include "platform/render/ui_rect.h"
+#include "platform/ui/image.h"
 
 namespace keystride::testing {
 namespace {
@@ -56,6 +58,40 @@ TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture)
     EXPECT_NEAR(longNote.box->size.x, c.width, 0.01);
     EXPECT_NEAR(longNote.box->size.y, c.longHeight, 0.01);
   }
+}
+
+// A long tile is drawn as the short tile's black picture, inside its own cell of the board; its
+// fill climbs inside that picture, and once completed it fades to a shade of that black.
+TEST_F(BoardTest, LongTileIsTheBlackTileInItsOwnCellAndFadesAsOne) {
+  std::vector<TileData> song = Song(30);
+  song[1] = Tile(0.5f, 1, TileType::Normal, 960);
+  NewGame(song);
+  StartRun();
+  Freeze();
+  NoteSimple& shortTile = Active(0);
+  auto& longTile = static_cast<NoteMulti&>(Active(1));
+  ASSERT_TRUE(longTile.isLongNote);
+  const Color black = shortTile._sprite->color;
+  EXPECT_EQ(longTile._sprite->color, black);
+
+  const Vector3 at = longTile.transform().position();
+  const Rect cell{at.x, at.y, InGameUIController::TileWidth, static_cast<float>(longTile.height)};
+  auto inside = [](const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.xMax() <= outer.xMax() && inner.y >= outer.y &&
+           inner.yMax() <= outer.yMax();
+  };
+  const Rect picture = UIRect::Of(longTile._sprite->gameObject()).WorldRect();
+  EXPECT_TRUE(inside(picture, cell));
+  EXPECT_GT(picture.height, cell.height - 10);
+
+  longTile.Press(nullptr);
+  longTile.OnShowUIWhenPress({at.x + 100, at.y + 400, 0});
+  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  longTile.IncreaseActiveHeight(2000);  // to the top
+  ASSERT_TRUE(longTile.IsMoveCompleted());
+  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  world.StepSeconds(0.2);
+  EXPECT_EQ(longTile._sprite->color, black.WithAlpha(0.25f));
 }
 
 TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {

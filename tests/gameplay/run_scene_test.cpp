@@ -124,16 +124,22 @@ TEST_F(RunSceneTest, StarRowShowsTheAwardAndTheOverlayLeavesAtTheStart) {
   EXPECT_FALSE(stars.IsShown());
 }
 
-TEST_F(RunSceneTest, StopButtonEndsListenModeAtOnce) {
+// Listening scores nothing, so its score is hidden until the next game.
+TEST_F(RunSceneTest, StopButtonEndsListenModeAtOnceAndTheScoreComesBackAfter) {
   NewGame(Song(40));
+  GameObject& score = run->_txtScoreDisplay->gameObject();
+  EXPECT_TRUE(score.activeSelf());
   board->PlayAutoGame();
   ASSERT_EQ(run->CurrentState, GameState::AutoPlay);
+  EXPECT_FALSE(score.activeSelf());
   GameObject& stop = *run->_objStopAutoPlay;
   ASSERT_TRUE(stop.activeSelf());
   world.StepSeconds(2);
   stop.GetComponent<Button>()->Click();
   EXPECT_EQ(run->CurrentState, GameState::GameOver);
   EXPECT_EQ(gameOvers.size(), 1u);
+  NewGame(Song(40));
+  EXPECT_TRUE(score.activeSelf());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "backends/sdl/sdl_renderer.h"
 #include "platform/core/game_object.h"
 #include "platform/io/storage.h"
 #include "platform/render/camera.h"
@@ -266,6 +267,103 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   }
   EXPECT_GT(differing, 20);
 }
+
+// The window's renderer and the headless one draw with the same painter; both must show
+// smooth round shapes.
+class RoundShapeTest : public ::testing::TestWithParam<bool> {
+ protected:
+  RoundShapeTest() {
+    Engine& engine = world.engine();
+    if (GetParam()) {
+      renderer = &engine.SetService<Renderer>(SdlRenderer::Offscreen(engine, 108, 192));
+    } else {
+      renderer = &engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, 108, 192));
+    }
+    engine.CreateGameObject("camera").AddComponent<Camera>().backgroundColor = Color::Black();
+    canvas = &engine.CreateGameObject("ui").AddComponent<Canvas>().transform();
+  }
+
+  // Ten canvas units a pixel: `at` and `size` in pixels from the view's centre.
+  Image& Add(Vector2 at, float size, Sprite sprite) {
+    GameObject& object = world.engine().CreateGameObject("shape", canvas);
+    object.transform().localPosition = {at.x * 10, at.y * 10, 0};
+    object.AddComponent<UIRect>(Vector2{size * 10, size * 10});
+    return object.AddComponent<Image>(std::move(sprite), kWhite);
+  }
+  std::shared_ptr<Texture> Shot() {
+    auto path = world.dataDir() / "shot.png";
+    EXPECT_TRUE(renderer->SaveScreenshot(path));
+    auto bytes = Storage::ReadFile(path);
+    return bytes ? Texture::Decode(*bytes) : nullptr;
+  }
+  // Pixels of the square that are neither the background nor the shape's colour.
+  static int PartlyCovered(const Texture& shot, int left, int top, int size) {
+    int partial = 0;
+    for (int y = top; y < top + size; ++y) {
+      for (int x = left; x < left + size; ++x) {
+        const float v = shot.PixelAt(x, y)->r;
+        partial += v > 0.08f && v < 0.92f;
+      }
+    }
+    return partial;
+  }
+
+  testing::TestWorld world;
+  Renderer* renderer = nullptr;
+  Transform* canvas = nullptr;
+};
+
+TEST_P(RoundShapeTest, RingsAndDiscsHaveSmoothEdgesAndGlowsFadeOut) {
+  Add({0, 48}, 60, Sprite::Ring(0.25f));    // centred at pixel (54, 48), hole 45 across
+  Add({0, -48}, 60, Sprite::Disc(1));       // a glow centred at (54, 144)
+  Add({-34, 0}, 30, Sprite::Rounded(150));  // the stepped circle, for comparison
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+
+  EXPECT_TRUE(Near(shot->PixelAt(54, 48), Color::Black()));  // the ring's hole
+  EXPECT_TRUE(Near(shot->PixelAt(54, 48 - 26), kWhite));     // its band
+  EXPECT_TRUE(Near(shot->PixelAt(54, 48 - 32), Color::Black()));
+  // Both edges of the ring blend into the background all around; the stepped circle's do not.
+  EXPECT_GT(PartlyCovered(*shot, 24, 18, 60), 150);
+  EXPECT_EQ(PartlyCovered(*shot, 5, 81, 30), 0);
+
+  // The glow is whole at its centre and fades steadily to nothing at its edge.
+  EXPECT_GT(shot->PixelAt(54, 144)->r, 0.95f);
+  EXPECT_NEAR(shot->PixelAt(54 + 15, 144)->r, 0.5f, 0.1f);
+  float last = 1;
+  for (int x = 54; x < 54 + 32; ++x) {
+    const float v = shot->PixelAt(x, 144)->r;
+    EXPECT_LE(v, last + 0.01f) << "x " << x;
+    last = v;
+  }
+  EXPECT_LT(last, 0.02f);
+}
+
+TEST_P(RoundShapeTest, OutlinedTextReadsOnItsOwnColour) {
+  GameObject& object = world.engine().CreateGameObject("text", canvas);
+  object.AddComponent<UIRect>(Vector2{1080, 600});
+  object.AddComponent<Image>(Sprite::Solid(), kWhite);
+  Label& label =
+      world.engine().CreateGameObject("label", &object.transform()).AddComponent<Label>("+8", 400);
+  label.gameObject().AddComponent<UIRect>(Vector2{1080, 600});
+  label.color = kWhite;
+  auto dark = [this] {
+    auto shot = Shot();
+    int count = 0;
+    for (int y = 66; y < 126; ++y) {
+      for (int x = 0; x < 108; ++x) count += shot->PixelAt(x, y)->r < 0.5f;
+    }
+    return count;
+  };
+  EXPECT_EQ(dark(), 0);  // white on white
+  label.outlineWidth = 30;
+  EXPECT_GT(dark(), 40);
+  label.color.a = 0;  // a faded text takes its outline with it
+  EXPECT_EQ(dark(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RoundShapeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Sdl" : "Null"; });
 
 }  // namespace
 }  // namespace keystride

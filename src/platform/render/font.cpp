@@ -2,7 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -20,8 +22,10 @@ bool EnsureTtf() {
 
 }  // namespace
 
+// Each pixel size and outline has a font of its own: setting an outline empties a font's glyph
+// cache, so one font shared by plain and outlined text would draw every glyph anew each time.
 struct Font::Sizes {
-  std::map<int, TTF_Font*> open;
+  std::map<std::pair<int, int>, TTF_Font*> open;
 };
 
 Font::Font(std::filesystem::path path)
@@ -33,13 +37,17 @@ Font::~Font() {
   }
 }
 
-void* Font::Open(int pixelSize) const {
+void* Font::Open(int pixelSize, int outline) const {
   if (!EnsureTtf()) return nullptr;
-  auto it = sizes_->open.find(pixelSize);
+  auto it = sizes_->open.find({pixelSize, outline});
   if (it != sizes_->open.end()) return it->second;
   TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
-  if (!font) Log::Warning("Cannot open font " + path_.string() + ": " + TTF_GetError());
-  sizes_->open[pixelSize] = font;
+  if (!font) {
+    Log::Warning("Cannot open font " + path_.string() + ": " + TTF_GetError());
+  } else if (outline > 0) {
+    TTF_SetFontOutline(font, outline);
+  }
+  sizes_->open[{pixelSize, outline}] = font;
   return font;
 }
 
@@ -59,14 +67,18 @@ const Font& Font::Resolve() const {
   return *font;
 }
 
-SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, int align) const {
+SDL_Surface* Font::Render(std::string_view text, int pixelSize, int wrapWidth, int align,
+                          int outline) const {
   if (text.empty() || pixelSize <= 0) return nullptr;
-  auto* font = static_cast<TTF_Font*>(Open(pixelSize));
+  auto* font = static_cast<TTF_Font*>(Open(pixelSize, std::max(outline, 0)));
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, align);
   std::string copy(text);
-  return TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
-                                        static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+  // The outline widens every glyph, so it widens the wrap width too: the lines break alike.
+  const int wrap = wrapWidth > 0 ? wrapWidth + 2 * outline : 0;
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+      font, copy.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  return surface;
 }
 
 int Font::TextWidth(std::string_view text, int pixelSize) const {

@@ -32,15 +32,18 @@ class Font {
   const Font& Resolve() const;
 
   // White text on transparent pixels, lines broken at newlines and, when `wrapWidth` > 0, at
-  // that width; `align` is 0 left, 1 centre, 2 right. The caller frees the surface.
-  SDL_Surface* Render(std::string_view text, int pixelSize, int wrapWidth, int align) const;
+  // that width; `align` is 0 left, 1 centre, 2 right. With an `outline`, the glyphs are drawn
+  // that many pixels bolder on every side (the surface grows by twice that). The caller frees
+  // the surface.
+  SDL_Surface* Render(std::string_view text, int pixelSize, int wrapWidth, int align,
+                      int outline = 0) const;
   // The advance of one line of text in pixels, as `Render` would lay it out; 0 when the font
   // cannot be opened.
   int TextWidth(std::string_view text, int pixelSize) const;
 
  private:
   struct Sizes;
-  void* Open(int pixelSize) const;
+  void* Open(int pixelSize, int outline = 0) const;
 
   std::filesystem::path path_;
   std::unique_ptr<Sizes> sizes_;

@@ -1,5 +1,6 @@
 #include "platform/render/label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -39,6 +40,13 @@ void Label::Paint(Painter& painter, const PaintState& state) {
   style.verticalAlign = verticalAlign;
   style.wrap = wrap;
   style.shrinkToFit = shrinkToFit;
+  if (outlineWidth > 0 && fontSize > 0) {
+    // As wide, for the text's size, as it is drawn; never thinner than a pixel.
+    style.outlinePixels =
+        std::max(1, static_cast<int>(std::lround(outlineWidth *
+                                                 static_cast<float>(style.pixelSize) / fontSize)));
+    style.outlineColor = outlineColor;
+  }
   painter.DrawText(*EffectiveFont(), shown, style, state.ToPixels(rect().WorldRect()),
                    PaintColor(state));
 }

@@ -36,6 +36,10 @@ class Label : public Graphic {
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = true;
   bool shrinkToFit = false;  // without wrapping, a long text is drawn smaller to fit its rect
+  // An outline of this width (label units) around the glyphs keeps the text legible on any
+  // background; 0 draws none.
+  float outlineWidth = 0;
+  Color outlineColor = Color::Black();
   std::shared_ptr<Font> font;
 
  private:

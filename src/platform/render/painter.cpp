@@ -17,6 +17,8 @@ namespace {
 // Textures not drawn for this many frames are freed.
 constexpr uint64_t kCacheFrames = 120;
 constexpr int kGradientSteps = 256;
+constexpr int kRoundStep = 4;
+constexpr int kMaxRoundSize = 1024;
 
 Uint8 Channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -28,6 +30,32 @@ SDL_Color ToSdl(Color c) {
 
 SDL_FRect ToSdl(const Rect& r) {
   return {r.x, r.y, r.width, r.height};
+}
+
+// White pixels whose opacity is the cover of a round shape `size` pixels across: each pixel's
+// centre is measured against the edges, a pixel astride an edge is partly covered.
+SDL_Surface* MakeRoundMask(int size, float hole, float softness) {
+  SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!mask) return nullptr;
+  const float radius = static_cast<float>(size) / 2;
+  const float inner = radius * hole;
+  const float fade = radius * softness;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
+    const float dy = static_cast<float>(y) + 0.5f - radius;
+    for (int x = 0; x < size; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - radius;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+      if (hole > 0) cover *= std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+      if (fade > 0) {
+        const float t = std::clamp((radius - d) / fade, 0.0f, 1.0f);
+        cover *= t * t * (3 - 2 * t);
+      }
+      row[x] = SDL_MapRGBA(mask->format, 255, 255, 255, Channel(cover));
+    }
+  }
+  return mask;
 }
 
 // An SDL stream that appends what is written to a byte vector.
@@ -64,6 +92,7 @@ Painter::~Painter() {
   for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : gradients_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : rounds_) SDL_DestroyTexture(entry.texture);
 }
 
 Vector2 Painter::outputSize() const {
@@ -80,6 +109,7 @@ void Painter::BeginFrame() {
     Sweep(text_);
     Sweep(pictures_);
     Sweep(gradients_);
+    Sweep(rounds_);
   }
 }
 
@@ -184,17 +214,48 @@ void Painter::DrawText(const Font& font, std::string_view text, const TextStyle&
   if (text.empty() || color.a <= 0 || style.pixelSize <= 0) return;
   const Font& drawing = font.Resolve();
   const int wrap = style.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
+  const Cached* plain = TextTexture(drawing, text, style, wrap, 0);
+  if (!plain) return;
+  float w = static_cast<float>(plain->width), h = static_cast<float>(plain->height);
+  float shrink = 1;
+  if (style.shrinkToFit && !style.wrap && w > px.width && px.width > 0) {
+    shrink = px.width / w;
+    w = px.width;
+    h *= shrink;
+  }
+  float x = px.x, y = px.y;
+  if (style.align == TextAlign::Center) x += (px.width - w) / 2;
+  if (style.align == TextAlign::Right) x += px.width - w;
+  if (style.verticalAlign == VerticalAlign::Middle) y += (px.height - h) / 2;
+  if (style.verticalAlign == VerticalAlign::Bottom) y += px.height - h;
+  x = std::round(x);
+  y = std::round(y);
+  if (style.outlinePixels > 0 && style.outlineColor.a > 0) {
+    // The outline's picture is the text's grown by the outline on every side, laid under it.
+    if (const Cached* outline = TextTexture(drawing, text, style, wrap, style.outlinePixels)) {
+      const float o = std::round(static_cast<float>(style.outlinePixels) * shrink);
+      Blit(*outline,
+           {x - o, y - o, static_cast<float>(outline->width) * shrink,
+            static_cast<float>(outline->height) * shrink},
+           style.outlineColor.WithAlpha(style.outlineColor.a * color.a));
+    }
+  }
+  Blit(*plain, {x, y, w, h}, color);
+}
+
+const Painter::Cached* Painter::TextTexture(const Font& drawing, std::string_view text,
+                                            const TextStyle& style, int wrap, int outline) {
   const int align = static_cast<int>(style.align);
   std::string key = drawing.path().string();
   key += '|' + std::to_string(style.pixelSize) + '|' + std::to_string(wrap) + '|' +
-         std::to_string(align) + '|';
+         std::to_string(align) + '|' + std::to_string(outline) + '|';
   key += text;
   Cached& entry = text_[key];
   if (!entry.texture) {
-    SDL_Surface* surface = drawing.Render(text, style.pixelSize, wrap, align);
+    SDL_Surface* surface = drawing.Render(text, style.pixelSize, wrap, align, outline);
     if (!surface) {
       text_.erase(key);
-      return;
+      return nullptr;
     }
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.width = surface->w;
@@ -202,26 +263,54 @@ void Painter::DrawText(const Font& font, std::string_view text, const TextStyle&
     SDL_FreeSurface(surface);
     if (!entry.texture) {
       text_.erase(key);
-      return;
+      return nullptr;
     }
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   }
   entry.lastUsed = frame_;
-  float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
-  if (style.shrinkToFit && !style.wrap && w > px.width && px.width > 0) {
-    h *= px.width / w;
-    w = px.width;
-  }
-  float x = px.x, y = px.y;
-  if (style.align == TextAlign::Center) x += (px.width - w) / 2;
-  if (style.align == TextAlign::Right) x += px.width - w;
-  if (style.verticalAlign == VerticalAlign::Middle) y += (px.height - h) / 2;
-  if (style.verticalAlign == VerticalAlign::Bottom) y += px.height - h;
-  SDL_Color c = ToSdl(color);
+  return &entry;
+}
+
+void Painter::Blit(const Cached& entry, const Rect& px, Color tint) {
+  SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(entry.texture, c.a);
-  SDL_FRect dst{std::round(x), std::round(y), w, h};
+  SDL_FRect dst = ToSdl(px);
   SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
+}
+
+void Painter::FillRound(const Rect& px, RoundShape shape, Color color) {
+  if (color.a <= 0 || px.width <= 0 || px.height <= 0) return;
+  // One mask per shape and size, sizes above a few steps rounded to a step so that a growing
+  // ripple reuses masks instead of making one a frame. A round shape copies its mask as it is,
+  // centred (a pixel or two off its size, far cheaper than a scaled copy on the software
+  // renderer); a shape that is not round is stretched from it.
+  const float across = std::max(px.width, px.height);
+  const long step = across <= 4 * kRoundStep ? 1 : kRoundStep;
+  const int size = static_cast<int>(
+      std::clamp(std::lround(across / static_cast<float>(step)) * step, 1L, long{kMaxRoundSize}));
+  const auto hole = static_cast<uint64_t>(std::lround(std::clamp(shape.hole, 0.0f, 1.0f) * 255));
+  const auto soft =
+      static_cast<uint64_t>(std::lround(std::clamp(shape.softness, 0.0f, 1.0f) * 255));
+  Cached& entry = rounds_[static_cast<uint64_t>(size) << 16 | hole << 8 | soft];
+  if (!entry.texture) {
+    SDL_Surface* mask =
+        MakeRoundMask(size, static_cast<float>(hole) / 255, static_cast<float>(soft) / 255);
+    if (!mask) return;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, mask);
+    SDL_FreeSurface(mask);
+    if (!entry.texture) return;
+    entry.width = entry.height = size;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+  }
+  entry.lastUsed = frame_;
+  Rect dst = px;
+  if (std::abs(px.width - px.height) < 1) {
+    const float s = static_cast<float>(size);
+    dst = {std::round(px.x + (px.width - s) / 2), std::round(px.y + (px.height - s) / 2), s, s};
+  }
+  Blit(entry, dst, color);
 }
 
 void Painter::PushClip(const Rect& px) {

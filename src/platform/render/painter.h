@@ -27,6 +27,16 @@ struct TextStyle {
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = true;
   bool shrinkToFit = false;  // an unwrapped text wider than its rect is drawn smaller to fit
+  int outlinePixels = 0;     // an outline this wide is drawn around the glyphs, under them
+  Color outlineColor = Color::Black();
+};
+
+// A round mask: a disc, or a ring when `hole` (the hole's part of the radius) is above 0. Its
+// outer edge fades over the `softness` part of the radius (0 is a crisp edge, 1 a glow that fades
+// from the centre); every edge is anti-aliased.
+struct RoundShape {
+  float hole = 0;
+  float softness = 0;
 };
 
 // Draws on an SDL renderer (a window's, or a software one on a surface) in pixel rectangles with
@@ -47,6 +57,8 @@ class Painter {
   void FillRect(const Rect& px, Color color);
   void FillGradient(const Rect& px, Color top, Color bottom);
   void FillRounded(const Rect& px, float radius, Color color);
+  // The shape fills the rectangle (an ellipse when it is not square).
+  void FillRound(const Rect& px, RoundShape shape, Color color);
   // `source` is the part of the picture in fractions of its size, from its top-left corner.
   void DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint);
   void DrawText(const Font& font, std::string_view text, const TextStyle& style, const Rect& px,
@@ -69,6 +81,10 @@ class Painter {
     uint64_t lastUsed = 0;
   };
   void ApplyClip();
+  // The picture of a text, made at its first use; none when it cannot be made.
+  const Cached* TextTexture(const Font& drawing, std::string_view text, const TextStyle& style,
+                            int wrap, int outline);
+  void Blit(const Cached& entry, const Rect& px, Color tint);
   void SetDrawColor(Color color);
   template <class Cache>
   void Sweep(Cache& cache);
@@ -79,6 +95,7 @@ class Painter {
   std::unordered_map<std::string, Cached> text_;
   std::unordered_map<uint64_t, Cached> pictures_;
   std::unordered_map<uint64_t, Cached> gradients_;
+  std::unordered_map<uint64_t, Cached> rounds_;
 };
 
 }  // namespace keystride

@@ -38,6 +38,9 @@ void Image::Paint(Painter& painter, const PaintState& state) {
       painter.FillRounded(px, sprite.cornerRadius * state.scale * grown, c);
       break;
     }
+    case Sprite::Kind::Round:
+      painter.FillRound(px, sprite.round, c);
+      break;
     case Sprite::Kind::Picture:
       if (sprite.texture) painter.DrawTexture(*sprite.texture, {0, 0, 1, 1}, px, c);
       break;
