@@ -1,0 +1,59 @@
+#include "backends/web/web_page.h"
+
+#include <emscripten/html5.h>
+
+#include "backends/web/idb_folder.h"
+
+#include <cstdlib>
+
+namespace keystride {
+namespace {
+
+// clang-format off
+EM_JS(char*, PageFolderUrl, (), {
+  return stringToNewUTF8(new URL('.', location.href).href);
+});
+EM_JS(int, InnerWidth, (), { return window.innerWidth; });
+EM_JS(int, InnerHeight, (), { return window.innerHeight; });
+// clang-format on
+
+EM_BOOL VisibilityChanged(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* page) {
+  static_cast<WebPage*>(page)->SetHidden(event->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebPage::WebPage(Engine& engine) : engine_(engine) {
+  emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
+}
+
+WebPage::~WebPage() {
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+}
+
+// Animation frames stop while the page is hidden, so this runs from the browser's event rather
+// than waiting for a frame that may never come.
+void WebPage::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  engine_.SetApplicationPaused(hidden);
+  if (hidden) IdbFolder::Sync();
+}
+
+std::string WebPage::BaseUrl() {
+  char* url = PageFolderUrl();
+  std::string result(url);
+  std::free(url);
+  return result;
+}
+
+int WebPage::ViewportWidth() {
+  return InnerWidth();
+}
+
+int WebPage::ViewportHeight() {
+  return InnerHeight();
+}
+
+}  // namespace keystride
