@@ -1,8 +1,10 @@
 #include "web_fonts.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "backends/web/web_page.h"
+#include "core/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/io/application.h"
 #include "platform/io/localization.h"
@@ -18,6 +20,14 @@ constexpr std::pair<const char*, const char*> kLanguageFonts[] = {
     {"Korean", "fontKorean.ttf"},
 };
 
+// The font file `language` needs beyond the shipped Latin one; "" for none.
+std::string FontFileOf(const std::string& language) {
+  for (auto [name, file] : kLanguageFonts) {
+    if (language.find(name) != std::string::npos) return file;
+  }
+  return "";
+}
+
 std::string PlayerLanguage(Engine& engine) {
   std::string language = engine.Service<Settings>().GetString(Localization::kLanguageKey);
   return language.empty() ? Application::systemLanguage() : language;
@@ -32,22 +42,26 @@ void WebFonts::Install(Engine& engine, std::function<void()> ready) {
 
 WebFonts::WebFonts(Engine& engine, std::string baseUrl, std::function<void()> ready)
     : engine_(engine), baseUrl_(std::move(baseUrl)), ready_(std::move(ready)) {
-  const std::string language = PlayerLanguage(engine);
-  for (auto [name, file] : kLanguageFonts) {
-    if (language.find(name) != std::string::npos) Fetch(file, true);
-  }
-  for (auto [name, file] : kLanguageFonts) {
-    if (language.find(name) == std::string::npos) Fetch(file, false);
-  }
-  if (std::none_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.needed; })) {
-    std::exchange(ready_, {})();
-  }
+  languageSubscription_ = engine.Service<Localization>().onLanguageChanged.Subscribe(
+      [this](const std::string& language) { FetchFor(language); });
+  if (!FetchFor(PlayerLanguage(engine))) std::exchange(ready_, {})();
 }
 
-void WebFonts::Fetch(const std::string& file, bool needed) {
-  Pending pending{file, std::make_unique<WebRequest>(baseUrl_ + "fonts/" + file), needed};
+WebFonts::~WebFonts() {
+  engine_.Service<Localization>().onLanguageChanged.Unsubscribe(languageSubscription_);
+}
+
+bool WebFonts::FetchFor(const std::string& language) {
+  const std::string file = FontFileOf(language);
+  if (file.empty() || engine_.Service<Storage>().FindResource("Fonts/" + file)) return false;
+  if (std::any_of(pending_.begin(), pending_.end(),
+                  [&](const Pending& p) { return p.file == file; })) {
+    return true;
+  }
+  Pending pending{language, file, std::make_unique<WebRequest>(baseUrl_ + "fonts/" + file)};
   pending.request->Send(engine_.Service<Network>());
   pending_.push_back(std::move(pending));
+  return true;
 }
 
 void WebFonts::OnFrame(FramePhase phase) {
@@ -57,23 +71,29 @@ void WebFonts::OnFrame(FramePhase phase) {
       ++it;
       continue;
     }
-    Store(*it);
-    const bool needed = it->needed;
+    const Pending done = std::move(*it);
     it = pending_.erase(it);
-    if (needed && ready_) std::exchange(ready_, {})();
+    const bool stored = Store(done);
+    if (ready_) {
+      std::exchange(ready_, {})();  // the game sets its font up as it starts
+    } else if (stored) {
+      GameManager::Instance().SetupGameFont(done.language);
+    }
   }
 }
 
-void WebFonts::Store(const Pending& pending) const {
+bool WebFonts::Store(const Pending& pending) const {
   if (!pending.request->succeeded()) {
     Log::Warning("Font " + pending.file + " could not be fetched: " + pending.request->error());
-    return;
+    return false;
   }
   const auto path = engine_.Service<Storage>().resourcesDir() / "Fonts" / pending.file;
   std::string error;
   if (!Storage::WriteFileAtomic(path, pending.request->data(), &error)) {
     Log::Warning("Font " + pending.file + " could not be stored: " + error);
+    return false;
   }
+  return true;
 }
 
 }  // namespace keystride

@@ -118,6 +118,18 @@ async function loadToHome(page) {
   return { song: button, seconds: (Date.now() - started) / 1000 };
 }
 
+// Chooses the language for the next load, as the language popup leaves it in the settings.
+const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, reject) => {
+  const FS = Module.FS;
+  const settings = JSON.parse(new TextDecoder().decode(FS.readFile('/data/settings.json')));
+  settings.Language = ${JSON.stringify(language)};
+  FS.writeFile('/data/settings.json', JSON.stringify(settings));
+  FS.syncfs(false, (error) => error ? reject(error) : resolve(true));
+})`);
+
+const hasFile = (page, path) => page.evaluate(
+  `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
+
 const deviceID = (page) => page.evaluate(
   `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
 
@@ -154,8 +166,23 @@ async function main() {
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
 
+    // The Japanese and Korean fonts are not in the first download; choosing the language fetches
+    // its font before the texts show.
+    const languages = {};
+    for (const [language, font] of [['Japanese', 'fontJapanese.ttf'], ['Korean', 'fontKorean.ttf'],
+                                    ['Russian', null], ['Vietnamese', null]]) {
+      await chooseLanguage(page, language);
+      const fontPath = font && `/resources/Fonts/${font}`;
+      if (fontPath && await hasFile(page, fontPath)) fail(`${font} was there before ${language} was chosen`);
+      const load = await loadToHome(page);
+      if (fontPath && !(await hasFile(page, fontPath))) fail(`${font} was not fetched for ${language}`);
+      await sleep(1000);
+      await screenshot(page, `home-${language}.png`);
+      languages[language] = load.seconds;
+    }
+
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
-                                 boardFps: Number(fps.toFixed(1)) }));
+                                 boardFps: Number(fps.toFixed(1)), homeSecondsByLanguage: languages }));
     page.close();
   } finally {
     await new Promise((resolve) => {
