@@ -6,6 +6,8 @@
 #include "app_options.h"
 #include "backends/web/idb_folder.h"
 #include "backends/web/web_main_loop.h"
+#include "backends/web/web_page.h"
+#include "core/game_manager.h"
 #include "page_probe.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -39,6 +41,10 @@ void StartGame() {
     return;
   }
   InstallAdNetwork(*engine, AppOptions{});
+  // The content server, as --content-url gives it to the desktop game.
+  if (std::string content = WebPage::QueryParameter("content"); !content.empty()) {
+    GameManager::Instance().SetContentURL(std::move(content));
+  }
   PageProbe::Watch(*engine);
   Engine& started = *engine;
   WebFonts::Install(started, [&started] { KeystrideSceneManager::Install(started); });

@@ -1,6 +1,7 @@
 // The browser build in headless Chromium, driven through the DevTools protocol: the page loads
 // to the home screen, a tap on a song opens its board, Space starts the run and the board keeps
-// its frame rate, and the player's data survives a reload.
+// its frame rate, the catalogue comes from the content server the address names, the player's
+// data survives a reload, and each language's font is there when its home screen shows.
 //   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
@@ -143,6 +144,9 @@ async function main() {
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
     const first = await loadToHome(page);
+    // The catalogue came from the content server through the browser's fetch.
+    const fellBack = page.console.find((line) => line.includes('Failed to download'));
+    if (fellBack) fail(`the page did not reach its content server: ${fellBack}`);
     await sleep(1000);  // past the screen's opening animation
     await screenshot(page, 'home.png');
     if (first.seconds > kHomeSeconds) fail(`home took ${first.seconds} s, more than ${kHomeSeconds} s`);

@@ -2,9 +2,9 @@
 
 #include <emscripten/html5.h>
 
-#include "backends/web/idb_folder.h"
-
 #include <cstdlib>
+
+#include "backends/web/idb_folder.h"
 
 namespace keystride {
 namespace {
@@ -12,6 +12,9 @@ namespace {
 // clang-format off
 EM_JS(char*, PageFolderUrl, (), {
   return stringToNewUTF8(new URL('.', location.href).href);
+});
+EM_JS(char*, PageQueryParameter, (const char* name), {
+  return stringToNewUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
 });
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
@@ -45,6 +48,13 @@ std::string WebPage::BaseUrl() {
   char* url = PageFolderUrl();
   std::string result(url);
   std::free(url);
+  return result;
+}
+
+std::string WebPage::QueryParameter(const std::string& name) {
+  char* value = PageQueryParameter(name.c_str());
+  std::string result(value);
+  std::free(value);
   return result;
 }
 

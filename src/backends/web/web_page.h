@@ -18,6 +18,8 @@ class WebPage : public EngineService {
   void SetHidden(bool hidden);
   // The folder of the page's address, ending in "/": where its other files are served.
   static std::string BaseUrl();
+  // A parameter of the page's address ("?content=…"); "" when it has none.
+  static std::string QueryParameter(const std::string& name);
   // The page's size in CSS pixels, which the canvas fills.
   static int ViewportWidth();
   static int ViewportHeight();
