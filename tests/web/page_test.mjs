@@ -151,7 +151,13 @@ async function main() {
     await screenshot(page, 'home.png');
     if (first.seconds > kHomeSeconds) fail(`home took ${first.seconds} s, more than ${kHomeSeconds} s`);
 
+    // The browser holds the sound back until a gesture; the first tap must start it.
+    const audioState = () => page.evaluate(`Module.SDL2?.audioContext?.state`);
+    if (await audioState() !== 'suspended') fail(`sound was ${await audioState()} before any tap`);
     await tap(page, first.song.x, first.song.y);
+    await sleep(200);
+    if (await audioState() !== 'running') fail(`sound was ${await audioState()} after the first tap`);
+    const audioFrames = await page.evaluate(`Module.SDL2.audio.scriptProcessorNode.bufferSize`);
     await waitForScreen(page, 'MainGame', 'Listen', 10);
     await sleep(500);
     await key(page, 'Space', ' ', 32);  // the start tile
@@ -186,7 +192,7 @@ async function main() {
     }
 
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
-                                 boardFps: Number(fps.toFixed(1)), homeSecondsByLanguage: languages }));
+                                 boardFps: Number(fps.toFixed(1)), audioFrames, homeSecondsByLanguage: languages }));
     page.close();
   } finally {
     await new Promise((resolve) => {

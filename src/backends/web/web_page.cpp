@@ -16,6 +16,17 @@ EM_JS(char*, PageFolderUrl, (), {
 EM_JS(char*, PageQueryParameter, (const char* name), {
   return stringToNewUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
 });
+// Browsers let audio start only from a gesture that activates the page, and a touch does so at
+// its end: resuming at touchstart, as SDL does, leaves a phone silent after the first tap.
+EM_JS(void, ResumeAudioOnGestures, (), {
+  const resume = () => {
+    const context = Module["SDL2"] && Module["SDL2"].audioContext;
+    if (context && context.state === "suspended") context.resume();
+  };
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown"]) {
+    document.addEventListener(type, resume, true);
+  }
+});
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
 // clang-format on
@@ -29,6 +40,7 @@ EM_BOOL VisibilityChanged(int /*type*/, const EmscriptenVisibilityChangeEvent* e
 
 WebPage::WebPage(Engine& engine) : engine_(engine) {
   emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
+  ResumeAudioOnGestures();
 }
 
 WebPage::~WebPage() {
