@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -83,6 +85,38 @@ TEST(SchedulerTest, NestedTasksUntilAndStop) {
   scheduler.Stop(handle);
   world.Step(2);
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(scheduler.IsRunning(handle));
+}
+
+// Control passes between a task and the tasks it awaits through the scheduler's loop: a million
+// awaited tasks that end without waiting must not deepen the stack, and what one throws reaches
+// the task awaiting it.
+TEST(SchedulerTest, AwaitedTasksHandBackWithoutDeepeningTheStack) {
+  testing::TestWorld world;
+  auto quick = [](int& count) -> Task {
+    ++count;
+    co_return;
+  };
+  auto failing = []() -> Task {
+    co_await NextFrame();
+    throw std::runtime_error("inner");
+  };
+  int count = 0;
+  std::string caught;
+  auto outer = [&]() -> Task {
+    for (int i = 0; i < 1000000; ++i) co_await quick(count);
+    try {
+      co_await failing();
+    } catch (const std::exception& e) {
+      caught = e.what();
+    }
+  };
+  Scheduler& scheduler = Scheduler::Main(world.engine());
+  TaskHandle handle = scheduler.Start(outer());
+  EXPECT_EQ(count, 1000000);
+  EXPECT_TRUE(scheduler.IsRunning(handle));
+  world.Step();
+  EXPECT_EQ(caught, "inner");
   EXPECT_FALSE(scheduler.IsRunning(handle));
 }
 

@@ -11,14 +11,15 @@
 
 namespace keystride {
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(Engine& engine, OutputTap tap, std::string* error) {
-  std::unique_ptr<SdlAudio> device(new SdlAudio(engine, std::move(tap)));
+std::unique_ptr<SdlAudio> SdlAudio::Open(Engine& engine, OutputTap tap, std::string* error,
+                                         int bufferFrames) {
+  std::unique_ptr<SdlAudio> device(new SdlAudio(engine, std::move(tap), bufferFrames));
   if (!device->OpenDevice(error)) return nullptr;
   return device;
 }
 
-SdlAudio::SdlAudio(Engine& engine, OutputTap tap)
-    : AudioDevice(engine, kWantedBufferFrames), tap_(std::move(tap)) {}
+SdlAudio::SdlAudio(Engine& engine, OutputTap tap, int bufferFrames)
+    : AudioDevice(engine, bufferFrames), tap_(std::move(tap)), wantedFrames_(bufferFrames) {}
 
 SdlAudio::~SdlAudio() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -34,7 +35,7 @@ bool SdlAudio::OpenDevice(std::string* error) {
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 2;
-  wanted.samples = kWantedBufferFrames;
+  wanted.samples = static_cast<Uint16>(wantedFrames_);
   wanted.callback = &SdlAudio::Callback;
   wanted.userdata = this;
   SDL_AudioSpec granted{};
@@ -54,7 +55,7 @@ bool SdlAudio::OpenDevice(std::string* error) {
   if (device_ == 0) return fail();
   int16_ = granted.format == AUDIO_S16SYS;
   SetBufferFrames(granted.samples);
-  scratch_.resize(static_cast<size_t>(std::max<int>(granted.samples, kWantedBufferFrames)) * 2);
+  scratch_.resize(static_cast<size_t>(std::max<int>(granted.samples, wantedFrames_)) * 2);
   mixer().SetRenderLock([this](bool lock) {
     if (lock) {
       SDL_LockAudioDevice(device_);

@@ -22,19 +22,22 @@ class SdlAudio : public AudioDevice {
   static constexpr int kWantedBufferFrames = 256;
 
   // The default output device, opened and started; null with `error` set when none opens.
+  // A browser mixes on its main thread, between frames, and needs a longer buffer.
   static std::unique_ptr<SdlAudio> Open(Engine& engine, OutputTap tap = {},
-                                        std::string* error = nullptr);
+                                        std::string* error = nullptr,
+                                        int bufferFrames = kWantedBufferFrames);
   ~SdlAudio() override;
 
   void OnApplicationPause(bool paused) override;
 
  private:
-  SdlAudio(Engine& engine, OutputTap tap);
+  SdlAudio(Engine& engine, OutputTap tap, int bufferFrames);
   bool OpenDevice(std::string* error);
   static void Callback(void* self, uint8_t* stream, int length);
   void Fill(uint8_t* stream, int length);
 
   OutputTap tap_;
+  int wantedFrames_;
   bool subsystemStarted_ = false;
   uint32_t device_ = 0;
   bool int16_ = false;

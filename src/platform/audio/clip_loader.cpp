@@ -56,6 +56,9 @@ ClipLoader::~ClipLoader() {
 }
 
 void ClipLoader::Prefetch(const std::vector<std::string>& names) {
+#ifdef __EMSCRIPTEN__
+  return;  // a page has no threads: each sound decodes when Load asks for it
+#endif
   for (auto& worker : workers_) worker.join();
   workers_.clear();
   auto jobs = std::make_shared<std::vector<Job>>();

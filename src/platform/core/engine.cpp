@@ -209,6 +209,10 @@ void Engine::Run() {
     Frame();
     if (targetFrameRate_ > 0) clock_->SleepUntil(frameStart + 1.0 / targetFrameRate_);
   }
+  EndRun();
+}
+
+void Engine::EndRun() {
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnQuit();
 }
 

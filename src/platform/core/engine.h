@@ -151,8 +151,10 @@ class Engine {
   // One frame: time, Input services, Start and Update of components, task schedulers, then the
   // Tasks, Tweens, Late and Render services, then deferred destruction.
   void Frame();
-  // Frames until Quit(), paced to the target frame rate; then every service's OnQuit.
+  // Frames until Quit(), paced to the target frame rate; then EndRun().
   void Run();
+  // Every service's OnQuit. For a host that calls Frame() itself (a browser's animation frames).
+  void EndRun();
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   void SetApplicationPaused(bool paused);

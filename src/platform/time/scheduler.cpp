@@ -133,7 +133,10 @@ bool Scheduler::Ready(const TaskState& state) const {
 void Scheduler::Resume(TaskState& state) {
   state.wait = Wait{};
   state.running = true;
-  state.leaf.resume();
+  do {
+    state.handedOff = false;
+    state.leaf.resume();
+  } while (state.handedOff);
   state.running = false;
   if (state.root.done() && state.root.promise().error) {
     try {

@@ -32,6 +32,12 @@ struct TaskState {
   Segment segment = Segment::PerFrame;
   bool running = false;
   bool stopped = false;
+  bool handedOff = false;  // `leaf` is to be resumed at once, not after a wait
+
+  void HandOff(std::coroutine_handle<> next) {
+    leaf = next;
+    handedOff = true;
+  }
 };
 
 // Runs resumable tasks from the frame loop. A task's first step runs at once when it is

@@ -16,10 +16,16 @@ Task::~Task() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
-  handle_.promise().state = parent.promise().state;
+void Task::promise_type::Final::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+  promise_type& promise = h.promise();
+  if (promise.continuation) promise.state->HandOff(promise.continuation);
+}
+
+void Task::await_suspend(Handle parent) noexcept {
+  TaskState* state = parent.promise().state;
+  handle_.promise().state = state;
   handle_.promise().continuation = parent;
-  return handle_;
+  state->HandOff(handle_);
 }
 
 void Task::await_resume() {

@@ -25,17 +25,12 @@ class Task {
       return Task(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    auto final_suspend() noexcept {
-      struct Final {
-        bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-          auto next = h.promise().continuation;
-          return next ? next : std::noop_coroutine();
-        }
-        void await_resume() noexcept {}
-      };
-      return Final{};
-    }
+    struct Final {
+      bool await_ready() noexcept { return false; }
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_resume() noexcept {}
+    };
+    Final final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
@@ -52,9 +47,11 @@ class Task {
   bool valid() const { return static_cast<bool>(handle_); }
   Handle release() { return std::exchange(handle_, {}); }
 
-  // Awaiting a task runs it in line; its waits suspend the whole chain.
+  // Awaiting a task runs it in line; its waits suspend the whole chain. Control passes between
+  // a task and the one it awaits through the scheduler's resume loop rather than by symmetric
+  // transfer, which WebAssembly can do only in browsers with tail calls.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_suspend(Handle parent) noexcept;
   void await_resume();
 
  private:

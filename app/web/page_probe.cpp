@@ -1,0 +1,48 @@
+#include "page_probe.h"
+
+#include <emscripten.h>
+
+#include "platform/io/json_record.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/scene_popup_manager.h"
+#include "screen_buttons.h"
+
+namespace keystride {
+namespace {
+
+Engine*& Watched() {
+  static Engine* engine = nullptr;
+  return engine;
+}
+
+}  // namespace
+
+void PageProbe::Watch(Engine& engine) {
+  Watched() = &engine;
+}
+
+std::string PageProbe::State(Engine& engine) {
+  Json state = Json::object();
+  auto* manager = engine.FindObjectOfType<ScenePopupManager>();
+  std::vector<std::string> screens = manager ? manager->screenNames() : std::vector<std::string>{};
+  state["screen"] = screens.empty() ? engine.activeScene().name() : screens.back();
+  state["popups"] = manager ? manager->popupNames() : std::vector<std::string>{};
+  const Renderer& renderer = engine.Service<Renderer>();
+  Json buttons = Json::array();
+  for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine)) {
+    const Vector2 at = renderer.ScreenToWindow(entry.point);
+    buttons.push_back({{"texts", entry.texts}, {"x", at.x}, {"y", at.y}});
+  }
+  state["buttons"] = std::move(buttons);
+  return state.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace keystride
+
+// The text lives until the next call; the page copies it at once.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* keystride_page_probe() {
+  static std::string state;
+  keystride::Engine* engine = keystride::Watched();
+  state = engine ? keystride::PageProbe::State(*engine) : "{}";
+  return state.c_str();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace keystride {
+
+// What the page's test reads from outside, as one line of JSON: the top screen and the buttons a
+// player can press, with the points (in the page's CSS pixels) where a finger presses them.
+// Exported to the page's script as `_keystride_page_probe`.
+class PageProbe {
+ public:
+  static void Watch(Engine& engine);
+  static std::string State(Engine& engine);
+};
+
+}  // namespace keystride

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace keystride {
+
+// The player's data folder kept in the browser's IndexedDB. The page's files live in memory;
+// a mounted folder is loaded from the database once, and written back after every file that is
+// renamed into it (every save is a rename over the old file) and when the page is hidden, so a
+// closed tab loses nothing that was saved.
+class IdbFolder {
+ public:
+  // Mounts `path` and calls `ready` once its saved files are back (at once when IndexedDB is not
+  // available, with the folder then kept for this visit only).
+  static void Mount(const std::string& path, std::function<void()> ready);
+  // Writes the folder back now; a write already under way is followed by one more.
+  static void Sync();
+};
+
+}  // namespace keystride

@@ -1,0 +1,81 @@
+#include "backends/web/web_page.h"
+
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+
+#include "backends/web/idb_folder.h"
+
+namespace keystride {
+namespace {
+
+// clang-format off
+EM_JS(char*, PageFolderUrl, (), {
+  return stringToNewUTF8(new URL('.', location.href).href);
+});
+EM_JS(char*, PageQueryParameter, (const char* name), {
+  return stringToNewUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "");
+});
+// Browsers let audio start only from a gesture that activates the page, and a touch does so at
+// its end: resuming at touchstart, as SDL does, leaves a phone silent after the first tap.
+EM_JS(void, ResumeAudioOnGestures, (), {
+  const resume = () => {
+    const context = Module["SDL2"] && Module["SDL2"].audioContext;
+    if (context && context.state === "suspended") context.resume();
+  };
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown"]) {
+    document.addEventListener(type, resume, true);
+  }
+});
+EM_JS(int, InnerWidth, (), { return window.innerWidth; });
+EM_JS(int, InnerHeight, (), { return window.innerHeight; });
+// clang-format on
+
+EM_BOOL VisibilityChanged(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* page) {
+  static_cast<WebPage*>(page)->SetHidden(event->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebPage::WebPage(Engine& engine) : engine_(engine) {
+  emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
+  ResumeAudioOnGestures();
+}
+
+WebPage::~WebPage() {
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+}
+
+// Animation frames stop while the page is hidden, so this runs from the browser's event rather
+// than waiting for a frame that may never come.
+void WebPage::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  engine_.SetApplicationPaused(hidden);
+  if (hidden) IdbFolder::Sync();
+}
+
+std::string WebPage::BaseUrl() {
+  char* url = PageFolderUrl();
+  std::string result(url);
+  std::free(url);
+  return result;
+}
+
+std::string WebPage::QueryParameter(const std::string& name) {
+  char* value = PageQueryParameter(name.c_str());
+  std::string result(value);
+  std::free(value);
+  return result;
+}
+
+int WebPage::ViewportWidth() {
+  return InnerWidth();
+}
+
+int WebPage::ViewportHeight() {
+  return InnerHeight();
+}
+
+}  // namespace keystride

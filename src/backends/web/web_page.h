@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace keystride {
+
+// The page as a phone's application: hiding the tab (switching away, locking the screen,
+// closing it) is going to the background, so the game saves and the data folder is written
+// back to IndexedDB while the page can still run.
+class WebPage : public EngineService {
+ public:
+  explicit WebPage(Engine& engine);
+  ~WebPage() override;
+  bool RunsPerFrame() const override { return false; }
+
+  void SetHidden(bool hidden);
+  // The folder of the page's address, ending in "/": where its other files are served.
+  static std::string BaseUrl();
+  // A parameter of the page's address ("?content=…"); "" when it has none.
+  static std::string QueryParameter(const std::string& name);
+  // The page's size in CSS pixels, which the canvas fills.
+  static int ViewportWidth();
+  static int ViewportHeight();
+
+ private:
+  Engine& engine_;
+  bool hidden_ = false;
+};
+
+}  // namespace keystride

@@ -1,0 +1,209 @@
+// The browser build in headless Chromium, driven through the DevTools protocol: the page loads
+// to the home screen, a tap on a song opens its board, Space starts the run and the board keeps
+// its frame rate, the catalogue comes from the content server the address names, the player's
+// data survives a reload, and each language's font is there when its home screen shows.
+//   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
+// Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const [url, outDir] = process.argv.slice(2);
+const kHomeSeconds = 3;   // the goal for load to home on the loopback server
+const kMinFps = 55;       // a 60 Hz board, with room for the headless compositor's jitter
+const kSong = 'Ode to Joy';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function fail(message) {
+  console.error('page_test: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+async function launchBrowser(profile) {
+  const browser = spawn('chromium', [
+    '--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+    '--window-size=540,960', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--no-first-run', '--no-default-browser-check', 'about:blank',
+  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const endpoint = await new Promise((resolve, reject) => {
+    let text = '';
+    browser.stderr.on('data', (chunk) => {
+      text += chunk;
+      const found = text.match(/DevTools listening on (ws:\/\/\S+)/);
+      if (found) resolve(found[1]);
+    });
+    browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
+  });
+  return { browser, port: new URL(endpoint).port };
+}
+
+// One page's DevTools session: send(method, params) and the console messages it printed.
+async function openPage(port) {
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  const target = targets.find((t) => t.type === 'page');
+  const socket = new WebSocket(target.webSocketDebuggerUrl);
+  await new Promise((resolve) => socket.addEventListener('open', resolve));
+  let nextId = 1;
+  const waiting = new Map();
+  const console = [];
+  socket.addEventListener('message', (event) => {
+    const message = JSON.parse(event.data);
+    if (message.id && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error) reject(new Error(JSON.stringify(message.error)));
+      else resolve(message.result);
+    } else if (message.method === 'Runtime.consoleAPICalled') {
+      console.push(message.params.args.map((a) => a.value).join(' '));
+    }
+  });
+  const send = (method, params = {}) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    waiting.set(id, { resolve, reject });
+    socket.send(JSON.stringify({ id, method, params }));
+  });
+  const evaluate = async (expression) => {
+    const result = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    const thrown = result.exceptionDetails;
+    if (thrown) throw new Error(`${expression}: ${thrown.exception?.description ?? thrown.text}`);
+    return result.result.value;
+  };
+  return { send, evaluate, console, close: () => socket.close() };
+}
+
+const probe = (page) => page.evaluate(
+  `typeof Module !== 'undefined' && Module.calledRun
+     ? JSON.parse(Module.UTF8ToString(Module._keystride_page_probe())) : {}`);
+
+// The probe's state once the screen is on top with a button that shows `text`.
+async function waitForScreen(page, screen, text, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await probe(page);
+    const button = state.buttons?.find((b) => b.texts.includes(text));
+    if (state.screen === screen && button) return { state, button };
+    if (Date.now() > deadline) {
+      fail(`no ${screen} screen with "${text}" after ${seconds} s (last: ${JSON.stringify(state)}); ` +
+           `the page said:\n${page.console.join('\n')}`);
+    }
+    await sleep(50);
+  }
+}
+
+async function screenshot(page, name) {
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(join(outDir, name), Buffer.from(data, 'base64'));
+}
+
+// A finger on a point of the page, in CSS pixels.
+async function tap(page, x, y) {
+  const point = { x, y, id: 1 };
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await sleep(60);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function key(page, code, key, keyCode) {
+  for (const type of ['keyDown', 'keyUp']) {
+    await page.send('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode });
+  }
+}
+
+async function loadToHome(page) {
+  const started = Date.now();
+  await page.send('Page.navigate', { url });
+  const { button } = await waitForScreen(page, 'HomeUI', kSong, 20);
+  return { song: button, seconds: (Date.now() - started) / 1000 };
+}
+
+// Chooses the language for the next load, as the language popup leaves it in the settings.
+const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, reject) => {
+  const FS = Module.FS;
+  const settings = JSON.parse(new TextDecoder().decode(FS.readFile('/data/settings.json')));
+  settings.Language = ${JSON.stringify(language)};
+  FS.writeFile('/data/settings.json', JSON.stringify(settings));
+  FS.syncfs(false, (error) => error ? reject(error) : resolve(true));
+})`);
+
+const hasFile = (page, path) => page.evaluate(
+  `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
+
+const deviceID = (page) => page.evaluate(
+  `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
+
+async function main() {
+  const profile = mkdtempSync(join(tmpdir(), 'keystride-chromium-'));
+  const { browser, port } = await launchBrowser(profile);
+  try {
+    const page = await openPage(port);
+    await page.send('Page.enable');
+    await page.send('Runtime.enable');
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+    const first = await loadToHome(page);
+    // The catalogue came from the content server through the browser's fetch.
+    const fellBack = page.console.find((line) => line.includes('Failed to download'));
+    if (fellBack) fail(`the page did not reach its content server: ${fellBack}`);
+    await sleep(1000);  // past the screen's opening animation
+    await screenshot(page, 'home.png');
+    if (first.seconds > kHomeSeconds) fail(`home took ${first.seconds} s, more than ${kHomeSeconds} s`);
+
+    // The browser holds the sound back until a gesture; the first tap must start it.
+    const audioState = () => page.evaluate(`Module.SDL2?.audioContext?.state`);
+    if (await audioState() !== 'suspended') fail(`sound was ${await audioState()} before any tap`);
+    await tap(page, first.song.x, first.song.y);
+    await sleep(200);
+    if (await audioState() !== 'running') fail(`sound was ${await audioState()} after the first tap`);
+    const audioFrames = await page.evaluate(`Module.SDL2.audio.scriptProcessorNode.bufferSize`);
+    await waitForScreen(page, 'MainGame', 'Listen', 10);
+    await sleep(500);
+    await key(page, 'Space', ' ', 32);  // the start tile
+    const fps = await page.evaluate(`new Promise((resolve) => {
+      let frames = 0; const start = performance.now();
+      const step = (now) => { frames++; if (now - start < 2000) requestAnimationFrame(step);
+                              else resolve(frames * 1000 / (now - start)); };
+      requestAnimationFrame(step); })`);
+    await screenshot(page, 'board.png');
+    if (fps < kMinFps) fail(`the board ran at ${fps.toFixed(1)} fps, under ${kMinFps}`);
+
+    // The game saves its settings at the first start; a reload must find the same ones.
+    const before = await deviceID(page);
+    await sleep(500);  // the write to IndexedDB is asynchronous
+    const second = await loadToHome(page);
+    const after = await deviceID(page);
+    if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+
+    // The Japanese and Korean fonts are not in the first download; choosing the language fetches
+    // its font before the texts show.
+    const languages = {};
+    for (const [language, font] of [['Japanese', 'fontJapanese.ttf'], ['Korean', 'fontKorean.ttf'],
+                                    ['Russian', null], ['Vietnamese', null]]) {
+      await chooseLanguage(page, language);
+      const fontPath = font && `/resources/Fonts/${font}`;
+      if (fontPath && await hasFile(page, fontPath)) fail(`${font} was there before ${language} was chosen`);
+      const load = await loadToHome(page);
+      if (fontPath && !(await hasFile(page, fontPath))) fail(`${font} was not fetched for ${language}`);
+      await sleep(1000);
+      await screenshot(page, `home-${language}.png`);
+      languages[language] = load.seconds;
+    }
+
+    console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
+                                 boardFps: Number(fps.toFixed(1)), audioFrames, homeSecondsByLanguage: languages }));
+    page.close();
+  } finally {
+    await new Promise((resolve) => {
+      browser.on('exit', resolve);
+      browser.kill();
+    });
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  if (!process.exitCode) console.error('page_test: ' + error.message);
+  process.exitCode = 1;
+});
