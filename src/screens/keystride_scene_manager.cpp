@@ -2,8 +2,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "screens/board_screen_controller.h"
+#include "screens/continue_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
+#include "screens/main_game_scene_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/scene_manager.h"
@@ -28,7 +29,8 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::MainMenu, &MainMenuController::Build);
   add(Scenes::HomeUI, &HomeSceneController::Build);
   add(Scenes::SongList, &SongListSceneController::Build);
-  add(Scenes::MainGame, &BoardScreenController::Build);
+  add(Scenes::MainGame, &MainGameSceneController::Build);
+  add(Scenes::ContinuePopup, &ContinuePopUpController::Build);
   add(Scenes::MessageBoxPopup, &MessageBoxController::Build);
 }
 

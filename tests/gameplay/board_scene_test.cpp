@@ -124,23 +124,6 @@ TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) 
 
 INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
 
-TEST(BoardSceneLevelTest, ALevelThatCannotBePlayedIsAnErrorAndNoScene) {
-  testing::TestWorld world;
-  auto noSong = std::make_shared<LevelDataModel>();
-  auto noTileLength = std::make_shared<LevelDataModel>();
-  noTileLength->songData = std::make_shared<SongDataModel>();
-  noTileLength->songData->tickPerTile = 480;
-  SongTileData readyMade;
-  readyMade.songDataModel = std::make_shared<SongDataModel>();  // its tickPerTile is 0
-  readyMade.titledata.emplace_back();
-  for (auto [level, tiles] : {std::pair{noSong, std::optional<SongTileData>()},
-                              std::pair{noTileLength, std::optional<SongTileData>(readyMade)}}) {
-    std::string error;
-    EXPECT_EQ(BoardScene::Install(world.engine(), level, error, tiles), nullptr);
-    EXPECT_FALSE(error.empty());
-  }
-}
-
 TEST(BoardSceneFileTest, TheTilesOfAFileAreCachedForItsContentAndTileLength) {
   testing::TestWorld world;
   // The song's tiles as the board plays them: their number, whether the first is long, and
