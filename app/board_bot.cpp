@@ -99,7 +99,9 @@ void BoardBot::Act() {
     scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
     return;
   }
-  if (run.CurrentState == GameState::Playing && startedAt_ < 0) {
+  // A run that goes on after a continue waits for a touch of its next tile.
+  const bool resumable = run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
+  if (resumable && startedAt_ < 0) {
     startedAt_ = engine_.time().time;  // joined a run under way
   }
   if (run.CurrentState == GameState::Initialized) {
@@ -112,7 +114,7 @@ void BoardBot::Act() {
     TapTile(board.StartTile());
     return;
   }
-  if (run.CurrentState != GameState::Playing) return;
+  if (!resumable) return;
   NoteSimple* next = board.GetLastNoteCanTouch();
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;

@@ -98,7 +98,6 @@ std::shared_ptr<LevelDataModel> BoardScene::ReadSongFile(const BoardSongFile& op
   // an earlier version of the file, or of another file of that name.
   song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
   song->name = TitleOf(stem);
-  song->songURL = "file://" + std::filesystem::absolute(options.midi).lexically_normal().string();
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return nullptr;

@@ -38,8 +38,8 @@ class BoardScene : public Component {
   // `error`) when the file cannot be read or played.
   static BoardScene* Install(Engine& engine, const BoardSongFile& options, std::string& error);
   // The level of a song file with the song record that plays it: its tiles are cached under
-  // the file's content and tile length, and its `songURL` is the file. Null, with the reason in
-  // `error`, when the file cannot be read or is no song.
+  // the file's content and tile length. Null, with the reason in `error`, when the file cannot
+  // be read or is no song.
   static std::shared_ptr<LevelDataModel> ReadSongFile(const BoardSongFile& options,
                                                       std::string& error);
   // What a song record leaves open: a tile per quarter note, twice the song's tempo at most.

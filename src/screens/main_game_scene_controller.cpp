@@ -172,7 +172,12 @@ Task MainGameSceneController::LoadingTask() {
   }
   co_await NextFrame();
   loading_ = {};
-  _levelLoader->DownLoadAndCacheSongData(song);
+  // A level read from a local song file holds its notes already; a catalogue song is fetched.
+  if (!_levelData->noteData.empty()) {
+    OnSongParsed(true, _levelData);
+  } else {
+    _levelLoader->DownLoadAndCacheSongData(song);
+  }
 }
 
 void MainGameSceneController::InstallReadyMadeTiles(SongTileData tiles) {
@@ -303,6 +308,8 @@ void MainGameSceneController::EndGame() {
 }
 
 void MainGameSceneController::GoHome() {
+  // Leaving a run on the way is leaving the song just played.
+  if (_currentState == UIState::TransitioningToGamePlay) GameManager::Instance().StoreLastPlayLevel();
   SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
 }
 

@@ -115,6 +115,7 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
     const Font& font = game.referenceFontAtlas()->Resolve();
     for (size_t i = 1; i < rows.size(); ++i) {
       for (char32_t point : CodePoints(rows[i][column])) {
+        if (point == U'\n') continue;  // a line break draws nothing
         EXPECT_TRUE(font.HasGlyph(point))
             << language << " " << rows[i][0] << " " << Hex(point) << " in " << font.path();
       }

@@ -96,9 +96,8 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   world.StepSeconds(2);
   ASSERT_EQ(scene->gameOvers(), 1);
 
-  Stroke(Key::Space);  // starts the song again
-  EXPECT_EQ(run().CurrentState, GameState::Initialized);
-  EXPECT_EQ(run().numTileConsumed, 0);
+  Stroke(Key::Space);  // what follows a game over is up to whoever holds the board
+  EXPECT_EQ(run().CurrentState, GameState::GameOver);
 }
 
 // The tile just played still reaches into the row above with its touch area, the more so the
