@@ -100,7 +100,8 @@ void BoardBot::Act() {
     return;
   }
   // A run that goes on after a continue waits for a touch of its next tile.
-  const bool resumable = run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
+  const bool resumable =
+      run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
   if (resumable && startedAt_ < 0) {
     startedAt_ = engine_.time().time;  // joined a run under way
   }

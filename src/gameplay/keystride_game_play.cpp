@@ -90,8 +90,8 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
 }
 
 Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level,
-                                           ProgressCallback onProgress,
-                                           CompleteCallback onComplete, ErrorCallback onError) {
+                                           ProgressCallback onProgress, CompleteCallback onComplete,
+                                           ErrorCallback onError) {
   TilePreparer preparer(level->noteData, level->playbackData, minTickPerTile, maxTickPerTile);
   while (!preparer.Run(engine().clock(), TILE_PREPARATION_SLICE)) {
     if (onProgress) onProgress(preparer.Progress());

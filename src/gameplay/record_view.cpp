@@ -12,15 +12,15 @@
 namespace keystride {
 
 RecordView& RecordView::Build(Transform& parent, std::string name, Vector2 position,
-                              const char* glyph, Color off, Color lit, float iconSize,
-                              float step) {
+                              const char* glyph, Color off, Color lit, float iconSize, float step) {
   auto font = parent.gameObject().engine().Service<FontLibrary>().Load("Fonts/fontLatin");
   GameObject& row = UIBuilder::Node(parent, std::move(name), position, {3 * step, step});
   RecordView& view = row.AddComponent<RecordView>();
   view._canvasGroup = &row.AddComponent<CanvasGroup>();
   for (int i = 0; i < 3; ++i) {
     const Vector2 at{step * static_cast<float>(i - 1), 0};
-    Label& dim = UIBuilder::AddLabel(row.transform(), "Off", at, {step, step}, glyph, iconSize, off);
+    Label& dim =
+        UIBuilder::AddLabel(row.transform(), "Off", at, {step, step}, glyph, iconSize, off);
     Label& on =
         UIBuilder::AddLabel(dim.transform(), "On", {0, 0}, {step, step}, glyph, iconSize, lit);
     dim.font = on.font = font;

@@ -20,8 +20,8 @@ class RecordView : public Component {
  public:
   // A hidden row of three icons centred at `position`, `step` apart: each a dim glyph with its
   // lit copy on top, in the Latin font that has the star and crown glyphs in every language.
-  static RecordView& Build(Transform& parent, std::string name, Vector2 position,
-                           const char* glyph, Color off, Color lit, float iconSize, float step);
+  static RecordView& Build(Transform& parent, std::string name, Vector2 position, const char* glyph,
+                           Color off, Color lit, float iconSize, float step);
 
   // Lights the first `num` icons and puts out the others; a `num` above the number of icons
   // changes nothing.

@@ -45,8 +45,8 @@ SceneController& ContinuePopUpController::Build(GameObject& root) {
       &UIBuilder::AddLabel(at, "Encourage", {0, 40}, {800, 240}, "", 54, S::kInk);
   popup._txtSupportiveMessage =
       &UIBuilder::AddLabel(at, "Supportive", {0, 110}, {800, 110}, "", 54, S::kInk);
-  popup._starView = &RecordView::Build(at, "Stars", {0, 0}, S::STAR, S::kIconOff, S::kStar,
-                                       kIconSize, kIconStep);
+  popup._starView =
+      &RecordView::Build(at, "Stars", {0, 0}, S::STAR, S::kIconOff, S::kStar, kIconSize, kIconStep);
   popup._crownView = &RecordView::Build(at, "Crowns", {0, 0}, S::CROWN, S::kIconOff, S::kCrown,
                                         kIconSize, kIconStep);
   S::AddIcon(at, "Diamond", {-70, -190}, 80, S::DIAMOND, S::kDiamond);
@@ -62,12 +62,13 @@ SceneController& ContinuePopUpController::Build(GameObject& root) {
 
 // A ring that fills around the seconds left.
 void ContinuePopUpController::BuildCountdown(GameObject& root) {
-  GameObject& ring = UIBuilder::Node(root.transform(), "Countdown", {0, 400}, {kRingSize, kRingSize});
+  GameObject& ring =
+      UIBuilder::Node(root.transform(), "Countdown", {0, 400}, {kRingSize, kRingSize});
   _countdown = &ring.AddComponent<CountdownView>();
   UIBuilder::AddImage(ring.transform(), "Track", {0, 0}, {kRingSize, kRingSize},
                       Sprite::Rounded(kRingSize / 2), S::kLine);
-  _countdown->_imgCountdown = &UIBuilder::AddImage(ring.transform(), "Fill", {0, 0},
-                                                   {kRingSize, kRingSize}, Sprite::Solid(), S::kHot);
+  _countdown->_imgCountdown = &UIBuilder::AddImage(
+      ring.transform(), "Fill", {0, 0}, {kRingSize, kRingSize}, Sprite::Solid(), S::kHot);
   _countdown->_imgCountdown->fillMethod = FillMethod::Radial;
   const float hole = kRingSize - 2 * kRingWidth;
   UIBuilder::AddImage(ring.transform(), "Hole", {0, 0}, {hole, hole}, Sprite::Rounded(hole / 2),

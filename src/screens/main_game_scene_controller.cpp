@@ -309,7 +309,8 @@ void MainGameSceneController::EndGame() {
 
 void MainGameSceneController::GoHome() {
   // Leaving a run on the way is leaving the song just played.
-  if (_currentState == UIState::TransitioningToGamePlay) GameManager::Instance().StoreLastPlayLevel();
+  if (_currentState == UIState::TransitioningToGamePlay)
+    GameManager::Instance().StoreLastPlayLevel();
   SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
 }
 

@@ -84,12 +84,13 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   const auto script = dir_.path() / "script.txt";
   const auto shot = dir_.path() / "board.png";
   // A failed run is continued for diamonds and played on; the second failure is finished.
-  ASSERT_TRUE(Storage::WriteFileAtomic(script, "wait 4\ndump\nbot miss-at:5\nwait 1\ndump\n"
-                                               "tap Continue\nwait 1\nbot miss-at:9\nwait 1\n"
-                                               "screenshot " +
-                                                   shot.string() +
-                                                   "\ndump\ntap Finish\nwait 1\ndump\nback\n"
-                                                   "wait 1\ndump\n"));
+  ASSERT_TRUE(Storage::WriteFileAtomic(script,
+                                       "wait 4\ndump\nbot miss-at:5\nwait 1\ndump\n"
+                                       "tap Continue\nwait 1\nbot miss-at:9\nwait 1\n"
+                                       "screenshot " +
+                                           shot.string() +
+                                           "\ndump\ntap Finish\nwait 1\ndump\nback\n"
+                                           "wait 1\ndump\n"));
 
   const ToolResult result =
       Game({"--midi", song.string(), "--tick-per-tile", "480", "--ui-script", script.string()});

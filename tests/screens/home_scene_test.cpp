@@ -46,8 +46,8 @@ class HomeSceneTest : public testing::ScreensTest {
   // The board of the game screen once a song plays on it, else null.
   BoardScene* PlayingBoard() {
     auto* screen = dynamic_cast<MainGameSceneController*>(manager().topScreen());
-    const bool playing =
-        screen && OnScreen("MainGame") && screen->currentState() == UIState::TransitioningToGamePlay;
+    const bool playing = screen && OnScreen("MainGame") &&
+                         screen->currentState() == UIState::TransitioningToGamePlay;
     return playing ? screen->board() : nullptr;
   }
   std::string Missing() { return engine().Service<Localization>().Get("deficientstarunlocksongs"); }

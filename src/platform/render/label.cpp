@@ -70,8 +70,8 @@ void Label::PaintRich(Painter& painter, const PaintState& state, std::string_vie
   const float widest = measure(style.pixelSize, widths);
   const auto count = static_cast<float>(lines.size());
   const float tall = count * static_cast<float>(drawing.LineHeight(style.pixelSize));
-  const float fit = std::min({1.0f, widest > 0 ? px.width / widest : 1.0f,
-                              tall > 0 ? px.height / tall : 1.0f});
+  const float fit =
+      std::min({1.0f, widest > 0 ? px.width / widest : 1.0f, tall > 0 ? px.height / tall : 1.0f});
   if (fit < 1) {
     style.pixelSize = std::max(1, static_cast<int>(std::floor(style.pixelSize * fit)));
     measure(style.pixelSize, widths);
