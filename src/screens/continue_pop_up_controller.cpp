@@ -49,8 +49,8 @@ SceneController& ContinuePopUpController::Build(GameObject& root) {
       &RecordView::Build(at, "Stars", {0, 0}, S::STAR, S::kIconOff, S::kStar, kIconSize, kIconStep);
   popup._crownView = &RecordView::Build(at, "Crowns", {0, 0}, S::CROWN, S::kIconOff, S::kCrown,
                                         kIconSize, kIconStep);
-  S::AddIcon(at, "Diamond", {-70, -190}, 80, S::DIAMOND, S::kDiamond);
-  popup._txtPriceToContinue = &S::AddText(at, "Price", {50, -190}, {200, 110}, 72, S::kDiamond);
+  S::AddIcon(at, "Diamond", {-75, -190}, 80, S::DIAMOND, S::kDiamond);
+  popup._txtPriceToContinue = &S::AddText(at, "Price", {75, -190}, {200, 110}, 72, S::kDiamond);
   Button& go = S::AddButton(at, "Continue", {-205, -440}, {370, S::kTouch},
                             "pu_continue_btn_continue", S::kAccent);
   Button& finish = S::AddButton(at, "Finish", {205, -440}, {370, S::kTouch},

@@ -30,7 +30,8 @@ class MainGameSceneController : public SceneController {
  public:
   static constexpr double LOADING_WAIT = 0.1;
   static constexpr double RESOURCE_WAIT = 0.25;
-  static constexpr int kLoadingOrder = 400;  // the loading page covers the board's canvas
+  // The loading page covers the board's canvas and the menu bar on its way out.
+  static constexpr int kLoadingOrder = 600;
 
   static SceneController& Build(GameObject& root);
 
