@@ -64,16 +64,17 @@ SceneController& ContinuePopUpController::Build(GameObject& root) {
 void ContinuePopUpController::BuildCountdown(GameObject& root) {
   GameObject& ring =
       UIBuilder::Node(root.transform(), "Countdown", {0, 400}, {kRingSize, kRingSize});
-  _countdown = &ring.AddComponent<CountdownView>();
+  CountdownView& countdown = ring.AddComponent<CountdownView>();
+  _countdown = &countdown;
   UIBuilder::AddImage(ring.transform(), "Track", {0, 0}, {kRingSize, kRingSize},
                       Sprite::Rounded(kRingSize / 2), S::kLine);
-  _countdown->_imgCountdown = &UIBuilder::AddImage(
-      ring.transform(), "Fill", {0, 0}, {kRingSize, kRingSize}, Sprite::Solid(), S::kHot);
-  _countdown->_imgCountdown->fillMethod = FillMethod::Radial;
+  countdown._imgCountdown = &UIBuilder::AddImage(ring.transform(), "Fill", {0, 0},
+                                                 {kRingSize, kRingSize}, Sprite::Solid(), S::kHot);
+  countdown._imgCountdown->fillMethod = FillMethod::Radial;
   const float hole = kRingSize - 2 * kRingWidth;
   UIBuilder::AddImage(ring.transform(), "Hole", {0, 0}, {hole, hole}, Sprite::Rounded(hole / 2),
                       S::kCard);
-  _countdown->_txtCountdown =
+  countdown._txtCountdown =
       &UIBuilder::AddLabel(ring.transform(), "Seconds", {0, 0}, {hole, hole}, "", 130, S::kInk);
 }
 
@@ -84,7 +85,8 @@ void ContinuePopUpController::OnSceneEnable() {
 }
 
 void ContinuePopUpController::OnDisable() {
-  _countdown->StopCountdown();
+  // Closed some other way, the offer must not finish the run behind the next screen.
+  if (CountdownView* countdown = _countdown.Get()) countdown->StopCountdown();
   SetBoardTouchable(true);
 }
 

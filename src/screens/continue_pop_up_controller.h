@@ -5,10 +5,10 @@
 
 #include "platform/core/handle.h"
 #include "platform/ui/scene_controller.h"
+#include "screens/countdown_view.h"
 
 namespace keystride {
 
-class CountdownView;
 class GameObject;
 class Label;
 class MainGameSceneController;
@@ -32,7 +32,7 @@ class ContinuePopUpController : public SceneController {
   void FinishGame();
   void StartCountDown();
 
-  CountdownView* _countdown = nullptr;
+  Handle<CountdownView> _countdown;
   RecordView* _starView = nullptr;
   RecordView* _crownView = nullptr;
   Label* _txtSupportiveMessage = nullptr;
