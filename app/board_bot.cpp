@@ -55,18 +55,29 @@ std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
   return std::nullopt;
 }
 
-BoardBot::BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds,
+BoardBot::BoardBot(Engine& engine, BoardScene* scene, Plan plan, double seconds,
                    Finished onFinished)
     : engine_(engine),
-      scene_(&scene),
-      gameOversBefore_(scene.gameOvers()),
       input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
       plan_(plan),
       seconds_(seconds),
-      onFinished_(std::move(onFinished)) {}
+      onFinished_(std::move(onFinished)) {
+  if (scene) Join(*scene);
+}
+
+void BoardBot::Join(BoardScene& scene) {
+  joined_ = true;
+  scene_ = &scene;
+  gameOversBefore_ = scene.gameOvers();
+}
 
 void BoardBot::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Late || finished_) return;
+  if (!joined_) {
+    BoardScene* scene = engine_.FindObjectOfType<BoardScene>();
+    if (!scene) return;
+    Join(*scene);
+  }
   const double now = engine_.time().time;
   const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;
   const bool timeUp = startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
@@ -88,7 +99,10 @@ void BoardBot::Act() {
     scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
     return;
   }
-  if (run.CurrentState == GameState::Playing && startedAt_ < 0) {
+  // A run that goes on after a continue waits for a touch of its next tile.
+  const bool resumable =
+      run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
+  if (resumable && startedAt_ < 0) {
     startedAt_ = engine_.time().time;  // joined a run under way
   }
   if (run.CurrentState == GameState::Initialized) {
@@ -101,7 +115,7 @@ void BoardBot::Act() {
     TapTile(board.StartTile());
     return;
   }
-  if (run.CurrentState != GameState::Playing) return;
+  if (!resumable) return;
   NoteSimple* next = board.GetLastNoteCanTouch();
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;

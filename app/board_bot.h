@@ -17,7 +17,8 @@ class ScriptedInput;
 
 // Plays the board scene through scripted touches until its run ends (starting the next one when
 // it comes after a game over), the time is up or the board goes, then hands what the run
-// reached, as one JSON object, to `onFinished`.
+// reached, as one JSON object, to `onFinished`. Without a board at the start it plays the first
+// one that opens.
 class BoardBot : public EngineService {
  public:
   enum class Kind { Perfect, MissAt, WrongAt, Listen };
@@ -30,7 +31,7 @@ class BoardBot : public EngineService {
   // Nothing for a kind it does not know.
   static std::optional<Plan> ParsePlan(const std::string& text);
 
-  BoardBot(Engine& engine, BoardScene& scene, Plan plan, double seconds, Finished onFinished = {});
+  BoardBot(Engine& engine, BoardScene* scene, Plan plan, double seconds, Finished onFinished = {});
 
   void OnFrame(FramePhase phase) override;
   bool finished() const { return finished_; }
@@ -43,6 +44,7 @@ class BoardBot : public EngineService {
     NoteMulti* tile;
   };
   void Act();
+  void Join(BoardScene& scene);
   void TapTile(NoteSimple& tile);
   void TouchWrongCell(const NoteSimple& tile);
   void ReleaseCompleted();
@@ -51,7 +53,8 @@ class BoardBot : public EngineService {
 
   Engine& engine_;
   Handle<BoardScene> scene_;
-  int gameOversBefore_;
+  bool joined_ = false;
+  int gameOversBefore_ = 0;
   ScriptedInput& input_;
   Plan plan_;
   double seconds_;

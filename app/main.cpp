@@ -19,6 +19,7 @@
 #include "quit_signals.h"
 #include "run_control.h"
 #include "screens/keystride_scene_manager.h"
+#include "screens/scene_manager.h"
 #include "script_lines.h"
 #include "showcase/showcase_scene.h"
 #include "simulated_frames.h"
@@ -81,24 +82,27 @@ int main(int argc, char** argv) {
   auto& control = engine.SetService<RunControl>(std::make_unique<RunControl>(engine, *options));
   if (options->showcase) {
     showcase::ShowcaseScene::Install(engine);
-  } else if (options->midi.empty()) {
-    KeystrideSceneManager::Install(engine);
   } else {
+    KeystrideSceneManager::Install(engine);
+  }
+  if (!options->showcase && !options->midi.empty()) {
+    // The file's song is played on the game screen as soon as the game has started.
     std::string songError;
     BoardSongFile song{options->midi, options->tickPerTile, options->speedModifier,
                        options->maxBPM};
-    BoardScene* board = BoardScene::Install(engine, song, songError);
-    if (!board) {
+    auto level = BoardScene::ReadSongFile(song, songError);
+    if (!level) {
       std::cerr << "keystride: " << songError << "\n";
       return 1;
     }
+    SceneManager::Instance().songAtStart = std::move(level);
     if (plan) {
       auto finished = [&engine, summary = options->summary](const std::string& result) {
         if (summary) std::cout << result << std::endl;
         engine.Quit();
       };
       engine.SetService<BoardBot>(
-          std::make_unique<BoardBot>(engine, *board, *plan, options->seconds, finished));
+          std::make_unique<BoardBot>(engine, nullptr, *plan, options->seconds, finished));
     }
   }
   if (script) {

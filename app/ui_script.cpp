@@ -182,7 +182,7 @@ bool UiScript::Bot(const std::string& kind) {
     return true;
   }
   bot_ = std::make_unique<BoardBot>(
-      engine_, *board, *plan, botSeconds_,
+      engine_, board, *plan, botSeconds_,
       [this](const std::string& summary) { out_ << summary << std::endl; });
   return false;
 }

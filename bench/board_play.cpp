@@ -39,7 +39,7 @@ class BotWorld {
     if (!scene_) return;
     world_.engine().SetService<SimulatedFrames>(std::make_unique<SimulatedFrames>(world_.clock()));
     bot_ = &world_.engine().SetService<BoardBot>(
-        std::make_unique<BoardBot>(world_.engine(), *scene_, BoardBot::Plan{}, seconds));
+        std::make_unique<BoardBot>(world_.engine(), scene_, BoardBot::Plan{}, seconds));
   }
 
   bool ok() const { return bot_ != nullptr; }

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
@@ -67,24 +68,43 @@ std::string TitleOf(std::string stem) {
 }  // namespace
 
 BoardScene& BoardScene::Create(Engine& engine) {
+  Scene& previous = engine.activeScene();
   Scene& scene = engine.CreateScene("Board");
   BoardScene& board = engine.CreateGameObjectIn(scene, "BoardScene").AddComponent<BoardScene>();
+  engine.SetActiveScene(previous);
   board.Build();
   return board;
 }
 
 BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, std::string& error) {
   LoadStartupData(engine);  // before the scene, whose labels take their texts as they are built
+  auto level = ReadSongFile(options, error);
+  if (!level) return nullptr;
   BoardScene& board = Create(engine);
-  if (!board.Load(options, error)) return nullptr;
+  board.Play(std::move(level));
   return &board;
 }
 
-BoardScene* BoardScene::Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
-                                std::string& error, std::optional<SongTileData> readyMade) {
-  BoardScene& board = Create(engine);
-  if (!board.Play(std::move(level), error, std::move(readyMade))) return nullptr;
-  return &board;
+std::shared_ptr<LevelDataModel> BoardScene::ReadSongFile(const BoardSongFile& options,
+                                                         std::string& error) {
+  auto bytes = Storage::ReadFile(options.midi);
+  if (!bytes) {
+    error = "cannot read " + options.midi.string();
+    return nullptr;
+  }
+  auto song = std::make_shared<SongDataModel>();
+  const std::string stem = options.midi.stem().string();
+  // The tiles are cached under this name: the file's name alone would bring back the tiles of
+  // an earlier version of the file, or of another file of that name.
+  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
+  song->name = TitleOf(stem);
+  song->speedModifier = options.speedModifier;
+  auto level = LevelLoader::ParseLevel(*bytes, song, &error);
+  if (!level) return nullptr;
+  song->tickPerTile = options.tickPerTile;
+  song->maxBPM = options.maxBPM;
+  ApplySongDefaults(*level);
+  return level;
 }
 
 void BoardScene::Build() {
@@ -106,63 +126,36 @@ void BoardScene::Build() {
   run_->SetEffects(
       &RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay, *run_->_txtCourage));
   BuildListenButton();
-  replayHint_ = &UIBuilder::AddKeyLabel(canvas.transform(), "Replay", {0, -60}, {900, 100},
-                                        "maingame_replay", 56, RunHud::kInk);
-  replayHint_->gameObject().SetActive(false);
 
   MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
-  run_->OnGameOver.Subscribe([this] {
-    ++gameOvers_;
-    replayHint_->gameObject().SetActive(true);
-  });
+  run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
   run_->Initialize();
-  e.Service<Input>().SetKeyMapping([this](Key key) { return KeyPoint(key); });
+  InstallKeys(true);
 }
 
-bool BoardScene::Load(const BoardSongFile& options, std::string& error) {
-  auto bytes = Storage::ReadFile(options.midi);
-  if (!bytes) {
-    error = "cannot read " + options.midi.string();
-    return false;
+void BoardScene::InstallKeys(bool installed) {
+  Input& input = engine().Service<Input>();
+  if (installed) {
+    input.SetKeyMapping([this](Key key) { return KeyPoint(key); });
+  } else {
+    input.SetKeyMapping({});
   }
-  auto song = std::make_shared<SongDataModel>();
-  const std::string stem = options.midi.stem().string();
-  // The tiles are cached under this name: the file's name alone would bring back the tiles of
-  // an earlier version of the file, or of another file of that name.
-  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
-  song->name = TitleOf(stem);
-  song->speedModifier = options.speedModifier;
-  auto level = LevelLoader::ParseLevel(*bytes, song, &error);
-  if (!level) return false;
-  song->tickPerTile = options.tickPerTile;
-  song->maxBPM = options.maxBPM;
-  return Play(std::move(level), error);
 }
 
-bool BoardScene::Play(std::shared_ptr<LevelDataModel> level, std::string& error,
-                      std::optional<SongTileData> readyMade) {
-  bool failed = false;
-  auto onError = [&failed, &error](const std::string& reason) {
-    failed = true;
-    error = reason;
-  };
-  // A song that gives no tile length has a tile per quarter note.
-  if (level && level->songData && level->songData->tickPerTile <= 0) {
-    level->songData->tickPerTile = level->tickPerQuarterNote;
-  }
-  run_->SetLevelData(level, onError);
-  if (!failed) run_->SetTilesData(std::move(readyMade), onError);
-  if (failed) return false;
+void BoardScene::ApplySongDefaults(LevelDataModel& level) {
+  if (!level.songData) return;
+  SongDataModel& song = *level.songData;
+  if (song.tickPerTile <= 0) song.tickPerTile = level.tickPerQuarterNote;
+  if (song.maxBPM <= 0) song.maxBPM = level.BPM * 2;
+}
+
+void BoardScene::Play(std::shared_ptr<LevelDataModel> level) {
+  run_->SetLevelData(level);
   LevelLoader::SortNotes(*level);
-  SongDataModel& song = *level->songData;
-  if (song.maxBPM <= 0) song.maxBPM = level->BPM * 2;
-  if (run_->GetTotalTitles() > 0) {
-    NewGame();
-    return true;
-  }
+  // The preparation runs over frames, after the caller has gone: its outcome is only logged.
   run_->PrepareTileData(
-      {}, [this] { NewGame(); }, onError);
-  return !failed;
+      {}, [this] { NewGame(); },
+      [](const std::string& reason) { Log::Error("Error trying to parse song data: " + reason); });
 }
 
 void BoardScene::LoadStartupData(Engine& engine) {
@@ -188,18 +181,9 @@ void BoardScene::BuildListenButton() {
 
 void BoardScene::NewGame() {
   ready_ = true;
-  replayHint_->gameObject().SetActive(false);
   run_->IsListenThisSong = false;
   run_->PrepareNewGame();
   board_->SetGameStarted(true);
-}
-
-void BoardScene::Update() {
-  if (!ready_ || run_->CurrentState != GameState::GameOver || gameOvers_ == 0) return;
-  const Input& input = engine().Service<Input>();
-  bool tapped = input.GetKeyDown(Key::Space);
-  for (const Touch& touch : input.touches()) tapped |= touch.phase == TouchPhase::Began;
-  if (tapped) NewGame();
 }
 
 std::optional<Vector2> BoardScene::KeyPoint(Key key) const {

@@ -15,7 +15,6 @@ namespace keystride {
 class Engine;
 class InGameUIController;
 class KeystrideGamePlay;
-class Label;
 struct LevelDataModel;
 
 // A song file to play on the board, with its tile settings (0: from the file).
@@ -26,45 +25,45 @@ struct BoardSongFile {
   float maxBPM = 0;
 };
 
-// A scene that plays one song file on the board: the run, the board, the run's interface and its
-// effects. Before the start, Listen lets the board play the song by itself; after a game over a
-// tap (or a key) starts the song again. Keys D F J K (or 1 to 4) press their column's cell of the
-// lowest row still to play and hold while held; Space presses the start tile.
+// The board part of the main game scene, in a scene of its own: the run, the board, the run's
+// interface and its effects. Before the start, Listen lets the board play the song by itself.
+// Keys D F J K (or 1 to 4) press their column's cell of the lowest row still to play and hold
+// while held; Space presses the start tile. What follows a game over is up to whoever holds the
+// board.
 class BoardScene : public Component {
  public:
-  // Loads the song into a new scene; nothing (with the reason in `error`) when the
-  // file cannot be read or played.
+  // An empty board in a new scene, which does not become the active one.
+  static BoardScene& Create(Engine& engine);
+  // Loads the song file into a new board and starts a run of it; nothing (with the reason in
+  // `error`) when the file cannot be read or played.
   static BoardScene* Install(Engine& engine, const BoardSongFile& options, std::string& error);
-  // Plays a level already read, whose song record gives the tile settings, in a new scene;
-  // the game's own startup has loaded the configuration, texts and achievements. Ready-made
-  // tiles of the song's version are played as they are.
-  static BoardScene* Install(Engine& engine, std::shared_ptr<LevelDataModel> level,
-                             std::string& error, std::optional<SongTileData> readyMade = {});
+  // The level of a song file with the song record that plays it: its tiles are cached under
+  // the file's content and tile length. Null, with the reason in `error`, when the file cannot
+  // be read or is no song.
+  static std::shared_ptr<LevelDataModel> ReadSongFile(const BoardSongFile& options,
+                                                      std::string& error);
+  // What a song record leaves open: a tile per quarter note, twice the song's tempo at most.
+  static void ApplySongDefaults(LevelDataModel& level);
+  // The shipped configuration, texts and achievement tables, as the game's startup loads them.
+  static void LoadStartupData(Engine& engine);
 
   KeystrideGamePlay& run() const { return *run_; }
   InGameUIController& board() const { return *board_; }
   int gameOvers() const { return gameOvers_; }
   bool ready() const { return ready_; }
-  // Starts the song again from its start tile.
+  // Starts the song from its start tile.
   void NewGame();
-
- protected:
-  void Update() override;
+  // The board's keys while the board is shown; none once it is hidden.
+  void InstallKeys(bool installed);
 
  private:
-  static BoardScene& Create(Engine& engine);
-  bool Load(const BoardSongFile& options, std::string& error);
-  bool Play(std::shared_ptr<LevelDataModel> level, std::string& error,
-            std::optional<SongTileData> readyMade = {});
-  // The shipped configuration, texts and achievement tables, as the game's startup loads them.
-  static void LoadStartupData(Engine& engine);
+  void Play(std::shared_ptr<LevelDataModel> level);
   void Build();
   void BuildListenButton();
   std::optional<Vector2> KeyPoint(Key key) const;
 
   KeystrideGamePlay* run_ = nullptr;
   InGameUIController* board_ = nullptr;
-  Label* replayHint_ = nullptr;
   int gameOvers_ = 0;
   bool ready_ = false;
 };

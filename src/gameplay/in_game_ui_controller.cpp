@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "achievements/achievement_helper.h"
+#include "core/analytics_helper.h"
 #include "gameplay/board_prefabs.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_bonus.h"
@@ -414,6 +415,7 @@ void InGameUIController::SpawnTouchEffect(Vector3 screenPosition) {
 }
 
 void InGameUIController::PlayAutoGame() {
+  AnalyticsHelper::Instance().LogClickItem("Auto Play");
   Gameplay->IsListenThisSong = true;
   _startObj->gameObject().SetActive(false);
   Gameplay->StartGame();

@@ -85,13 +85,13 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
     if (onComplete) onComplete();
     return;
   }
-  tilePreparation_ =
-      StartTask(RunTilePreparation(currentLevelData, std::move(onProgress), std::move(onComplete)));
+  tilePreparation_ = StartTask(RunTilePreparation(currentLevelData, std::move(onProgress),
+                                                  std::move(onComplete), std::move(onError)));
 }
 
 Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level,
-                                           ProgressCallback onProgress,
-                                           CompleteCallback onComplete) {
+                                           ProgressCallback onProgress, CompleteCallback onComplete,
+                                           ErrorCallback onError) {
   TilePreparer preparer(level->noteData, level->playbackData, minTickPerTile, maxTickPerTile);
   while (!preparer.Run(engine().clock(), TILE_PREPARATION_SLICE)) {
     if (onProgress) onProgress(preparer.Progress());
@@ -101,6 +101,12 @@ Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level
   SongTileData record;
   record.songDataModel = level->songData;
   record.titledata = preparer.TakeTiles();
+  if (record.titledata.size() == 0) {
+    // A run needs at least one tile; nothing is cached, so a fixed song is prepared afresh.
+    tilePreparation_ = {};
+    if (onError) onError("no note of the song is long enough for a tile");
+    co_return;
+  }
   SaveBinarySongDataSystem::SaveTileData(record, level->songData->storeID);
   listTilesData = std::move(record.titledata);
   co_await NextFrame();
@@ -450,8 +456,10 @@ void KeystrideGamePlay::Update() {
   if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
 }
 
-// Whatever the state was, a return from the background passes to Continue.
+// A return from the background passes to Continue, except after a game over: then the run
+// stays over, and the continue offer decides whether it goes on.
 void KeystrideGamePlay::OnApplicationPause(bool paused) {
+  if (CurrentState == GameState::GameOver) return;
   if (paused) {
     PauseGame();
   } else {

@@ -127,7 +127,8 @@ class KeystrideGamePlay : public Behaviour {
   // version matches, else by a preparation task that spreads the work over frames and stores
   // the result in the cache. `onProgress` gets the share done at each pause; `onComplete` is
   // called once the list is ready. Without a level, or with a song whose `tickPerTile` is not
-  // positive, nothing is prepared, the list is left empty and `onError` gets the reason.
+  // positive, nothing is prepared, the list is left empty and `onError` gets the reason; a song
+  // none of whose notes makes a tile reports to `onError` when its preparation ends.
   void PrepareTileData(ProgressCallback onProgress, CompleteCallback onComplete,
                        ErrorCallback onError);
   // Installs tiles made elsewhere (the song's ready-made tile resource) when the record is
@@ -204,7 +205,8 @@ class KeystrideGamePlay : public Behaviour {
   // startingPriceToContinue to the power of the continues bought so far plus one.
   int32_t GetPriceForContinuePlaying() const;
   // After a paid continue (afterPausing false: counted, speed dropped) or a return from the
-  // background: Continue after CONTINUE_WAIT, and the board's next touch resumes play.
+  // background: Continue after CONTINUE_WAIT, and the board's next touch resumes play. The
+  // background leaves a run that is over as it is.
   void ContinueGame(bool afterPausing);
   GameState CurrentGameStage() const { return CurrentState; }
   // The run is in play: the board scrolls and held tiles fill.
@@ -225,7 +227,7 @@ class KeystrideGamePlay : public Behaviour {
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();
   Task RunTilePreparation(std::shared_ptr<LevelDataModel> level, ProgressCallback onProgress,
-                          CompleteCallback onComplete);
+                          CompleteCallback onComplete, ErrorCallback onError);
 
   const GameConfigModel& Config() const;
   float PlaceAfter(const PlacedTile& prev, const TileData& tile, int32_t& column);

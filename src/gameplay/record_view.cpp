@@ -2,10 +2,34 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/render/canvas_group.h"
+#include "platform/render/font_library.h"
+#include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/ui_builder.h"
 
 namespace keystride {
+
+RecordView& RecordView::Build(Transform& parent, std::string name, Vector2 position,
+                              const char* glyph, Color off, Color lit, float iconSize, float step) {
+  auto font = parent.gameObject().engine().Service<FontLibrary>().Load("Fonts/fontLatin");
+  GameObject& row = UIBuilder::Node(parent, std::move(name), position, {3 * step, step});
+  RecordView& view = row.AddComponent<RecordView>();
+  view._canvasGroup = &row.AddComponent<CanvasGroup>();
+  for (int i = 0; i < 3; ++i) {
+    const Vector2 at{step * static_cast<float>(i - 1), 0};
+    Label& dim =
+        UIBuilder::AddLabel(row.transform(), "Off", at, {step, step}, glyph, iconSize, off);
+    Label& on =
+        UIBuilder::AddLabel(dim.transform(), "On", {0, 0}, {step, step}, glyph, iconSize, lit);
+    dim.font = on.font = font;
+    view._recordItems.push_back(&on.gameObject());
+    on.gameObject().SetActive(false);
+  }
+  row.SetActive(false);
+  return view;
+}
 
 void RecordView::ShowNumRecord(int32_t num) {
   if (num > static_cast<int32_t>(_recordItems.size())) return;

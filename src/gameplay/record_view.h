@@ -1,19 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/core/vector.h"
 #include "platform/time/tween.h"
 
 namespace keystride {
 
 class CanvasGroup;
 class GameObject;
+class Transform;
 
 // A row of star or crown icons that fades in and out as a whole.
 class RecordView : public Component {
  public:
+  // A hidden row of three icons centred at `position`, `step` apart: each a dim glyph with its
+  // lit copy on top, in the Latin font that has the star and crown glyphs in every language.
+  static RecordView& Build(Transform& parent, std::string name, Vector2 position, const char* glyph,
+                           Color off, Color lit, float iconSize, float step);
+
   // Lights the first `num` icons and puts out the others; a `num` above the number of icons
   // changes nothing.
   void ShowNumRecord(int32_t num);

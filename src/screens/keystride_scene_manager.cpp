@@ -4,12 +4,13 @@
 #include "platform/core/game_object.h"
 #include "screens/achievement_list_scene_controller.h"
 #include "screens/ads_pop_up_controller.h"
-#include "screens/board_screen_controller.h"
 #include "screens/choose_language_pop_up.h"
+#include "screens/continue_pop_up_controller.h"
 #include "screens/daily_reward_pop_up.h"
 #include "screens/feedback_popup_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/lives_pop_up_controller.h"
+#include "screens/main_game_scene_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
 #include "screens/rating_pop_up_controller.h"
@@ -39,7 +40,8 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::MainMenu, &MainMenuController::Build);
   add(Scenes::HomeUI, &HomeSceneController::Build);
   add(Scenes::SongList, &SongListSceneController::Build);
-  add(Scenes::MainGame, &BoardScreenController::Build);
+  add(Scenes::MainGame, &MainGameSceneController::Build);
+  add(Scenes::ContinuePopup, &ContinuePopUpController::Build);
   add(Scenes::MessageBoxPopup, &MessageBoxController::Build);
   add(Scenes::SettingUI, &SettingSceneController::Build);
   add(Scenes::RatePopUp, &RatingPopUpController::Build);

@@ -15,6 +15,7 @@
 namespace keystride {
 
 class MainMenuController;
+struct LevelDataModel;
 
 // The one way the game opens and closes its screens and popups, over the scene and popup
 // manager: it keeps the current and previous screen, plays the leave animations of animated
@@ -53,6 +54,9 @@ class SceneManager : public SingleInstance<SceneManager, Behaviour> {
   Event<Scenes> onSceneChange;
   std::string LastOpenSceneName;
   std::map<std::string, MainMenuState> menuStateByScene;
+  // A level to play once the game has started, in place of the home screen: a song file given
+  // on the command line.
+  std::shared_ptr<LevelDataModel> songAtStart;
 
  private:
   // Whether a factory builds the scene; logs the skip when none does.

@@ -1,8 +1,11 @@
 #include "screens/splash_screen_controller.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/game_manager.h"
+#include "core/session_data_model.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
@@ -128,6 +131,13 @@ void SplashScreenController::HideMessage() {
 void SplashScreenController::EnterGame() {
   SceneManager& scenes = SceneManager::Instance();
   scenes.LoadMenu();
+  if (auto level = std::exchange(scenes.songAtStart, nullptr)) {
+    GameManager& game = GameManager::Instance();
+    if (!game.SessionData()) game.SetSessionData(std::make_shared<SessionDataModel>());
+    game.SessionData()->currentLevel = std::move(level);
+    scenes.OpenScene(Scenes::MainGame, {}, false);
+    return;
+  }
   scenes.OpenScene(Scenes::HomeUI, {}, false);
 }
 

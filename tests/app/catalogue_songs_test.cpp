@@ -131,7 +131,7 @@ TEST_P(CatalogueSongTest, ExtractsPreparesAndIsPlayedToThreeStars) {
   }
   // Three stars come at the end of the song; a little more shows the repeat plays too.
   auto& bot = engine.SetService<BoardBot>(
-      std::make_unique<BoardBot>(engine, *board, BoardBot::Plan{}, seconds * 1.25 + 5));
+      std::make_unique<BoardBot>(engine, board, BoardBot::Plan{}, seconds * 1.25 + 5));
   for (int frame = 0; frame < 60 * 600 && !bot.finished(); ++frame) world.Step();
   ASSERT_TRUE(bot.finished());
   EXPECT_EQ(board->gameOvers(), 0);

@@ -85,25 +85,45 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
   const auto script = dir_.path() / "script.txt";
   const auto shot = dir_.path() / "board.png";
-  // The second bot comes after the first run's game over and plays the next run.
-  ASSERT_TRUE(Storage::WriteFileAtomic(
-      script, "dump\nbot miss-at:5\ndump\nbot miss-at:3\nscreenshot " + shot.string() + "\n"));
+  // A failed run is continued for diamonds and played on; the second failure is finished.
+  ASSERT_TRUE(Storage::WriteFileAtomic(script,
+                                       "wait 4\ndump\nbot miss-at:5\nwait 1\ndump\n"
+                                       "tap Continue\nwait 1\nbot miss-at:9\nwait 1\n"
+                                       "screenshot " +
+                                           shot.string() +
+                                           "\ndump\ntap Finish\nwait 1\ndump\nback\n"
+                                           "wait 1\ndump\n"));
 
   const ToolResult result =
       Game({"--midi", song.string(), "--tick-per-tile", "480", "--ui-script", script.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<Json> lines = JsonLines(result.out);
-  ASSERT_EQ(lines.size(), 4u) << result.out;
-  EXPECT_EQ(lines[0]["screen"], "Board");
+  ASSERT_EQ(lines.size(), 7u) << result.out;
+  EXPECT_EQ(lines[0]["screen"], "MainGame");
   EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Listen"});
   EXPECT_EQ(lines[1]["state"], "GameOver");
   EXPECT_EQ(lines[1]["tilesConsumed"], 5);
-  EXPECT_EQ(lines[2]["screen"], "Board");
+  EXPECT_EQ(lines[2]["popups"], Json::array({"ContinuePopup"}));
+  EXPECT_EQ(NamesOfButtons(lines[2]), (std::vector<std::string>{"Continue", "Finish"}));
   EXPECT_GT(lines[2]["time"].get<int64_t>(), kNow);  // the wall clock ran with the frames
+  // The continue waits for a touch of the next tile, and the run goes on from where it was.
   EXPECT_EQ(lines[3]["state"], "GameOver");
-  EXPECT_EQ(lines[3]["tilesConsumed"], 3);
+  EXPECT_EQ(lines[3]["tilesConsumed"], 9);
   EXPECT_EQ(lines[3]["gameOvers"], 2);
   EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_EQ(lines[4]["popups"], Json::array({"ContinuePopup"}));
+  EXPECT_EQ(lines[5]["popups"], Json::array());
+  // Finishing asks for the result screen.
+  const auto log = Storage::ReadFile(data_ / "keystride.log");
+  ASSERT_TRUE(log);
+  const std::string text(log->begin(), log->end());
+  EXPECT_TRUE(lines[5]["screen"] == "ResultUI" ||
+              text.find("The scene ResultUI is not part of this game yet") != std::string::npos);
+  // The continue cost its price of 2 of the new player's 20 diamonds, and the song one of 20
+  // lives.
+  EXPECT_EQ(lines[6]["screen"], "HomeUI");
+  EXPECT_EQ(lines[6]["menu"]["diamonds"], "18");
+  EXPECT_EQ(lines[6]["menu"]["lives"], "19");
 }
 
 TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife) {

@@ -115,6 +115,7 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
     const Font& font = game.referenceFontAtlas()->Resolve();
     for (size_t i = 1; i < rows.size(); ++i) {
       for (char32_t point : CodePoints(rows[i][column])) {
+        if (point == U'\n') continue;  // a line break draws nothing
         EXPECT_TRUE(font.HasGlyph(point))
             << language << " " << rows[i][0] << " " << Hex(point) << " in " << font.path();
       }
@@ -141,7 +142,12 @@ TEST(ShippedDataTest, LocalizationHasEveryLanguageForEveryKeyItNeeds) {
       "maingame_listen",
       "maingame_start",
       "maingame_stop",
-      "maingame_replay",
+      "maingame_retry",
+      "pu_continue_btn_continue",
+      "pu_continue_btn_finish",
+      "pu_continue_encourage",
+      "pu_continue_encourage_best",
+      "pu_continue_supportive",
       "maingame_courage_perfect",
       "maingame_courage_great",
       "maingame_courage_nice",

@@ -101,9 +101,8 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   world.StepSeconds(2);
   ASSERT_EQ(scene->gameOvers(), 1);
 
-  Stroke(Key::Space);  // starts the song again
-  EXPECT_EQ(run().CurrentState, GameState::Initialized);
-  EXPECT_EQ(run().numTileConsumed, 0);
+  Stroke(Key::Space);  // what follows a game over is up to whoever holds the board
+  EXPECT_EQ(run().CurrentState, GameState::GameOver);
 }
 
 // The tile just played still reaches into the row above with its touch area, the more so the
@@ -128,23 +127,6 @@ TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) 
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
-
-TEST(BoardSceneLevelTest, ALevelThatCannotBePlayedIsAnErrorAndNoScene) {
-  testing::TestWorld world;
-  auto noSong = std::make_shared<LevelDataModel>();
-  auto noTileLength = std::make_shared<LevelDataModel>();
-  noTileLength->songData = std::make_shared<SongDataModel>();
-  noTileLength->songData->tickPerTile = 480;
-  SongTileData readyMade;
-  readyMade.songDataModel = std::make_shared<SongDataModel>();  // its tickPerTile is 0
-  readyMade.titledata.emplace_back();
-  for (auto [level, tiles] : {std::pair{noSong, std::optional<SongTileData>()},
-                              std::pair{noTileLength, std::optional<SongTileData>(readyMade)}}) {
-    std::string error;
-    EXPECT_EQ(BoardScene::Install(world.engine(), level, error, tiles), nullptr);
-    EXPECT_FALSE(error.empty());
-  }
-}
 
 TEST(BoardSceneFileTest, TheTilesOfAFileAreCachedForItsContentAndTileLength) {
   testing::TestWorld world;

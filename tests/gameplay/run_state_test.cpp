@@ -53,21 +53,21 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
   EXPECT_EQ(run->CurrentState, GameState::GameOver);
 }
 
-TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueWhateverTheStateWas) {
+TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOver) {
   for (GameState before : {GameState::Initialized, GameState::Playing, GameState::GameOver}) {
     SCOPED_TRACE(static_cast<int>(before));
     NewGame(Song(9));
     run->CurrentState = before;
+    const bool over = before == GameState::GameOver;
     world.engine().SetApplicationPaused(true);
-    EXPECT_EQ(run->CurrentState, GameState::Paused);
+    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
     world.engine().SetApplicationPaused(false);
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, GameState::Paused);
+    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
     world.StepSeconds(0.1);
-    EXPECT_EQ(run->CurrentState, GameState::Continue);
+    // After a game over only the continue offer may let the run go on.
+    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Continue);
     EXPECT_EQ(run->numContinue, 0);  // a resume is not a paid continue
-    run->StartGame();
-    EXPECT_EQ(run->CurrentState, GameState::Playing);
   }
 }
 

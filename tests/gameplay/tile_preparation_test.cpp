@@ -73,13 +73,16 @@ std::vector<TileType> SubTypes(const TileList& tiles) {
 
 class TilePreparationTest : public ::testing::Test {
  protected:
-  // Hands the level over, prepares its tiles and waits for completion.
-  const TileList& Prepare(std::shared_ptr<LevelDataModel> level) {
+  // Hands the level over, prepares its tiles and waits for completion, or for the failure of
+  // a song that makes no tile.
+  const TileList& Prepare(std::shared_ptr<LevelDataModel> level, bool tiles = true) {
     gamePlay.SetLevelData(std::move(level));
     bool done = false;
+    std::string failure;
     gamePlay.PrepareTileData(
-        nullptr, [&] { done = true; }, [](const std::string& error) { ADD_FAILURE() << error; });
-    EXPECT_TRUE(world.StepUntil([&] { return done; }, 2));
+        nullptr, [&] { done = true; }, [&](const std::string& error) { failure = error; });
+    EXPECT_TRUE(world.StepUntil([&] { return done || !failure.empty(); }, 2));
+    EXPECT_EQ(done, tiles) << failure;
     return gamePlay.listTilesData;
   }
 
@@ -101,7 +104,7 @@ TEST_F(TilePreparationTest, NoteLengthDecidesBetweenNoTileNormalAndLong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.note.durationInTick) + " ticks at " +
                  std::to_string(c.note.tickAppear));
-    const auto& tiles = Prepare(MakeLevel({c.note}));
+    const auto& tiles = Prepare(MakeLevel({c.note}), c.type.has_value());
     EXPECT_EQ(gamePlay.minTickPerTile, 420);
     EXPECT_EQ(gamePlay.maxTickPerTile, 540);
     ASSERT_EQ(tiles.size(), c.type ? 1u : 0u);
@@ -229,13 +232,14 @@ TEST_F(TilePreparationTest, NotesAtTheEndOfTheTickRangeMakeTilesThatEndThere) {
 }
 
 TEST_F(TilePreparationTest, CompletionComesAFrameAfterTheListIsReady) {
-  gamePlay.SetLevelData(MakeLevel({}));
+  gamePlay.SetLevelData(MakeLevel({Note(0, 480)}));
   gamePlay.listTilesData.emplace_back();  // tiles of a song prepared before
+  gamePlay.listTilesData.emplace_back();
   int completions = 0;
   int reports = 0;
   gamePlay.PrepareTileData([&](float) { ++reports; }, [&] { ++completions; }, nullptr);
   const std::string storeID = gamePlay.currentLevelData->songData->storeID;
-  EXPECT_TRUE(gamePlay.listTilesData.empty());
+  EXPECT_EQ(gamePlay.listTilesData.size(), 1u);  // the song's own list
   EXPECT_EQ(completions, 0);
   world.Step();
   EXPECT_EQ(completions, 1);

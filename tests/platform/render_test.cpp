@@ -365,5 +365,35 @@ TEST_P(RoundShapeTest, OutlinedTextReadsOnItsOwnColour) {
 INSTANTIATE_TEST_SUITE_P(Renderers, RoundShapeTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Sdl" : "Null"; });
 
+TEST_F(RenderTest, ColourTagsDrawTheirRunInTheirColourAndARadialImageFillsClockwise) {
+  renderer.Resize(108, 192);
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Label& rich = Make("rich", {0, 500}, {1080, 400}, &ui.transform())
+                    .AddComponent<Label>("<color=#FF0000>MMM</color>MMM", 200);
+  rich.color = kGreen;
+  Image& pie = Make("pie", {0, -500}, {600, 600}, &ui.transform())
+                   .AddComponent<Image>(Sprite::Solid(), kWhite);
+  pie.fillMethod = FillMethod::Radial;
+  pie.fillAmount = 0.25f;
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  // The label takes pixel rows 26 to 66: red, then green, side by side.
+  int redRight = -1, greenLeft = 108;
+  for (int y = 26; y < 66; ++y) {
+    for (int x = 0; x < 108; ++x) {
+      if (Near(shot->PixelAt(x, y), kRed)) redRight = std::max(redRight, x);
+      if (Near(shot->PixelAt(x, y), kGreen)) greenLeft = std::min(greenLeft, x);
+    }
+  }
+  EXPECT_GE(redRight, 0);
+  EXPECT_LT(redRight, greenLeft);
+  // The quarter from the top clockwise: the top-right quadrant of the disc centred at (54, 146).
+  EXPECT_TRUE(Near(shot->PixelAt(64, 136), kWhite));
+  for (auto [x, y] : {std::pair{44, 136}, {44, 156}, {64, 156}}) {
+    EXPECT_FALSE(Near(shot->PixelAt(x, y), kWhite)) << x << ", " << y;
+  }
+}
+
 }  // namespace
 }  // namespace keystride

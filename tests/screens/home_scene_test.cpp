@@ -7,9 +7,9 @@
 #include "gameplay/keystride_game_play.h"
 #include "platform/io/localization.h"
 #include "platform/ui/scroll_list.h"
-#include "screens/board_screen_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/last_play_item.h"
+#include "screens/main_game_scene_controller.h"
 #include "screens/song_item_view.h"
 #include "screens/song_list_view.h"
 #include "screens_fixture.h"
@@ -45,8 +45,10 @@ class HomeSceneTest : public testing::ScreensTest {
   }
   // The board of the game screen once a song plays on it, else null.
   BoardScene* PlayingBoard() {
-    auto* screen = dynamic_cast<BoardScreenController*>(manager().topScreen());
-    return screen && OnScreen("MainGame") ? screen->board() : nullptr;
+    auto* screen = dynamic_cast<MainGameSceneController*>(manager().topScreen());
+    const bool playing = screen && OnScreen("MainGame") &&
+                         screen->currentState() == UIState::TransitioningToGamePlay;
+    return playing ? screen->board() : nullptr;
   }
   std::string Missing() { return engine().Service<Localization>().Get("deficientstarunlocksongs"); }
 };
@@ -157,7 +159,7 @@ TEST_F(HomeSceneTest, ASongThatCannotBeFetchedSaysSoAndLeadsBackHome) {
   const int lives = profile().CurrentLife();
   Tap("Lost");
   ASSERT_TRUE(world().StepUntil([&] { return Find("Back") != nullptr; }, 120));
-  EXPECT_EQ(Find("Status")->GetComponent<Label>()->key, "er_download_song_failed");
+  EXPECT_EQ(Find("Message")->GetComponent<Label>()->key, "er_download_song_failed");
   EXPECT_EQ(profile().CurrentLife(), lives);
   Tap("Back");
   EXPECT_TRUE(OnScreen("HomeUI"));

@@ -89,4 +89,10 @@ int Font::TextWidth(std::string_view text, int pixelSize) const {
   return width;
 }
 
+int Font::LineHeight(int pixelSize) const {
+  if (pixelSize <= 0) return 0;
+  auto* font = static_cast<TTF_Font*>(Open(pixelSize));
+  return font ? TTF_FontLineSkip(font) : 0;
+}
+
 }  // namespace keystride

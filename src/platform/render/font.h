@@ -40,6 +40,8 @@ class Font {
   // The advance of one line of text in pixels, as `Render` would lay it out; 0 when the font
   // cannot be opened.
   int TextWidth(std::string_view text, int pixelSize) const;
+  // The distance from one line to the next in pixels; 0 when the font cannot be opened.
+  int LineHeight(int pixelSize) const;
 
  private:
   struct Sizes;

@@ -12,7 +12,8 @@ namespace keystride {
 class Font;
 
 // A text in its rect. Sizes are in the units of the label's space. With a localisation `key`
-// the label shows that key's text in the current language instead of `text`.
+// the label shows that key's text in the current language instead of `text`. Colour tags
+// ("<color=#FF6347>…</color>", see RichText) draw their stretch in that colour.
 class Label : public Graphic {
  public:
   Label() { raycastTarget = false; }
@@ -44,6 +45,8 @@ class Label : public Graphic {
 
  private:
   int PixelSize(float pixelsPerUnit) const;
+  void PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
+                 TextStyle style) const;
 };
 
 }  // namespace keystride

@@ -188,6 +188,28 @@ void Painter::FillRounded(const Rect& px, float radius, Color color) {
   SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
 }
 
+void Painter::FillPie(const Rect& px, float fraction, Color color) {
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  if (fraction <= 0 || color.a <= 0) return;
+  // A fan of thin triangles from the centre, about one per 3 degrees of the arc.
+  constexpr float kTurn = 6.28318530718f;
+  const int steps = std::max(1, static_cast<int>(std::ceil(fraction * 120)));
+  const SDL_FPoint centre{px.x + px.width / 2, px.y + px.height / 2};
+  const float rx = px.width / 2, ry = px.height / 2;
+  const SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(static_cast<size_t>(steps) * 3);
+  auto rim = [&](int step) {
+    const float angle = kTurn * fraction * static_cast<float>(step) / static_cast<float>(steps);
+    return SDL_FPoint{centre.x + rx * std::sin(angle), centre.y - ry * std::cos(angle)};
+  };
+  for (int i = 0; i < steps; ++i) {
+    for (SDL_FPoint point : {centre, rim(i), rim(i + 1)}) vertices.push_back({point, c, {0, 0}});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                     nullptr, 0);
+}
+
 void Painter::DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint) {
   if (tint.a <= 0) return;
   Cached& entry = pictures_[texture.id()];

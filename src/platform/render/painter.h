@@ -59,6 +59,8 @@ class Painter {
   void FillRounded(const Rect& px, float radius, Color color);
   // The shape fills the rectangle (an ellipse when it is not square).
   void FillRound(const Rect& px, RoundShape shape, Color color);
+  // The share `fraction` (0 to 1) of the disc inscribed in the rect, clockwise from the top.
+  void FillPie(const Rect& px, float fraction, Color color);
   // `source` is the part of the picture in fractions of its size, from its top-left corner.
   void DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint);
   void DrawText(const Font& font, std::string_view text, const TextStyle& style, const Rect& px,

@@ -14,6 +14,7 @@ void Image::Paint(Painter& painter, const PaintState& state) {
   if (fill <= 0) return;
   const Rect px = state.ToPixels(rect().WorldRect());
   const Color c = PaintColor(state);
+  if (fillMethod == FillMethod::Radial) return painter.FillPie(px, fill, c);
   if (fill < 1) {
     Rect part = px;
     if (fillMethod == FillMethod::Horizontal) {

@@ -5,10 +5,11 @@
 
 namespace keystride {
 
-enum class FillMethod { Horizontal, Vertical };
+enum class FillMethod { Horizontal, Vertical, Radial };
 
 // A sprite filling its rect. With `fillAmount` below 1 only that part shows, from the left
-// (Horizontal) or from the bottom (Vertical).
+// (Horizontal) or from the bottom (Vertical). A Radial image is the disc inscribed in its rect,
+// of which the share `fillAmount` shows clockwise from the top, whatever its sprite.
 class Image : public Graphic {
  public:
   Image() = default;

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "core/game_manager.h"
+#include "core/high_score_manager.h"
+#include "core/session_data_model.h"
+#include "gameplay/board_scene.h"
+#include "gameplay/counter.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/record_view.h"
+#include "platform/analytics/analytics_recorder.h"
+#include "platform/io/storage.h"
+#include "screens/continue_pop_up_controller.h"
+#include "screens/countdown_view.h"
+#include "screens/main_game_scene_controller.h"
+#include "screens_fixture.h"
+#include "support/midi_writer.h"
+
+namespace keystride {
+namespace {
+
+using testing::MidiTrackWriter;
+using testing::MidiWriter;
+
+// Stands in for the result screen: keeps what it was given.
+class ResultStub : public SceneController {
+ public:
+  void OnDataSet(const std::any& data) override {
+    const auto* game = std::any_cast<MainGameSceneController*>(&data);
+    *given = game ? *game : nullptr;
+  }
+  MainGameSceneController** given = nullptr;
+};
+
+class MainGameSceneTest : public testing::ScreensTest {
+ protected:
+  // The game up to the first run of the song on the board, its start tile waiting.
+  void PlaySong(const std::string& name = "Ode to Joy") {
+    OpenWorld();
+    recorder_ = &engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
+    manager().RegisterScene("ResultUI", [this](GameObject& root) -> SceneController& {
+      auto& stub = root.AddComponent<ResultStub>();
+      stub.given = &resultData_;
+      return stub;
+    });
+    ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
+    world().Step(2);
+    Tap(name);
+    ASSERT_TRUE(world().StepUntil([&] { return Playing(); }, 300));
+  }
+  bool Playing() {
+    MainGameSceneController* game = Game();
+    return game && OnScreen("MainGame") && game->currentState() == UIState::TransitioningToGamePlay;
+  }
+  MainGameSceneController* Game() {
+    SceneController* top = manager().topScreen();
+    return top && top->sceneName() == "MainGame" ? static_cast<MainGameSceneController*>(top)
+                                                 : nullptr;
+  }
+  KeystrideGamePlay& Run() { return *Game()->GameLogic(); }
+  // The run fails, as at the end of a game-over sequence; the offer, if any, is open after.
+  void Fail() {
+    Run().StartGame();
+    Run().ChangeStatusToGameOver();
+    Run().ProcessGameOverEvent();
+    world().StepSeconds(0.5);
+  }
+  ContinuePopUpController* Popup() {
+    return dynamic_cast<ContinuePopUpController*>(manager().topPopup());
+  }
+  int Logged(const std::string& name, const std::string& value) {
+    return static_cast<int>(std::count_if(
+        recorder_->events.begin(), recorder_->events.end(), [&](const AnalyticsEvent& event) {
+          if (event.name != name) return false;
+          for (const auto& [key, text] : event.parameters) {
+            if (const auto* shown = std::get_if<std::string>(&text); shown && *shown == value) {
+              return true;
+            }
+          }
+          return false;
+        }));
+  }
+
+  AnalyticsRecorder* recorder_ = nullptr;
+  MainGameSceneController* resultData_ = nullptr;
+};
+
+TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
+  PlaySong();
+  EXPECT_EQ(Logged("Start Level", "Ode to Joy"), 1);
+  world().StepSeconds(1);  // the start tile loads
+  input_->StrokeKey(Key::Space);
+  world().Step(2);
+  EXPECT_EQ(Run().CurrentState, GameState::Playing);
+  EXPECT_EQ(Logged("Song start", "Ode to Joy"), 1);
+
+  Fail();
+  ASSERT_TRUE(Popup());
+  EXPECT_EQ(Popup()->_txtPriceToContinue->text, "x2");
+  EXPECT_FALSE(Game()->board()->board().CanTouch);
+  ASSERT_EQ(profile().CurrentDiamond(), 20);
+  Tap("Continue");
+  world().StepSeconds(0.6);
+  EXPECT_EQ(TopPopup(), "");
+  EXPECT_EQ(profile().CurrentDiamond(), 18);
+  EXPECT_EQ(Logged("Click", "Continue Game"), 1);
+  EXPECT_TRUE(Game()->board()->board().CanTouch);
+  EXPECT_EQ(Run().CurrentState, GameState::Continue);
+  EXPECT_EQ(Run().numContinue, 1);
+
+  Fail();
+  ASSERT_TRUE(Popup());
+  EXPECT_EQ(Popup()->_txtPriceToContinue->text, "x4");  // the price of the second continue
+}
+
+TEST_F(MainGameSceneTest, WithTooFewDiamondsTheCountdownStopsAndTheOfferStaysOpen) {
+  PlaySong();
+  profile().SetCurrentDiamond(1);
+  Fail();
+  Tap("Continue");
+  EXPECT_EQ(profile().CurrentDiamond(), 1);
+  EXPECT_FALSE(Popup()->_countdown->IsCounting());
+  world().StepSeconds(10);  // the countdown would have finished by now
+  EXPECT_EQ(TopPopup(), "ContinuePopup");
+  EXPECT_EQ(Run().numContinue, 0);
+}
+
+TEST_F(MainGameSceneTest, TheCountdownFinishAndTheBackKeyAllOpenTheResultScreenWithTheGame) {
+  for (const std::string way : {"countdown", "finish", "back"}) {
+    SCOPED_TRACE(way);
+    PlaySong();
+    Fail();
+    ASSERT_TRUE(Popup());
+    if (way == "countdown") {
+      world().StepSeconds(7);  // 7.5 s after the offer opened
+      ASSERT_TRUE(Popup());
+      EXPECT_EQ(Popup()->_countdown->_txtCountdown->text, "1");
+      world().StepSeconds(0.6);
+    } else if (way == "finish") {
+      Tap("Finish");
+    } else {
+      Back();
+    }
+    world().StepSeconds(0.5);
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_EQ(scenes().CurrentScene, Scenes::ResultUI);
+    EXPECT_TRUE(OnScreen("ResultUI"));
+    EXPECT_NE(resultData_, nullptr);
+    EXPECT_EQ(Logged("Click", "Finish Game"), 1);
+    EXPECT_EQ(profile().CurrentDiamond(), 20);
+    world_.reset();
+    resultData_ = nullptr;
+  }
+}
+
+TEST_F(MainGameSceneTest, ARunThatMayNotContinueGoesStraightToTheResultScreen) {
+  for (const bool listened : {true, false}) {
+    SCOPED_TRACE(listened ? "listen mode" : "no continue left");
+    PlaySong();
+    if (listened) {
+      Tap("Listen");
+      EXPECT_EQ(Run().CurrentState, GameState::AutoPlay);
+      EXPECT_EQ(Logged("Click", "Auto Play"), 1);
+      Run().StopAutoPlay();
+      world().StepSeconds(0.5);
+    } else {
+      Run().numContinue = GameManager::Instance().GameConfigs()->maxContinuePerGame;
+      Fail();
+    }
+    EXPECT_EQ(TopPopup(), "");
+    EXPECT_EQ(scenes().CurrentScene, Scenes::ResultUI);
+    world_.reset();
+  }
+}
+
+TEST_F(MainGameSceneTest, TheSongAlreadyLoadedPlaysAgainAtOnceForALife) {
+  PlaySong();
+  Fail();
+  Tap("Finish");
+  world().StepSeconds(0.5);
+  ASSERT_TRUE(OnScreen("ResultUI"));
+  // The song's file goes: a second load would fail.
+  std::filesystem::remove(content_.path() / "songs" / "ode_to_joy.mid");
+  const int lives = profile().CurrentLife();
+  scenes().OpenScene(Scenes::MainGame, std::string("replay"));
+  ASSERT_TRUE(world().StepUntil([&] { return Playing(); }, 30));
+  EXPECT_EQ(profile().CurrentLife(), lives - 1);
+  EXPECT_EQ(Run().CurrentState, GameState::Initialized);
+  EXPECT_TRUE(Game()->command().empty());
+  EXPECT_EQ(Logged("Start Level", "Ode to Joy"), 2);
+}
+
+TEST_F(MainGameSceneTest, BackgroundAfterAGameOverLeavesTheRunToTheOffer) {
+  PlaySong();
+  Fail();
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  world().StepSeconds(1);
+  EXPECT_EQ(Run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(TopPopup(), "ContinuePopup");
+}
+
+// Songs that cannot be played: the loading page says so and offers the way back or another try.
+TEST_F(MainGameSceneTest, ASongThatMakesNoRunShowsTheParseErrorWithBackAndRetry) {
+  MidiWriter shortNotes(480);
+  for (int track = 0; track < 2; ++track) {
+    MidiTrackWriter& notes = shortNotes.AddTrack();
+    for (uint32_t i = 0; i < 8; ++i) notes.NoteOn(i * 480, 60, 90).NoteOff(i * 480 + 100, 60);
+  }
+  const auto songs = content_.path() / "songs";
+  ASSERT_TRUE(Storage::WriteFileAtomic(songs / "short.mid", shortNotes.Build()));
+  ASSERT_TRUE(Storage::WriteFileAtomic(songs / "text.mid", std::string_view("no song file")));
+  for (const std::string file : {"text.mid", "short.mid", ""}) {
+    SCOPED_TRACE(file.empty() ? "no song record" : file);
+    UseCatalogue({{"Broken"}}, "file://" + (songs / file).string());
+    OpenWorld();
+    ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
+    world().Step(2);
+    const int lives = profile().CurrentLife();
+    if (file.empty()) {
+      GameManager::Instance().SessionData()->currentLevel = std::make_shared<LevelDataModel>();
+      scenes().OpenScene(Scenes::MainGame);
+    } else {
+      Tap("Broken");
+    }
+    ASSERT_TRUE(world().StepUntil(
+        [&] { return Game() && Game()->currentState() == UIState::ParseError; }, 300));
+    EXPECT_EQ(Find("Message")->GetComponent<Label>()->key, "er_parse_song_failed");
+    EXPECT_TRUE(Find("Back") && Find("Retry"));
+    EXPECT_FALSE(Find("Progress"));
+    EXPECT_EQ(profile().CurrentLife(), lives);
+    Tap("Back");
+    world().Step(5);
+    EXPECT_TRUE(OnScreen("HomeUI"));
+    world_.reset();
+  }
+}
+
+TEST_F(MainGameSceneTest, RetryLoadsTheSongAgain) {
+  const auto song = content_.path() / "songs" / "later.mid";
+  UseCatalogue({{"Later"}}, "file://" + song.string());
+  OpenWorld();
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
+  world().Step(2);
+  Tap("Later");
+  ASSERT_TRUE(world().StepUntil(
+      [&] { return Game() && Game()->currentState() == UIState::DownloadError; }, 300));
+  EXPECT_EQ(Find("Message")->GetComponent<Label>()->key, "er_download_song_failed");
+  EXPECT_FALSE(Find("Progress"));
+  std::filesystem::copy_file(content_.path() / "songs" / "ode_to_joy.mid", song);
+  Tap("Retry");
+  EXPECT_TRUE(world().StepUntil([&] { return Playing(); }, 300));
+}
+
+// What the offer says, by how the run compares with the best score and the next record.
+TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
+  struct Case {
+    const char* name;
+    int score, best, stars, next;
+    const char* encourage;    // the encourage message, else none
+    const char* supportive;   // the supportive message, else none
+    int starsLit, crownsLit;  // -1: the view is hidden
+  };
+  const Case cases[] = {
+      {"equals the best", 50, 50, 1, 5,
+       "New Highscore: <color=#FF6347>50</color>\nRaise the bar higher?", nullptr, -1, -1},
+      {"best closer than the record", 40, 50, 1, 20,
+       "Only <color=#FF6347>10</color> to reach highscore\nContinue?", nullptr, -1, -1},
+      {"two stars", 10, 100, 2, 5, nullptr, "Only <color=#FF6347>5</color> tiles more for", 3, -1},
+      {"three stars", 10, 100, 3, 5, nullptr, "Only <color=#FF6347>5</color> tiles more for", -1,
+       1},
+      {"every record", 10, 100, 6, 0, nullptr, nullptr, -1, -1},
+  };
+  PlaySong();
+  const std::string storeID =
+      GameManager::Instance().SessionData()->currentLevel->songData->storeID;
+  int best = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counter::Clear();
+    Counter::Count(Counter::KeyScore, c.score);
+    Counter::Count(Counter::KeyStar, c.stars);
+    if (c.best > best)
+      HighScoreManager::Instance().UpdateHighScore(storeID, best = c.best, ScoreType::Score);
+    Run().starRecords[c.stars] = Run().numTileConsumed + c.next;
+    scenes().OpenPopup(Scenes::ContinuePopup, Game());
+    world().Step();
+    ContinuePopUpController& popup = *Popup();
+    auto shown = [](const Label* label) {
+      return label->gameObject().activeSelf() ? label->text : std::string("(hidden)");
+    };
+    EXPECT_EQ(shown(popup._txtEncourageMessage), c.encourage ? c.encourage : "(hidden)");
+    EXPECT_EQ(shown(popup._txtSupportiveMessage), c.supportive ? c.supportive : "(hidden)");
+    auto lit = [](const RecordView* view) {
+      if (!view->IsShown()) return -1;
+      return static_cast<int>(std::count_if(view->_recordItems.begin(), view->_recordItems.end(),
+                                            [](GameObject* item) { return item->activeSelf(); }));
+    };
+    EXPECT_EQ(lit(popup._starView), c.starsLit);
+    EXPECT_EQ(lit(popup._crownView), c.crownsLit);
+    popup._countdown->StopCountdown();
+    manager().Close(true);
+    world().Step();
+  }
+}
+
+}  // namespace
+}  // namespace keystride
