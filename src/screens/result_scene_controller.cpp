@@ -356,9 +356,9 @@ void ResultSceneController::ReplayGame() {
   SceneManager::Instance().OpenScene(Scenes::MainGame, std::string("replay"), false);
 }
 
+// Closing would uncover the board of the run that just ended; back leads home as Menu does.
 void ResultSceneController::OnKeyBack() {
-  isNavigatingAway = true;
-  Close();
+  Menu();
 }
 
 bool ResultSceneController::IsBought(const std::string& storeID) {

@@ -113,12 +113,8 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_EQ(lines[4]["popups"], Json::array({"ContinuePopup"}));
   EXPECT_EQ(lines[5]["popups"], Json::array());
-  // Finishing asks for the result screen.
-  const auto log = Storage::ReadFile(data_ / "keystride.log");
-  ASSERT_TRUE(log);
-  const std::string text(log->begin(), log->end());
-  EXPECT_TRUE(lines[5]["screen"] == "ResultUI" ||
-              text.find("The scene ResultUI is not part of this game yet") != std::string::npos);
+  // Finishing opens the result screen, and the back key leads home from there.
+  EXPECT_EQ(lines[5]["screen"], "ResultUI");
   // The continue cost its price of 2 of the new player's 20 diamonds, and the song one of 20
   // lives.
   EXPECT_EQ(lines[6]["screen"], "HomeUI");

@@ -49,8 +49,7 @@ class MainGameSceneTest : public testing::ScreensTest {
       stub.given = &resultData_;
       return stub;
     });
-    ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-    world().Step(2);
+    EnterHome();
     Tap(name);
     ASSERT_TRUE(world().StepUntil([&] { return Playing(); }, 300));
   }
@@ -220,8 +219,7 @@ TEST_F(MainGameSceneTest, ASongThatMakesNoRunShowsTheParseErrorWithBackAndRetry)
     SCOPED_TRACE(file.empty() ? "no song record" : file);
     UseCatalogue({{"Broken"}}, "file://" + (songs / file).string());
     OpenWorld();
-    ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-    world().Step(2);
+    EnterHome();
     const int lives = profile().CurrentLife();
     if (file.empty()) {
       GameManager::Instance().SessionData()->currentLevel = std::make_shared<LevelDataModel>();
@@ -246,8 +244,7 @@ TEST_F(MainGameSceneTest, RetryLoadsTheSongAgain) {
   const auto song = content_.path() / "songs" / "later.mid";
   UseCatalogue({{"Later"}}, "file://" + song.string());
   OpenWorld();
-  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 1200));
-  world().Step(2);
+  EnterHome();
   Tap("Later");
   ASSERT_TRUE(world().StepUntil(
       [&] { return Game() && Game()->currentState() == UIState::DownloadError; }, 300));
