@@ -63,6 +63,7 @@ std::string MissingPartner(const AppOptions& options, const std::vector<std::str
     return false;
   };
   if (options.summary && options.bot.empty()) return "--summary goes with --bot";
+  if (given("--continue") && options.play.empty()) return "--continue goes with --play";
   if (given("--seconds") && options.bot.empty() && options.uiScript.empty()) {
     return "--seconds goes with --bot or --ui-script";
   }
@@ -100,6 +101,9 @@ std::string AppUsage() {
          "  --tick-per-tile N       ticks of one tile (default: a quarter note)\n"
          "  --speed-modifier F      speed factor of the song (default 1)\n"
          "  --max-bpm B             the song's top speed (default: twice its tempo)\n"
+         "  --play STOREID          play a catalogue song from launch to the result screen\n"
+         "  --continue never|always whether --play buys the continue it is offered (default "
+         "never)\n"
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
          "  --seconds S             the bot stops after S seconds of play (default 60)\n"
          "  --summary               print the bot's result as one JSON object\n"
@@ -152,10 +156,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.contentURL = *v;
-    } else if (arg == "--bot" || arg == "--ui-script") {
+    } else if (arg == "--bot" || arg == "--ui-script" || arg == "--play") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      (arg == "--bot" ? options.bot : options.uiScript) = *v;
+      (arg == "--bot" ? options.bot : arg == "--play" ? options.play : options.uiScript) = *v;
+    } else if (arg == "--continue") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (*v != "never" && *v != "always") {
+        error = "--continue takes never or always, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.continueAnswer = *v;
     } else if (arg == "--ads") {
       const std::string* v = value();
       if (!v) return std::nullopt;
@@ -185,8 +197,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       return std::nullopt;
     }
   }
-  if (!options.bot.empty() && (options.midi.empty() || !options.headless)) {
-    error = "--bot plays headless with --midi";
+  if (!options.play.empty() && !options.midi.empty()) {
+    error = "--play and --midi do not go together (one song at a time)";
+    return std::nullopt;
+  }
+  if (!options.play.empty() && options.bot.empty()) {
+    error = "--play needs --bot to play the song";
+    return std::nullopt;
+  }
+  if (!options.bot.empty() &&
+      ((options.midi.empty() && options.play.empty()) || !options.headless)) {
+    error = "--bot plays headless with --midi or --play";
     return std::nullopt;
   }
   if (!options.bot.empty() && !options.uiScript.empty()) {

@@ -26,6 +26,10 @@ struct AppOptions {
   int tickPerTile = 0;
   float speedModifier = 1;
   float maxBPM = 0;
+  // A catalogue song played from launch to the result screen by the bot; empty: none.
+  std::string play;
+  // Whether the bot of --play buys the continue it is offered: "never" or "always".
+  std::string continueAnswer = "never";
   // The headless bot: "perfect", "miss-at:K", "wrong-at:K" or "listen"; empty: none.
   std::string bot;
   double seconds = 60;  // of play, for the bot

@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "play_loop.h"
 #include "quit_signals.h"
 #include "run_control.h"
 #include "screens/keystride_scene_manager.h"
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
   } else {
     KeystrideSceneManager::Install(engine);
   }
+  PlayLoop* loop = nullptr;
+  if (!options->play.empty()) {
+    PlayLoop::Settings settings{options->play, *plan, options->seconds,
+                                options->continueAnswer == "always" ? PlayLoop::Continue::Always
+                                                                    : PlayLoop::Continue::Never,
+                                options->summary};
+    loop = &engine.SetService<PlayLoop>(
+        std::make_unique<PlayLoop>(engine, std::move(settings), std::cout, std::cerr));
+  }
   if (!options->showcase && !options->midi.empty()) {
     // The file's song is played on the game screen as soon as the game has started.
     std::string songError;
@@ -110,5 +120,6 @@ int main(int argc, char** argv) {
         engine, std::move(script), options->headless, options->seconds, std::cout));
   }
   engine.Run();
+  if (loop && loop->exitCode() != 0) return loop->exitCode();
   return control.exitCode();
 }

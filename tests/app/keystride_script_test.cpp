@@ -217,6 +217,72 @@ TEST_F(KeystrideScriptTest, TheFirstStartOffersTheDailyGiftAndClaimingItPaysInto
   EXPECT_EQ(Settings((data_ / "settings.json").string()).GetString("DailyReward"), "2026-01-01_0");
 }
 
+// A content author's whole loop: launch, the song's row, the board, the offer, the result.
+TEST_F(KeystrideScriptTest, PlayRunsACatalogueSongToTheResultAndASecondRunKeepsTheBest) {
+  const ToolResult first =
+      Game({"--play", "twinkle_twinkle", "--bot", "perfect", "--seconds", "30", "--summary"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<Json> runs = JsonLines(first.out);
+  ASSERT_EQ(runs.size(), 1u) << first.out;
+  const Json& best = runs[0];
+  EXPECT_EQ(best["screen"], "ResultUI");
+  EXPECT_EQ(best["stars"], 3);
+  EXPECT_TRUE(best["newBest"]);
+  EXPECT_EQ(best["best"], best["score"]);
+  EXPECT_EQ(best["totalStars"], 3);
+  // Three stars are what Frere Jacques waits for.
+  EXPECT_EQ(best["unlocked"], Json::array({"frere_jacques"}));
+  EXPECT_EQ(best["lives"], 19);
+  EXPECT_EQ(best["continues"], 0);
+
+  const ToolResult second = Game({"--play", "twinkle_twinkle", "--bot", "miss-at:3", "--summary"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const Json worse = Json::parse(second.out);
+  EXPECT_EQ(worse["screen"], "ResultUI");
+  EXPECT_FALSE(worse["newBest"]);
+  EXPECT_LT(worse["score"], best["score"]);
+  EXPECT_EQ(worse["best"], best["score"]);
+  EXPECT_EQ(worse["totalStars"], 3);
+  EXPECT_EQ(worse["unlocked"], Json::array());
+  EXPECT_EQ(worse["lives"], 18);
+}
+
+TEST_F(KeystrideScriptTest, PlayBuysTheContinuesItIsOfferedOnlyWhenToldTo) {
+  struct Case {
+    const char* answer;
+    int continues;
+    int diamonds;  // of the new player's 20: continues cost 2, 4, then 8
+  };
+  for (const Case& c : {Case{"never", 0, 20}, Case{"always", 3, 6}}) {
+    SCOPED_TRACE(c.answer);
+    std::filesystem::remove_all(data_);
+    const ToolResult result = Game(
+        {"--play", "twinkle_twinkle", "--bot", "miss-at:10", "--continue", c.answer, "--summary"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json summary = Json::parse(result.out);
+    EXPECT_EQ(summary["screen"], "ResultUI");
+    EXPECT_EQ(summary["continues"], c.continues);
+    EXPECT_EQ(summary["diamonds"], c.diamonds);
+  }
+}
+
+TEST_F(KeystrideScriptTest, PlayStopsWhereTheGameSendsThePlayerOrSaysTheSongIsMissing) {
+  // Canon in D costs 30 diamonds and no number of stars opens it.
+  const ToolResult locked = Game({"--play", "canon_in_d", "--bot", "perfect", "--summary"});
+  ASSERT_EQ(locked.exitCode, 0) << locked.err;
+  const Json summary = Json::parse(locked.out);
+  EXPECT_EQ(summary["screen"], "MessageBoxPopup");
+  EXPECT_EQ(summary["lives"], 20);
+  EXPECT_EQ(summary["diamonds"], 20);
+
+  const ToolResult missing = Game({"--play", "no_such_song", "--bot", "perfect", "--summary"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("keystride: the catalogue has no song \"no_such_song\""),
+            std::string::npos)
+      << missing.err;
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.
