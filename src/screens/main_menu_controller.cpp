@@ -38,7 +38,8 @@ SceneController& MainMenuController::Build(GameObject& root) {
 }
 
 void MainMenuController::BuildTopBar(Transform& root) {
-  Transform& bar = UIBuilder::Node(root, "TopBar", {0, kTopY}, {1080, 184}).transform();
+  _topBar = &UIBuilder::Node(root, "TopBar", {0, kTopY}, {1080, 184});
+  Transform& bar = _topBar->transform();
   _txtLives = &AddCounter(bar, "MenuLives", -360, 300, S::HEART, S::kLife);
   _txtCountdown = &S::AddText(_txtLives->transform().parent()->gameObject().transform(),
                               "MenuCountdown", {80, 0}, {150, 60}, 34, S::kMuted);
@@ -58,7 +59,8 @@ Label& MainMenuController::AddCounter(Transform& bar, const char* name, float x,
 }
 
 void MainMenuController::BuildBottomBar(Transform& root) {
-  Transform& bar = UIBuilder::Node(root, "BottomBar", {0, kBottomY}, {1080, 192}).transform();
+  _bottomBar = &UIBuilder::Node(root, "BottomBar", {0, kBottomY}, {1080, 192});
+  Transform& bar = _bottomBar->transform();
   UIBuilder::AddImage(bar, "Shelf", {0, 0}, {1080, 192}, Sprite::Solid(), S::kCard);
   UIBuilder::AddImage(bar, "Edge", {0, 96}, {1080, 4}, Sprite::Solid(), S::kLine);
   struct Target {
@@ -194,6 +196,10 @@ void MainMenuController::SetMenuState(MainMenuState next) {
     // A show within the hide's delay wins over it.
     scheduler.Stop(hide_);
     ShowLayer();
+    // The states are bit sets: the result screen's own buttons take the bottom bar's place.
+    const int bars = static_cast<int>(next);
+    _topBar->SetActive((bars & static_cast<int>(MainMenuState::ShowTopBar)) != 0);
+    _bottomBar->SetActive((bars & static_cast<int>(MainMenuState::ShowBottomBar)) != 0);
   }
   _currentState = next;
 }

@@ -56,6 +56,8 @@ class MainMenuController : public SceneController {
   Task HideLater();
 
   GameObject* _layer = nullptr;
+  GameObject* _topBar = nullptr;
+  GameObject* _bottomBar = nullptr;
   Label* _txtLives = nullptr;
   Label* _txtCountdown = nullptr;
   GameObject* _countdown = nullptr;

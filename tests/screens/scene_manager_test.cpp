@@ -115,6 +115,11 @@ TEST_F(SceneManagerTest, TheMenuBarFollowsTheScreensAndAShowCancelsAPendingHide)
   scenes().SetupMainMenu("ResultUI");
   EXPECT_TRUE(menu().isVisible());
   EXPECT_EQ(menu().currentState(), MainMenuState::ShowTopBar);
+  // The result screen's own buttons lead home: the bottom bar would repeat them.
+  EXPECT_TRUE(Find("TopBar"));
+  EXPECT_FALSE(Find("BottomBar"));
+  scenes().SetupMainMenu("HomeUI");
+  EXPECT_TRUE(Find("BottomBar"));
 }
 
 TEST_F(SceneManagerTest, TheBarShowsTheProfileAndChangesOnlyWithAnnouncements) {
