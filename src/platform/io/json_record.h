@@ -182,11 +182,9 @@ std::string ToJsonText(const T& record) {
   return Json(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The record read from a JSON text, or nothing.
+// The record read from a parsed JSON value, or nothing.
 template <class T>
-std::optional<T> FromJsonText(std::string_view text) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
+std::optional<T> FromJson(const Json& json) {
   try {
     T record{};
     json.get_to(record);
@@ -194,6 +192,14 @@ std::optional<T> FromJsonText(std::string_view text) {
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
+}
+
+// The record read from a JSON text, or nothing.
+template <class T>
+std::optional<T> FromJsonText(std::string_view text) {
+  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  return FromJson<T>(json);
 }
 
 }  // namespace keystride
