@@ -17,7 +17,13 @@ namespace keystride {
 // altered byte fails the tag check instead of producing garbage.
 class EncryptionHelper {
  public:
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzing build stretches the key once, so that its inputs are spent on the sealed form
+  // rather than on the derivation; nothing it seals opens in a real build.
+  static constexpr int PBKDF2_ITERATIONS = 1;
+#else
   static constexpr int PBKDF2_ITERATIONS = 200000;
+#endif
 
   // Nothing (and a warning) only if the system's cipher or random source fails.
   static std::optional<Bytes> Encrypt(std::string_view dataToEncrypt, std::string_view password);

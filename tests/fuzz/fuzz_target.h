@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/io/scratch_folder.h"
 
 // Each fuzz target defines the entry point libFuzzer calls with one input. The normal build
@@ -13,6 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace keystride::fuzz {
+
+// Readers log a warning for most inputs they refuse; written to the terminal those lines would
+// cost more than the reading. Errors still show.
+inline const bool kQuietLog = (Log::SetTerminalLevel(LogLevel::Error), true);
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};

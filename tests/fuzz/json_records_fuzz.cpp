@@ -16,8 +16,8 @@
 namespace {
 
 template <class T>
-void Check(std::string_view text) {
-  auto record = keystride::FromJsonText<T>(text);
+void Check(const keystride::Json& json) {
+  auto record = keystride::FromJson<T>(json);
   if (!record) return;
   const std::string written = keystride::ToJsonText(*record);
   auto again = keystride::FromJsonText<T>(written);
@@ -27,14 +27,17 @@ void Check(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Parsed once: reading a text as a record is its parse followed by the conversion.
   const std::string_view text = keystride::fuzz::Text(data, size);
-  Check<keystride::UserDataModel>(text);
-  Check<keystride::GameDataModel>(text);
-  Check<keystride::GameConfigModel>(text);
-  Check<keystride::GameVersionModel>(text);
-  Check<keystride::ScoreItemModel>(text);
-  Check<keystride::StoreDataModel>(text);
-  Check<keystride::SongTileData>(text);
-  Check<keystride::DownloadedAssetDatabase>(text);
+  const auto json = keystride::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (json.is_discarded()) return 0;
+  Check<keystride::UserDataModel>(json);
+  Check<keystride::GameDataModel>(json);
+  Check<keystride::GameConfigModel>(json);
+  Check<keystride::GameVersionModel>(json);
+  Check<keystride::ScoreItemModel>(json);
+  Check<keystride::StoreDataModel>(json);
+  Check<keystride::SongTileData>(json);
+  Check<keystride::DownloadedAssetDatabase>(json);
   return 0;
 }

@@ -71,6 +71,24 @@ TEST(JsonRecordTest, NumbersOutsideTheirFieldsRangeAreWrongTypes) {
   EXPECT_EQ(whole->small, 255);
 }
 
+enum class Shade : int8_t { Light = 0, Dark = 1 };
+
+struct Painted {
+  Shade shade = Shade::Light;
+};
+KEYSTRIDE_RECORD(Painted, shade)
+
+TEST(JsonRecordTest, EnumerationsReadWithinTheirUnderlyingRange) {
+  for (const char* bad :
+       {R"({"shade":1.5e120})", R"({"shade":128})", R"({"shade":-129})", R"({"shade":"Dark"})"}) {
+    EXPECT_FALSE(FromJsonText<Painted>(bad)) << bad;
+  }
+  auto dark = FromJsonText<Painted>(R"({"shade":1.0})");
+  ASSERT_TRUE(dark);
+  EXPECT_EQ(dark->shade, Shade::Dark);
+  EXPECT_EQ(ToJsonText(*dark), R"({"shade":1})");
+}
+
 TEST(JsonRecordTest, NonFiniteValuesAreWrittenSoTheRecordReadsBack) {
   Sample sample;
   sample.ratio = std::numeric_limits<float>::infinity();

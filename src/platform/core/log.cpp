@@ -39,7 +39,8 @@ template <class Open, class Close, class Text>
 void WalkMarkup(std::string_view message, Open open, Close close, Text text) {
   size_t i = 0;
   while (i < message.size()) {
-    if (message.compare(i, 7, "<color=") == 0) {
+    // Only a "<" can start a tag, so every other character skips the two comparisons.
+    if (message[i] == '<' && message.compare(i, 7, "<color=") == 0) {
       size_t end = message.find('>', i);
       if (end != std::string_view::npos) {
         open(message.substr(i + 7, end - i - 7));
@@ -47,7 +48,7 @@ void WalkMarkup(std::string_view message, Open open, Close close, Text text) {
         continue;
       }
     }
-    if (message.compare(i, 8, "</color>") == 0) {
+    if (message[i] == '<' && message.compare(i, 8, "</color>") == 0) {
       close();
       i += 8;
       continue;
@@ -101,8 +102,11 @@ void Log::Error(std::string_view message) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);  // the audio and download threads may log too
+  const bool onTerminal = level >= state.terminalLevel;
+  // Nobody would get the message: spare the mark-up pass (refused inputs log a lot).
+  if (!onTerminal && !state.file.is_open() && state.listeners.empty()) return;
   std::string plain = StripMarkup(message);
-  if (level >= state.terminalLevel) {
+  if (onTerminal) {
     static const bool terminal = isatty(fileno(stderr)) != 0;
     std::string shown = terminal ? MarkupToAnsi(message) : plain;
     std::fprintf(stderr, "[%s] %s\n", LevelName(level), shown.c_str());

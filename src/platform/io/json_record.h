@@ -4,8 +4,8 @@
 // declaration order. Absent texts and lists are written as "" and []; a null shared record as a
 // record of defaults. Reading starts from a default record and fills the keys present; unknown
 // keys are ignored; text that is not an object, or a value of the wrong type, yields no record.
-// A number outside its field's range (or not finite) is a wrong type; nothing non-finite is
-// written, so a record always reads back.
+// A number outside its field's range (or not finite) is a wrong type, for an enumeration field
+// its underlying type's range; nothing non-finite is written, so a record always reads back.
 //
 //   struct NoteData { float timeAppear = 0; int nodeID = 0; };
 //   KEYSTRIDE_RECORD(NoteData, timeAppear, nodeID)   // at namespace scope, beside the record
@@ -125,6 +125,9 @@ void Take(const Json& json, const char* key, T& field) {
   if (it == json.end()) return;
   if constexpr (kIsNumber<T>) {
     field = NumberOf<T>(*it);
+  } else if constexpr (std::is_enum_v<T>) {
+    // The library would cast any number to the enumeration, even a float far past its range.
+    field = static_cast<T>(NumberOf<std::underlying_type_t<T>>(*it));
   } else {
     it->get_to(field);
   }
@@ -182,11 +185,9 @@ std::string ToJsonText(const T& record) {
   return Json(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The record read from a JSON text, or nothing.
+// The record read from a parsed JSON value, or nothing.
 template <class T>
-std::optional<T> FromJsonText(std::string_view text) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
+std::optional<T> FromJson(const Json& json) {
   try {
     T record{};
     json.get_to(record);
@@ -194,6 +195,14 @@ std::optional<T> FromJsonText(std::string_view text) {
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
+}
+
+// The record read from a JSON text, or nothing.
+template <class T>
+std::optional<T> FromJsonText(std::string_view text) {
+  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  return FromJson<T>(json);
 }
 
 }  // namespace keystride
