@@ -77,9 +77,10 @@ bool KeystrideSceneManager::TakeKeyBack() {
 void KeystrideSceneManager::OnFirstScene() {
   ScenePopupManager::OnFirstScene();
   if (AdNetwork* network = WiredNetwork()) {
-    network->OnCallToAction.Subscribe([self = Handle<KeystrideSceneManager>(this)](const HouseAd& ad) {
-      if (self) OpenAdvertisedSong(ad);
-    });
+    network->OnCallToAction.Subscribe(
+        [self = Handle<KeystrideSceneManager>(this)](const HouseAd& ad) {
+          if (self) OpenAdvertisedSong(ad);
+        });
   }
   SceneManager::Instance().OpenScene(Scenes::SplashScreen, {}, false);
 }

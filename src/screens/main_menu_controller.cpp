@@ -75,11 +75,10 @@ void MainMenuController::BuildBottomBar(Transform& root) {
     float x;
     GameObject** news;
   };
-  for (const Target& target :
-       {Target{"MenuHome", "menu_home", Scenes::HomeUI, -350, nullptr},
-        Target{"MenuSongs", "menu_songs", Scenes::SongList, 0, &_songsNews},
-        Target{"MenuAchievements", "menu_achievements", Scenes::AchievementListUI, 350,
-               &_achievementsNews}}) {
+  for (const Target& target : {Target{"MenuHome", "menu_home", Scenes::HomeUI, -350, nullptr},
+                               Target{"MenuSongs", "menu_songs", Scenes::SongList, 0, &_songsNews},
+                               Target{"MenuAchievements", "menu_achievements",
+                                      Scenes::AchievementListUI, 350, &_achievementsNews}}) {
     Button& button = S::AddButton(bar, target.name, {target.x, 0}, {kEntryWidth, S::kTouch},
                                   target.key, S::kAccent);
     button.gameObject().AddComponent<SceneNavigationButton>().navigateTo = target.scene;
@@ -90,8 +89,9 @@ void MainMenuController::BuildBottomBar(Transform& root) {
 // A red dot in the entry's corner, ringed so that it stands off the button.
 GameObject& MainMenuController::AddNewsDot(Transform& entry, const std::string& name) {
   const Vector2 corner{kEntryWidth / 2 - kDot, S::kTouch / 2 - kDot};
-  Image& ring = UIBuilder::AddImage(entry, name + "News", corner, {kDot + kDotRing, kDot + kDotRing},
-                                    Sprite::Rounded((kDot + kDotRing) / 2), S::kCard);
+  Image& ring =
+      UIBuilder::AddImage(entry, name + "News", corner, {kDot + kDotRing, kDot + kDotRing},
+                          Sprite::Rounded((kDot + kDotRing) / 2), S::kCard);
   Image& dot = UIBuilder::AddImage(ring.transform(), "Dot", {0, 0}, {kDot, kDot},
                                    Sprite::Rounded(kDot / 2), S::kLife);
   ring.raycastTarget = false;
@@ -145,9 +145,9 @@ void MainMenuController::OnDisable() {
   if (!MessageBus::HasInstance()) return;
   MessageBus& bus = MessageBus::Instance();
   const MessageBusType types[] = {
-      MessageBusType::TimeLifeCountDown,     MessageBusType::LifeChanged,
-      MessageBusType::DiamondChanged,        MessageBusType::UserPlayRecordChanged,
-      MessageBusType::PlaySongAction,        MessageBusType::AchievementDataChanged};
+      MessageBusType::TimeLifeCountDown, MessageBusType::LifeChanged,
+      MessageBusType::DiamondChanged,    MessageBusType::UserPlayRecordChanged,
+      MessageBusType::PlaySongAction,    MessageBusType::AchievementDataChanged};
   for (size_t i = 0; i < handlers_.size(); ++i) bus.Unsubscribe(types[i], handlers_[i]);
 }
 

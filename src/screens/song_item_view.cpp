@@ -7,9 +7,9 @@
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/render/label.h"
+#include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "platform/time/tween_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/screen_style.h"
 
