@@ -29,6 +29,8 @@ SceneController& SongListSceneController::Build(GameObject& root) {
 
 void SongListSceneController::ShowSong(const std::string& storeID) {
   SceneManager& scenes = SceneManager::Instance();
+  // A replay that an ad's close has just set off gives way to the song the ad offered.
+  scenes.CancelMainGameOpening();
   if (scenes.CurrentScene != Scenes::SongList) {
     scenes.OpenScene(Scenes::SongList, storeID, false);
     return;

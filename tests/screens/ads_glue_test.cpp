@@ -299,13 +299,18 @@ TEST_F(AdsGlueTest, AnInterstitialsCallToActionClosesItAndOpensTheListOnItsSong)
   auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
   ASSERT_TRUE(
       world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  // Its close sets off a replay, as the result screen's does.
   int closed = 0;
-  AdmobManager::Instance().ShowInterstitial([&] { ++closed; });
+  AdmobManager::Instance().ShowInterstitial([&] {
+    ++closed;
+    scenes().OpenScene(Scenes::MainGame, std::string("replay"));
+  });
   ASSERT_NE(house.shownAd(), nullptr);
   const HouseAd ad = house.shownAd()->ad;
   Press(*house.shownAd()->callToAction);  // at once: it needs no wait for the close button
   EXPECT_EQ(house.shownAd(), nullptr);
   EXPECT_EQ(closed, 1);
+  world().StepSeconds(1);  // the replay gives way to the ad's song
   ASSERT_TRUE(OnScreen("SongList"));
   SongItemView* row = ListRowOf(ad);
   ASSERT_NE(row, nullptr) << ad.title << " is scrolled into view";
