@@ -174,7 +174,6 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   EXPECT_TRUE(GameManager::Instance().SessionData()->needAttentionSongList);
   world().StepSeconds(0.2);
   ASSERT_EQ(TopPopup(), "SongUnlockedPopup");
-  EXPECT_TRUE(Find("MenuSongsNews"));  // the menu bar's songs entry has news
   EXPECT_TRUE(screen.isSettled());
   EXPECT_EQ(screen.unlockedSongs(),
             (std::vector<std::string>{Song(2)->storeID, Song(3)->storeID, Song(5)->storeID}));
@@ -197,6 +196,9 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   EXPECT_FALSE(ButtonsIn());
   world().StepSeconds(1.5);
   EXPECT_TRUE(ButtonsIn());
+  Tap("Menu");
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 120));
+  EXPECT_TRUE(Find("MenuSongsNews"));  // the menu bar's songs entry has news
 }
 
 TEST_F(UnlockTest, NoPopupOpensOnceThePlayerHasLeftDuringTheWait) {
