@@ -1,5 +1,6 @@
 #include "screens/keystride_scene_manager.h"
 
+#include "core/analytics_helper.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "screens/achievement_list_scene_controller.h"
@@ -24,6 +25,19 @@
 #include "services/ads_manager.h"
 
 namespace keystride {
+namespace {
+
+AdNetwork* WiredNetwork() {
+  return AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+}
+
+// An ad's "Play" or "Unlock" leads to its song in the list, one tap from playing or buying it.
+void OpenAdvertisedSong(const HouseAd& ad) {
+  AnalyticsHelper::Instance().LogClickItem("House ad " + ad.storeID);
+  SongListSceneController::ShowSong(ad.storeID);
+}
+
+}  // namespace
 
 KeystrideSceneManager& KeystrideSceneManager::Install(Engine& engine) {
   GameObject& object = engine.CreateGameObjectIn(engine.persistentScene(), kObjectName);
@@ -56,12 +70,18 @@ void KeystrideSceneManager::RegisterScenes() {
 }
 
 bool KeystrideSceneManager::TakeKeyBack() {
-  AdNetwork* network = AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+  AdNetwork* network = WiredNetwork();
   return network && network->HandleBackKey();
 }
 
 void KeystrideSceneManager::OnFirstScene() {
   ScenePopupManager::OnFirstScene();
+  if (AdNetwork* network = WiredNetwork()) {
+    network->OnCallToAction.Subscribe(
+        [self = Handle<KeystrideSceneManager>(this)](const HouseAd& ad) {
+          if (self) OpenAdvertisedSong(ad);
+        });
+  }
   SceneManager::Instance().OpenScene(Scenes::SplashScreen, {}, false);
 }
 

@@ -4,12 +4,14 @@
 #include <any>
 #include <cmath>
 
+#include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/scene_manager.h"
 #include "screens/scene_navigation_button.h"
@@ -22,6 +24,9 @@ using S = ScreenStyle;
 constexpr float kTopY = 868;
 constexpr float kBottomY = -864;
 constexpr float kChipHeight = 120;
+constexpr float kEntryWidth = 330;
+constexpr float kDot = 34;
+constexpr float kDotRing = 8;
 
 std::string Number(int value) {
   return std::to_string(value);
@@ -68,15 +73,31 @@ void MainMenuController::BuildBottomBar(Transform& root) {
     const char* key;
     Scenes scene;
     float x;
+    GameObject** news;
   };
-  for (const Target& target :
-       {Target{"MenuHome", "menu_home", Scenes::HomeUI, -350},
-        Target{"MenuSongs", "menu_songs", Scenes::SongList, 0},
-        Target{"MenuAchievements", "menu_achievements", Scenes::AchievementListUI, 350}}) {
-    Button& button =
-        S::AddButton(bar, target.name, {target.x, 0}, {330, S::kTouch}, target.key, S::kAccent);
+  for (const Target& target : {Target{"MenuHome", "menu_home", Scenes::HomeUI, -350, nullptr},
+                               Target{"MenuSongs", "menu_songs", Scenes::SongList, 0, &_songsNews},
+                               Target{"MenuAchievements", "menu_achievements",
+                                      Scenes::AchievementListUI, 350, &_achievementsNews}}) {
+    Button& button = S::AddButton(bar, target.name, {target.x, 0}, {kEntryWidth, S::kTouch},
+                                  target.key, S::kAccent);
     button.gameObject().AddComponent<SceneNavigationButton>().navigateTo = target.scene;
+    if (target.news) *target.news = &AddNewsDot(button.transform(), target.name);
   }
+}
+
+// A red dot in the entry's corner, ringed so that it stands off the button.
+GameObject& MainMenuController::AddNewsDot(Transform& entry, const std::string& name) {
+  const Vector2 corner{kEntryWidth / 2 - kDot, S::kTouch / 2 - kDot};
+  Image& ring =
+      UIBuilder::AddImage(entry, name + "News", corner, {kDot + kDotRing, kDot + kDotRing},
+                          Sprite::Rounded((kDot + kDotRing) / 2), S::kCard);
+  Image& dot = UIBuilder::AddImage(ring.transform(), "Dot", {0, 0}, {kDot, kDot},
+                                   Sprite::Rounded(kDot / 2), S::kLife);
+  ring.raycastTarget = false;
+  dot.raycastTarget = false;
+  ring.gameObject().SetActive(false);
+  return ring.gameObject();
 }
 
 void MainMenuController::OnEnabledAfterStart() {
@@ -108,16 +129,25 @@ void MainMenuController::OnSceneEnable() {
   // Announced before a song opens; the bar has nothing to show for it.
   handlers_[4] = MessageBus::Handler([](const Message&) {});
   MessageBus::Instance().Subscribe(MessageBusType::PlaySongAction, handlers_[4]);
+  // An unlocked achievement is announced; the song list's news come with the unlocked-songs
+  // popup, and a screen clears its own as it opens, so each scene coming to the front rechecks.
+  Subscribe(MessageBusType::AchievementDataChanged, handlers_[5],
+            &MainMenuController::OnAchievementDataChanged);
+  sceneActivated_ = ScenePopupManager::Instance().onSceneActivated.Subscribe(
+      [this](const std::string&) { WriteNews(); });
   Scheduler::Main(engine()).Start(WriteNextFrame(true), this);
 }
 
 void MainMenuController::OnDisable() {
+  if (ScenePopupManager::HasInstance()) {
+    ScenePopupManager::Instance().onSceneActivated.Unsubscribe(sceneActivated_);
+  }
   if (!MessageBus::HasInstance()) return;
   MessageBus& bus = MessageBus::Instance();
-  const MessageBusType types[] = {MessageBusType::TimeLifeCountDown, MessageBusType::LifeChanged,
-                                  MessageBusType::DiamondChanged,
-                                  MessageBusType::UserPlayRecordChanged,
-                                  MessageBusType::PlaySongAction};
+  const MessageBusType types[] = {
+      MessageBusType::TimeLifeCountDown, MessageBusType::LifeChanged,
+      MessageBusType::DiamondChanged,    MessageBusType::UserPlayRecordChanged,
+      MessageBusType::PlaySongAction,    MessageBusType::AchievementDataChanged};
   for (size_t i = 0; i < handlers_.size(); ++i) bus.Unsubscribe(types[i], handlers_[i]);
 }
 
@@ -144,10 +174,22 @@ void MainMenuController::WriteRecords() {
   _txtCrowns->text = Number(profile.TotalCrowns());
 }
 
+void MainMenuController::WriteNews() {
+  const SessionDataModel* session =
+      GameManager::HasInstance() ? GameManager::Instance().SessionData().get() : nullptr;
+  _songsNews->SetActive(session && session->needAttentionSongList);
+  _achievementsNews->SetActive(session && session->needAttentionAchievement);
+}
+
 void MainMenuController::WriteAll() {
   WriteRecords();
   WriteLives();
   WriteDiamonds();
+  WriteNews();
+}
+
+void MainMenuController::OnAchievementDataChanged(const Message& /*message*/) {
+  WriteNews();
 }
 
 void MainMenuController::OnLifeChanged(const Message& /*message*/) {

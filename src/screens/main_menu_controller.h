@@ -15,8 +15,9 @@ class GameObject;
 class Label;
 
 // The menu layer over the screens: the top bar with lives and the next life's countdown,
-// diamonds, stars and crowns, and the bottom bar's way between the home screen and the song
-// list. Its numbers change only through the message bus.
+// diamonds, stars and crowns, and the bottom bar's way between the home screen, the song list and
+// the achievements, whose entries carry a red dot while they have news. Its numbers change only
+// through the message bus.
 class MainMenuController : public SceneController {
  public:
   static constexpr double HIDE_DELAY = 1.0;
@@ -39,6 +40,7 @@ class MainMenuController : public SceneController {
  private:
   void BuildTopBar(Transform& root);
   void BuildBottomBar(Transform& root);
+  GameObject& AddNewsDot(Transform& entry, const std::string& name);
   Label& AddCounter(Transform& bar, const char* name, float x, float width, const char* glyph,
                     Color color);
   void Subscribe(MessageBusType type, MessageBus::Handler& slot,
@@ -47,9 +49,12 @@ class MainMenuController : public SceneController {
   void OnLifeChanged(const Message& message);
   void OnDiamondChanged(const Message& message);
   void OnUserPlayRecordChanged(const Message& message);
+  void OnAchievementDataChanged(const Message& message);
   void WriteLives();
   void WriteDiamonds();
   void WriteRecords();
+  // The entries' dots follow the session's news flags.
+  void WriteNews();
   void WriteAll();
   void ShowLayer();
   Task WriteNextFrame(bool all);
@@ -64,10 +69,13 @@ class MainMenuController : public SceneController {
   Label* _txtDiamonds = nullptr;
   Label* _txtStars = nullptr;
   Label* _txtCrowns = nullptr;
+  GameObject* _songsNews = nullptr;
+  GameObject* _achievementsNews = nullptr;
   MainMenuState _currentState = MainMenuState::ShowAll;
   std::array<std::string, 60> _int2string;
   TaskHandle hide_;
-  std::array<MessageBus::Handler, 5> handlers_;
+  std::array<MessageBus::Handler, 6> handlers_;
+  int sceneActivated_ = 0;
 };
 
 }  // namespace keystride

@@ -63,7 +63,7 @@ void SceneManager::OpenScene(Scenes scene, std::any data, bool playAnm) {
   if (!Available(scene)) return;
   if (scene != CurrentScene) {
     if (scene == Scenes::MainGame) {
-      StartTask(MainGameOpening(std::move(data)));
+      mainGameOpening_ = StartTask(MainGameOpening(std::move(data)));
     } else if (playAnm) {
       if (!canChangeScene) return;
       StartTask(AnimatedOpening(scene, std::move(data)));
@@ -81,6 +81,10 @@ Task SceneManager::AnimatedOpening(Scenes scene, std::any data) {
   co_await Seconds(SCENE_CHANGE_SECONDS);
   OnProgressChangeScene(scene, data);
   canChangeScene = true;
+}
+
+void SceneManager::CancelMainGameOpening() {
+  StopTask(mainGameOpening_);
 }
 
 Task SceneManager::MainGameOpening(std::any data) {

@@ -41,6 +41,8 @@ class SceneManager : public SingleInstance<SceneManager, Behaviour> {
   void CheckShowRatingInGame();
   void OnSceneOpened(const std::string& name);
   void SetupMainMenu(const std::string& name);
+  // Drops a game board that is still to open: the player has chosen to go elsewhere first.
+  void CancelMainGameOpening();
 
   Scenes CurrentScene = Scenes::ScenesManager;
   Scenes BeforeScene = Scenes::ScenesManager;
@@ -67,6 +69,7 @@ class SceneManager : public SingleInstance<SceneManager, Behaviour> {
   void OnProgressChangeScene(Scenes scene, const std::any& data);
 
   bool initialized_ = false;
+  TaskHandle mainGameOpening_;
   int sceneActivated_ = 0;
   std::shared_ptr<Message> playSongAction_ =
       std::make_shared<Message>(Message{MessageBusType::PlaySongAction, {}});

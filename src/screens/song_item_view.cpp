@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/render/label.h"
+#include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
@@ -19,6 +20,10 @@ using S = ScreenStyle;
 constexpr float kHeight = S::kRowHeight - 14;
 constexpr float kPillWidth = 170;
 constexpr float kPillHeight = 120;
+// The highlight of a row that the player was sent to: two slow pulses of gold.
+constexpr float kHighlightAlpha = 0.55f;
+constexpr double kPulseSeconds = 0.4;
+constexpr int kPulses = 2;
 
 GameObject& AddBadge(Transform& row, const char* name, const char* key, Color color) {
   Image& badge = UIBuilder::AddImage(row, name, {0, 0}, {104, 44}, Sprite::Rounded(22), color);
@@ -43,6 +48,10 @@ SongItemView& SongItemView::Build(Transform& parent, float width) {
   view.card_ = &card;
   const float left = -width / 2;
   const float right = width / 2;
+  view.highlight_ = &UIBuilder::AddImage(row, "Highlight", {0, 0}, {width, kHeight},
+                                         Sprite::Rounded(S::kCardRadius), S::kStar.WithAlpha(0));
+  view.highlight_->raycastTarget = false;
+  view.highlight_->gameObject().SetActive(false);
   view.adSlot_ =
       &UIBuilder::AddKeyLabel(row, "AdSlot", {0, 0}, {width - 80, 80}, "songlist_ad", 32, S::kMuted)
            .gameObject();
@@ -111,6 +120,8 @@ void SongItemView::BuildLocked(Transform& row, float right) {
 
 void SongItemView::SetModel(std::shared_ptr<SongDataModel> song) {
   if (song == _model) return;
+  // A recycled row takes another song: the highlight was the old one's.
+  StopHighlight();
   _model = std::move(song);
   if (_model) gameObject().SetName(_model->name);
   RefreshView();
@@ -177,7 +188,30 @@ void SongItemView::ShowUnlockedUI() {
   card_->color = S::kCard;
 }
 
+void SongItemView::Highlight() {
+  StopHighlight();
+  highlight_->gameObject().SetActive(true);
+  Image* overlay = highlight_;
+  highlightTween_ = engine()
+                        .Service<TweenManager>()
+                        .Fade(*overlay, kHighlightAlpha, kPulseSeconds)
+                        .SetEase(Ease::InOutQuad)
+                        .SetLoops(2 * kPulses, LoopType::Yoyo)
+                        .OnComplete([this] { StopHighlight(); });
+}
+
+void SongItemView::StopHighlight() {
+  highlightTween_.Kill();
+  highlight_->color.a = 0;
+  highlight_->gameObject().SetActive(false);
+}
+
+bool SongItemView::isHighlighted() const {
+  return highlight_->gameObject().activeSelf();
+}
+
 void SongItemView::SetAdSlot(bool slot) {
+  if (slot) StopHighlight();
   adSlot_->SetActive(slot);
   content_->SetActive(!slot);
   if (slot) card_->color = S::kCard;

@@ -7,6 +7,7 @@
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/time/tween.h"
 #include "song/song_data_model.h"
 
 namespace keystride {
@@ -57,6 +58,10 @@ class SongItemView : public Component {
   // named "AdSlot". Set after the song.
   void SetAdSlot(bool slot);
   bool isAdSlot() const;
+  // Marks the row for a moment, to show the player where a song is; ends early if the row
+  // takes another song.
+  void Highlight();
+  bool isHighlighted() const;
   // For tests and layouts: the row's pieces.
   const Label& title() const { return *_txtSongTitle; }
   const Label& highScore() const { return *_txtHighScore; }
@@ -75,6 +80,7 @@ class SongItemView : public Component {
 
  private:
   void BuildContent(Transform& row, float left, float right);
+  void StopHighlight();
   void BuildUnlocked(Transform& row, float right);
   void BuildLocked(Transform& row, float right);
   static void SetIcons(std::array<Label*, kIcons>& icons, int n, bool shown, Color on);
@@ -94,6 +100,8 @@ class SongItemView : public Component {
   Image* card_ = nullptr;
   GameObject* content_ = nullptr;
   GameObject* adSlot_ = nullptr;
+  Image* highlight_ = nullptr;
+  Tween highlightTween_;
   std::shared_ptr<SongDataModel> _model;
   int _index = 0;
 };

@@ -1,9 +1,13 @@
 #include "screens/song_list_scene_controller.h"
 
+#include <any>
+#include <utility>
+
 #include "core/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/time/animator.h"
+#include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
@@ -23,6 +27,24 @@ SceneController& SongListSceneController::Build(GameObject& root) {
   return screen;
 }
 
+void SongListSceneController::ShowSong(const std::string& storeID) {
+  SceneManager& scenes = SceneManager::Instance();
+  // A replay that an ad's close has just set off gives way to the song the ad offered.
+  scenes.CancelMainGameOpening();
+  if (scenes.CurrentScene != Scenes::SongList) {
+    scenes.OpenScene(Scenes::SongList, storeID, false);
+    return;
+  }
+  // Already in front: an opening would do nothing.
+  auto* screen = dynamic_cast<SongListSceneController*>(ScenePopupManager::Instance().topScreen());
+  if (screen) screen->viewSongList().FocusSong(storeID);
+}
+
+void SongListSceneController::OnDataSet(const std::any& data) {
+  const std::string* storeID = std::any_cast<std::string>(&data);
+  focus_ = storeID ? *storeID : "";
+}
+
 void SongListSceneController::OnSceneEnable() {
   SceneManager& scenes = SceneManager::Instance();
   _animator->SetTrigger(scenes.BeforeScene == Scenes::HomeUI ? "showtoleft" : "showtoright");
@@ -30,6 +52,7 @@ void SongListSceneController::OnSceneEnable() {
   GameManager& game = GameManager::Instance();
   if (game.SessionData()) game.SessionData()->needAttentionSongList = false;
   viewSongList_->RefreshSongList(game.StoreData());
+  if (!focus_.empty()) viewSongList_->FocusSong(std::exchange(focus_, ""));
 }
 
 void SongListSceneController::OnDisable() {

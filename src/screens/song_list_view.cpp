@@ -1,5 +1,6 @@
 #include "screens/song_list_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "achievements/achievement_helper.h"
@@ -122,9 +123,36 @@ void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/,
   const int position = std::abs(realIndex);
   view->SetIndex(index + 1);
   view->SetModel(_listSongData[static_cast<size_t>(index)]);
-  view->SetAdSlot(indexNativeAds_.size() >= 2 &&
-                  (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1));
+  view->SetAdSlot(IsAdSlotAt(position));
   view->RefreshItemView();
+}
+
+bool SongListView::IsAdSlotAt(int position) const {
+  return indexNativeAds_.size() >= 2 &&
+         (position == indexNativeAds_[0] || position == indexNativeAds_[1] + 1);
+}
+
+SongItemView* SongListView::FocusSong(const std::string& storeID) {
+  const int positions = 1 - _itemScrollList->minIndex;
+  const int count = static_cast<int>(_listSongData.size());
+  auto holds = [&](int position) {
+    const int index = SongIndexAt(position);
+    return !IsAdSlotAt(position) && index >= 0 && index < count &&
+           _listSongData[static_cast<size_t>(index)]->storeID == storeID;
+  };
+  int position = 0;
+  while (position < positions && !holds(position)) ++position;
+  if (position == positions) return nullptr;
+  // One row of the list stays above it, so that it reads as a place in the list.
+  _itemScrollList->ScrollTo(-std::max(0, position - 1));
+  for (SongItemView* row : _listSongItemViews) {
+    if (row->gameObject().activeInHierarchy() &&
+        _itemScrollList->RealIndexOf(row->gameObject()) == -position) {
+      row->Highlight();
+      return row;
+    }
+  }
+  return nullptr;
 }
 
 SongItemView* SongListView::RowOf(const SongDataModel& song) const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,6 +52,9 @@ class SongListView : public Component {
   const std::vector<SongItemView*>& rows() const { return _listSongItemViews; }
   // The visible row showing the song, or null.
   SongItemView* RowOf(const SongDataModel& song) const;
+  // Scrolls the song with that storeID into view and highlights its row; the row, or null when
+  // the list has no such song.
+  SongItemView* FocusSong(const std::string& storeID);
 
   // False: taps only raise OnSongClicked, for a screen that starts songs its own way.
   bool startsSongs = true;
@@ -64,6 +68,7 @@ class SongListView : public Component {
   // Sets the list's positions for the songs and the slots, and refreshes the rows.
   void Relist();
   int SongIndexAt(int position) const;
+  bool IsAdSlotAt(int position) const;
 
   ScrollList* _itemScrollList = nullptr;
   GameObject* empty_ = nullptr;  // says that no song is listed

@@ -6,6 +6,7 @@
 
 #include "platform/core/event.h"
 #include "services/ad_networks.h"
+#include "services/house_ad.h"
 #include "services/native_ad.h"
 
 namespace keystride {
@@ -64,6 +65,10 @@ class AdNetwork {
 
   Event<const std::shared_ptr<NativeAd>&> OnNativeAdLoaded;
   Event<const std::string&> OnNativeAdFailedToLoad;
+
+  // An ad for one of the game's own songs had its call to action pressed: the song to open. A
+  // full-screen ad has closed first. Only the game's own network raises it.
+  Event<const HouseAd&> OnCallToAction;
 };
 
 }  // namespace keystride

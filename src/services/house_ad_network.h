@@ -65,9 +65,6 @@ class HouseAdNetwork : public AdNetwork {
   HouseAdView* bannerView() const { return bannerView_.Get(); }
   Settings& settings() { return settings_; }
 
-  // A call to action was pressed: the song to open.
-  Event<const HouseAd&> OnCallToAction;
-
  private:
   struct Slot {
     std::optional<HouseAd> ad;

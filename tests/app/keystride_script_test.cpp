@@ -199,6 +199,25 @@ TEST_F(KeystrideScriptTest, AVideoWatchedToItsEndPaysTheButtonsRewardAndASkipped
   }
 }
 
+TEST_F(KeystrideScriptTest, AVideosPlayButtonSkipsItForNothingAndOpensTheSongList) {
+  const ToolResult result = Game({"--ui-script", "-"},
+                                 "wait 3\n"
+                                 "tap DailyLater\n"
+                                 "wait 9\n"
+                                 "dump\n"
+                                 "tap WatchVideo\n"
+                                 "wait 1\n"
+                                 "tap CallToAction\n"
+                                 "wait 16\n"  // past the video's end
+                                 "dump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(lines[1]["screen"], "SongList");
+  EXPECT_EQ(lines[1]["popups"], Json::array());
+  EXPECT_EQ(lines[1]["menu"]["diamonds"], lines[0]["menu"]["diamonds"]);
+}
+
 TEST_F(KeystrideScriptTest, TheFirstStartOffersTheDailyGiftAndClaimingItPaysIntoTheMenuBar) {
   const ToolResult result = Game({"--ui-script", "-"},
                                  "wait 3\n"

@@ -21,6 +21,8 @@
 #include "screens/ads_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/impl_native_ads_item.h"
+#include "screens/song_item_view.h"
+#include "screens/song_list_scene_controller.h"
 #include "screens/watch_video_button.h"
 #include "screens_fixture.h"
 #include "services/admob_manager.h"
@@ -47,10 +49,11 @@ class AdsGlueTest : public testing::ScreensTest {
     EnterHome();
     return network;
   }
-  HouseAdNetwork& LaunchWithHouseAds() {
-    HouseAdNetwork& house = LaunchWith([this] {
+  HouseAdNetwork& LaunchWithHouseAds(
+      HouseAdNetwork::AdSource source = HouseAdNetwork::CatalogueAds) {
+    HouseAdNetwork& house = LaunchWith([this, &source] {
       return std::make_unique<HouseAdNetwork>(
-          engine(), HouseAdNetwork::Settings{.closeDelay = 3, .videoSeconds = 5});
+          engine(), HouseAdNetwork::Settings{.closeDelay = 3, .videoSeconds = 5}, source);
     });
     // The first loads may come before the catalogue; their retries find it.
     EXPECT_TRUE(world().StepUntil(
@@ -60,6 +63,34 @@ class AdsGlueTest : public testing::ScreensTest {
         },
         900));
     return house;
+  }
+  // Twenty songs "Song 1" … "Song 20"; the ads advertise those past the first screenful in turn,
+  // so that the list has to scroll to show them.
+  HouseAdNetwork& LaunchAdvertisingFarSongs() {
+    std::vector<testing::FixtureSong> songs;
+    for (int id = 1; id <= 20; ++id) songs.push_back({"Song " + std::to_string(id)});
+    UseCatalogue(songs);
+    return LaunchWithHouseAds([] {
+      std::vector<HouseAd> ads;
+      for (int id = 14; id <= 20; ++id) {
+        ads.push_back({"song" + std::to_string(id), "Song " + std::to_string(id), "", true});
+      }
+      return ads;
+    });
+  }
+  // The row of the song list showing the ad's song, or null when none shows it.
+  SongItemView* ListRowOf(const HouseAd& ad) {
+    auto* screen = dynamic_cast<SongListSceneController*>(manager().topScreen());
+    if (!screen || !OnScreen("SongList")) return nullptr;
+    GameObject* row = Find(ad.title);
+    return row ? row->GetComponent<SongItemView>() : nullptr;
+  }
+  // Presses the middle of the button through the input.
+  void Press(Button& button) {
+    ASSERT_TRUE(button.gameObject().activeInHierarchy());
+    const Vector2 centre = UIRect::Of(button.gameObject()).WorldRect().center();
+    input_->Tap(1, {540 + centre.x, 960 + centre.y});
+    world().Step(2);
   }
   int Diamonds() { return profile().CurrentDiamond(); }
   std::string Text(const std::string& key) { return engine().Service<Localization>().Get(key); }
@@ -261,6 +292,78 @@ TEST_F(AdsGlueTest, AFailSafeAdThatIsSwitchedOffNeverOpens) {
   Launch();
   world().StepSeconds(5);
   EXPECT_EQ(TopPopup(), "");
+}
+
+TEST_F(AdsGlueTest, AnInterstitialsCallToActionClosesItAndOpensTheListOnItsSong) {
+  HouseAdNetwork& house = LaunchAdvertisingFarSongs();
+  auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  // Its close sets off a replay, as the result screen's does.
+  int closed = 0;
+  AdmobManager::Instance().ShowInterstitial([&] {
+    ++closed;
+    scenes().OpenScene(Scenes::MainGame, std::string("replay"));
+  });
+  ASSERT_NE(house.shownAd(), nullptr);
+  const HouseAd ad = house.shownAd()->ad;
+  Press(*house.shownAd()->callToAction);  // at once: it needs no wait for the close button
+  EXPECT_EQ(house.shownAd(), nullptr);
+  EXPECT_EQ(closed, 1);
+  world().StepSeconds(1);  // the replay gives way to the ad's song
+  ASSERT_TRUE(OnScreen("SongList"));
+  SongItemView* row = ListRowOf(ad);
+  ASSERT_NE(row, nullptr) << ad.title << " is scrolled into view";
+  EXPECT_TRUE(row->isHighlighted());
+  world().StepSeconds(2);
+  EXPECT_FALSE(row->isHighlighted());  // only for a moment
+
+  int clicks = 0;
+  for (const AnalyticsEvent& event : recorder.events) {
+    for (const auto& [key, value] : event.parameters) {
+      const auto* text = std::get_if<std::string>(&value);
+      if (event.name == "Click" && text && *text == "House ad " + ad.storeID) ++clicks;
+    }
+  }
+  EXPECT_EQ(clicks, 1);
+
+  // On the list already, the next ad's song is brought into view on the same screen.
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  AdmobManager::Instance().ShowInterstitial(nullptr);
+  const HouseAd next = house.shownAd()->ad;
+  ASSERT_NE(next.storeID, ad.storeID);
+  Press(*house.shownAd()->callToAction);
+  ASSERT_TRUE(OnScreen("SongList"));
+  ASSERT_NE(ListRowOf(next), nullptr);
+  EXPECT_TRUE(ListRowOf(next)->isHighlighted());
+}
+
+TEST_F(AdsGlueTest, AVideosCallToActionBeforeItsEndIsASkipThatPaysNothing) {
+  HouseAdNetwork& house = LaunchAdvertisingFarSongs();
+  const int before = Diamonds();
+  Tap("WatchVideo");
+  ASSERT_NE(house.shownAd(), nullptr);
+  const HouseAd ad = house.shownAd()->ad;
+  world().StepSeconds(1);
+  Press(*house.shownAd()->callToAction);
+  EXPECT_EQ(house.shownAd(), nullptr);
+  world().StepSeconds(6);  // past the video's length
+  EXPECT_EQ(Diamonds(), before);
+  ASSERT_TRUE(OnScreen("SongList"));
+  EXPECT_NE(ListRowOf(ad), nullptr);
+}
+
+TEST_F(AdsGlueTest, TheNativeCardsCallToActionOpensTheListOnItsSong) {
+  LaunchAdvertisingFarSongs();
+  auto& view = *Find("NativeAds")->GetComponent<ImplNativeAdsItem>();
+  ASSERT_TRUE(world().StepUntil([&] { return view.loaded(); }, 120));
+  const std::string title = view._txtHeadline->text;
+  Press(*view._objButton);
+  ASSERT_TRUE(OnScreen("SongList"));
+  GameObject* row = Find(title);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->GetComponent<SongItemView>()->isHighlighted());
 }
 
 }  // namespace

@@ -196,6 +196,9 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   EXPECT_FALSE(ButtonsIn());
   world().StepSeconds(1.5);
   EXPECT_TRUE(ButtonsIn());
+  Tap("Menu");
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 120));
+  EXPECT_TRUE(Find("MenuSongsNews"));  // the menu bar's songs entry has news
 }
 
 TEST_F(UnlockTest, NoPopupOpensOnceThePlayerHasLeftDuringTheWait) {
