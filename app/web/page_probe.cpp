@@ -31,7 +31,7 @@ std::string PageProbe::State(Engine& engine) {
   Json buttons = Json::array();
   for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine)) {
     const Vector2 at = renderer.ScreenToWindow(entry.point);
-    buttons.push_back({{"texts", entry.texts}, {"x", at.x}, {"y", at.y}});
+    buttons.push_back({{"texts", entry.texts}, {"names", entry.names}, {"x", at.x}, {"y", at.y}});
   }
   state["buttons"] = std::move(buttons);
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);

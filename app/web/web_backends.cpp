@@ -9,6 +9,7 @@
 #include "backends/web/web_page.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/log.h"
+#include "platform/io/application.h"
 #include "platform/net/network.h"
 
 namespace keystride {
@@ -46,6 +47,7 @@ bool InstallWebBackends(Engine& engine, std::string& error) {
   }
   engine.SetService<Network>(std::make_unique<Network>(engine, std::make_unique<FetchTransport>()));
   engine.SetService<WebPage>(std::make_unique<WebPage>(engine));
+  engine.Service<Application>().SetLauncher(&WebPage::Launch);
   return true;
 }
 

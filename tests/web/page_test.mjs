@@ -112,11 +112,32 @@ async function key(page, code, key, keyCode) {
   }
 }
 
-async function loadToHome(page) {
+// The home screen with its songs; the first start of a day's gift is put aside with Later.
+// `onHome` runs once the home screen is up, before anything is tapped.
+async function loadToHome(page, onHome = async () => {}) {
   const started = Date.now();
   await page.send('Page.navigate', { url });
-  const { button } = await waitForScreen(page, 'HomeUI', kSong, 20);
-  return { song: button, seconds: (Date.now() - started) / 1000 };
+  const deadline = started + 20 * 1000;
+  let homeAt = 0;  // the home screen is up, whatever popup comes over it
+  for (;;) {
+    const state = await probe(page);
+    if (state.screen === 'HomeUI' && !homeAt) {
+      homeAt = Date.now();
+      await onHome();
+    }
+    const song = state.buttons?.find((b) => b.texts.includes(kSong));
+    if (state.screen === 'HomeUI' && song) return { song, seconds: (homeAt - started) / 1000 };
+    const later = state.buttons?.find((b) => b.names.includes('DailyLater'));
+    if (later) {
+      await tap(page, later.x, later.y);
+      await sleep(500);
+    }
+    if (Date.now() > deadline) {
+      fail(`no HomeUI screen with "${kSong}" after 20 s (last: ${JSON.stringify(state)}); ` +
+           `the page said:\n${page.console.join('\n')}`);
+    }
+    await sleep(50);
+  }
 }
 
 // Chooses the language for the next load, as the language popup leaves it in the settings.
@@ -143,7 +164,10 @@ async function main() {
     await page.send('Runtime.enable');
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
-    const first = await loadToHome(page);
+    // The browser holds the sound back until a gesture; the first tap must start it.
+    const audioState = () => page.evaluate(`Module.SDL2?.audioContext?.state`);
+    let silentAtHome = '';
+    const first = await loadToHome(page, async () => { silentAtHome = await audioState(); });
     // The catalogue came from the content server through the browser's fetch.
     const fellBack = page.console.find((line) => line.includes('Failed to download'));
     if (fellBack) fail(`the page did not reach its content server: ${fellBack}`);
@@ -151,16 +175,14 @@ async function main() {
     await screenshot(page, 'home.png');
     if (first.seconds > kHomeSeconds) fail(`home took ${first.seconds} s, more than ${kHomeSeconds} s`);
 
-    // The browser holds the sound back until a gesture; the first tap must start it.
-    const audioState = () => page.evaluate(`Module.SDL2?.audioContext?.state`);
-    if (await audioState() !== 'suspended') fail(`sound was ${await audioState()} before any tap`);
+    if (silentAtHome !== 'suspended') fail(`sound was ${silentAtHome} before any tap`);
     await tap(page, first.song.x, first.song.y);
     await sleep(200);
     if (await audioState() !== 'running') fail(`sound was ${await audioState()} after the first tap`);
     const audioFrames = await page.evaluate(`Module.SDL2.audio.scriptProcessorNode.bufferSize`);
     await waitForScreen(page, 'MainGame', 'Listen', 10);
-    await sleep(500);
-    await key(page, 'Space', ' ', 32);  // the start tile
+    await sleep(1500);  // the start tile waits a moment before it takes a touch
+    await key(page, 'Space', ' ', 32);
     const fps = await page.evaluate(`new Promise((resolve) => {
       let frames = 0; const start = performance.now();
       const step = (now) => { frames++; if (now - start < 2000) requestAnimationFrame(step);

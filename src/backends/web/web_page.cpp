@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "backends/web/idb_folder.h"
+#include "platform/core/log.h"
 
 namespace keystride {
 namespace {
@@ -26,6 +27,9 @@ EM_JS(void, ResumeAudioOnGestures, (), {
   for (const type of ["touchend", "pointerup", "mousedown", "keydown"]) {
     document.addEventListener(type, resume, true);
   }
+});
+EM_JS(int, OpenInNewTab, (const char* url), {
+  return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0;
 });
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
@@ -76,6 +80,16 @@ int WebPage::ViewportWidth() {
 
 int WebPage::ViewportHeight() {
   return InnerHeight();
+}
+
+bool WebPage::Launch(const std::vector<std::string>& argv) {
+  if (argv.size() == 2 && argv[0] == "xdg-open") {
+    // With "noopener" most browsers hand back no window even when the tab opened.
+    OpenInNewTab(argv[1].c_str());
+    return true;
+  }
+  Log::Warning("A page starts no programs: " + (argv.empty() ? std::string() : argv[0]));
+  return false;
 }
 
 }  // namespace keystride

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -23,6 +24,9 @@ class WebPage : public EngineService {
   // The page's size in CSS pixels, which the canvas fills.
   static int ViewportWidth();
   static int ViewportHeight();
+  // The application's launcher in a page: an address to open goes to a new tab; nothing else
+  // can be started.
+  static bool Launch(const std::vector<std::string>& argv);
 
  private:
   Engine& engine_;

@@ -117,6 +117,11 @@ bool Application::OpenURL(std::string_view url) {
 }
 
 bool Application::Spawn(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+  // A page has no processes; the web backend installs a launcher of its own.
+  Log::Warning("Cannot start " + argv[0]);
+  return false;
+#else
   std::vector<char*> args;
   std::vector<std::string> copies = argv;
   for (std::string& arg : copies) args.push_back(arg.data());
@@ -129,6 +134,7 @@ bool Application::Spawn(const std::vector<std::string>& argv) {
   }
   children_.push_back(pid);
   return true;
+#endif
 }
 
 void Application::Reap() {
