@@ -20,6 +20,7 @@
 #include "screens/countdown_view.h"
 #include "screens/main_game_scene_controller.h"
 #include "screens_fixture.h"
+#include "support/http_test_server.h"
 #include "support/midi_writer.h"
 
 namespace keystride {
@@ -240,19 +241,22 @@ TEST_F(MainGameSceneTest, ASongThatMakesNoRunShowsTheParseErrorWithBackAndRetry)
   }
 }
 
-TEST_F(MainGameSceneTest, RetryLoadsTheSongAgain) {
-  const auto song = content_.path() / "songs" / "later.mid";
-  UseCatalogue({{"Later"}}, "file://" + song.string());
+TEST_F(MainGameSceneTest, ADownloadThatFailsShowsItsErrorAndRetryPlaysTheSong) {
+  testing::HttpTestServer server;  // nothing served yet: the song's address answers 404
+  UseCatalogue({{"Later"}}, server.Url("/songs/later.mid"));
   OpenWorld();
   EnterHome();
   Tap("Later");
-  ASSERT_TRUE(world().StepUntil(
-      [&] { return Game() && Game()->currentState() == UIState::DownloadError; }, 300));
+  ASSERT_TRUE(world().StepUntilReal(
+      [&] { return Game() && Game()->currentState() == UIState::DownloadError; }));
   EXPECT_EQ(Find("Message")->GetComponent<Label>()->key, "er_download_song_failed");
   EXPECT_FALSE(Find("Progress"));
-  std::filesystem::copy_file(content_.path() / "songs" / "ode_to_joy.mid", song);
+  const auto song = Storage::ReadFile(content_.path() / "songs" / "ode_to_joy.mid");
+  ASSERT_TRUE(song);
+  server.Serve("/songs/later.mid", 200, std::string(song->begin(), song->end()));
   Tap("Retry");
-  EXPECT_TRUE(world().StepUntil([&] { return Playing(); }, 300));
+  EXPECT_TRUE(world().StepUntilReal([&] { return Playing(); }));
+  EXPECT_EQ(server.CountRequests("/songs/later.mid"), 2u);
 }
 
 // What the offer says, by how the run compares with the best score and the next record.
