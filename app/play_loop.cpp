@@ -8,19 +8,16 @@
 #include "core/lives_manager.h"
 #include "core/profile_helper.h"
 #include "gameplay/board_scene.h"
-#include "gameplay/counter.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/input/key.h"
 #include "platform/input/scripted_input.h"
 #include "platform/io/json_record.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scene_popup_manager.h"
-#include "platform/ui/scroll_list.h"
 #include "screen_buttons.h"
 #include "screens/continue_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/result_scene_controller.h"
-#include "screens/scene_manager.h"
 #include "screens/scene_names.h"
 #include "screens/song_item_view.h"
 #include "screens/song_list_view.h"
@@ -112,13 +109,8 @@ void PlayLoop::Launch() {
   if (song == store->listAllSongs.end()) {
     return Fail("the catalogue has no song \"" + settings_.storeID + "\"");
   }
-  SongListView& list = home->songList();
-  const auto& listed = list.songs();
-  auto position = std::find(listed.begin(), listed.end(), *song);
-  if (position == listed.end()) return;  // the home screen is still listing its songs
-  // The home list has no ad slots: a song's place is its position, counted down the list.
-  list.list().ScrollTo(-static_cast<int>(position - listed.begin()));
-  SongItemView* row = list.RowOf(**song);
+  // The row comes into view once the home screen has listed its songs.
+  SongItemView* row = home->songList().FocusSong(settings_.storeID);
   if (row && Press(*row->gameObject().GetComponent<Button>())) GoTo(Step::Opening);
 }
 

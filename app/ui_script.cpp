@@ -67,11 +67,6 @@ std::string ShownLabel(Engine& engine, const std::string& name) {
   return "";
 }
 
-// One line of JSON, whatever bytes the texts hold.
-std::string Line(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace
 
 UiScript::UiScript(Engine& engine, std::unique_ptr<ScriptLines> lines, bool headless,
@@ -211,12 +206,12 @@ void UiScript::Dump() {
   }
   state["buttons"] = buttons;
   state["time"] = engine_.clock().UtcMillis() / 1000;
-  out_ << Line(state) << std::endl;
+  out_ << ToJsonText(state) << std::endl;
 }
 
 void UiScript::Fail(const std::string& reason) {
-  out_ << "{\"error\": " << Line(Json("line " + std::to_string(lineNumber_) + ": " + reason)) << "}"
-       << std::endl;
+  out_ << "{\"error\": " << ToJsonText(Json("line " + std::to_string(lineNumber_) + ": " + reason))
+       << "}" << std::endl;
 }
 
 void UiScript::Finish() {

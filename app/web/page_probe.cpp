@@ -34,7 +34,7 @@ std::string PageProbe::State(Engine& engine) {
     buttons.push_back({{"texts", entry.texts}, {"names", entry.names}, {"x", at.x}, {"y", at.y}});
   }
   state["buttons"] = std::move(buttons);
-  return state.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return ToJsonText(state);
 }
 
 }  // namespace keystride
