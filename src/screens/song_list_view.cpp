@@ -19,6 +19,7 @@
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
+#include "services/admob_manager.h"
 
 namespace keystride {
 
@@ -70,8 +71,10 @@ void SongListView::RefreshSongList(const std::shared_ptr<StoreDataModel>& store)
     _listSongData = store->listAllSongs;
     _lastViewStoreVersion = store->version;
   }
+  // Slots only when there is a native ad to fill them: else they are empty cards.
+  const bool nativeAd = AdmobManager::HasInstance() && AdmobManager::Instance().IsNativeLoaded();
   const auto& configs = GameManager::Instance().GameConfigs();
-  indexNativeAds_ = configs ? configs->indexNativeAds : std::vector<int>{};
+  indexNativeAds_ = configs && nativeAd ? configs->indexNativeAds : std::vector<int>{};
   Relist();
 }
 

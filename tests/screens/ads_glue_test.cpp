@@ -23,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/label.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_list.h"
 #include "screens/ad_helper.h"
 #include "screens/ads_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
@@ -30,11 +31,13 @@
 #include "screens/main_game_scene_controller.h"
 #include "screens/song_item_view.h"
 #include "screens/song_list_scene_controller.h"
+#include "screens/song_list_view.h"
 #include "screens/watch_video_button.h"
 #include "screens_fixture.h"
 #include "services/admob_manager.h"
 #include "services/ads_manager.h"
 #include "services/house_ad_network.h"
+#include "services/native_ad.h"
 #include "support/log_capture.h"
 #include "support/scripted_ad_network.h"
 
@@ -371,6 +374,39 @@ TEST_F(AdsGlueTest, TheNativeCardsCallToActionOpensTheListOnItsSong) {
   GameObject* row = Find(title);
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->GetComponent<SongItemView>()->isHighlighted());
+}
+
+TEST_F(AdsGlueTest, TheSongListPutsTwoAdSlotsAmongItsSongsOnlyWhileANativeAdIsLoaded) {
+  std::vector<testing::FixtureSong> songs;
+  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
+  UseCatalogue(songs);
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  GameManager::Instance().GameConfigs()->indexNativeAds = {3, 8};
+  Tap("MenuSongs");
+  world().StepSeconds(0.3);
+  ASSERT_TRUE(OnScreen("SongList"));
+  SongListView& list = *Find("SongListView")->GetComponent<SongListView>();
+  EXPECT_EQ(list.list().minIndex, -9);  // no ad to show: ten songs, no empty cards
+  EXPECT_FALSE(Find("AdSlot"));
+
+  network.OnNativeAdLoaded.Raise(std::make_shared<NativeAd>(NativeAd{"Ad", "", "ad_play", {}}));
+  list.RefreshSongList(GameManager::Instance().StoreData());
+  EXPECT_EQ(list.list().minIndex, -11);  // twelve positions
+  GameObject& row = list.rows().front()->gameObject();
+  auto songAt = [&](int position) {
+    list.OnSongItemNeedInitialized(row, 0, -position);
+    return row.GetComponent<SongItemView>()->Model()->name;
+  };
+  EXPECT_EQ(songAt(2), "Song 3");
+  EXPECT_EQ(songAt(3), "Song 3");
+  EXPECT_EQ(songAt(8), "Song 8");
+  EXPECT_EQ(songAt(9), "Song 8");
+  EXPECT_EQ(songAt(11), "Song 10");
+  EXPECT_EQ(row.GetComponent<SongItemView>()->Index(), 10);
+  EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
+  songAt(9);
+  EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
+  EXPECT_EQ(row.name(), "AdSlot");
 }
 
 TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUntilItCloses) {
