@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/time/task.h"
 #include "platform/ui/scene_controller.h"
 #include "screens/home_category.h"
@@ -15,6 +16,7 @@ namespace keystride {
 class Animator;
 class Button;
 class GameObject;
+class ImplNativeAdsItem;
 class LastPlayItem;
 class SongListView;
 
@@ -45,6 +47,8 @@ class HomeSceneController : public SceneController {
   void OnSceneStart() override;
   void OnSceneEnable() override;
   void OnDisable() override;
+  // The list ends above the native ad while the ad shows, so that no row lies under it.
+  void Update() override;
 
  private:
   Task SpawnSongsItem();
@@ -52,6 +56,7 @@ class HomeSceneController : public SceneController {
   void ChooseLastPlayedSong();
   void ResetSongListHome();
 
+  Handle<ImplNativeAdsItem> nativeAd_;
   LastPlayItem* _lastPlayItem = nullptr;
   SongListView* _songList = nullptr;
   Animator* _animator = nullptr;

@@ -221,17 +221,24 @@ TEST_F(AdsGlueTest, TheNativeAdCardShowsItsAdOnlyWhileTheHomeScreenIsInFront) {
   ASSERT_NE(card, nullptr);
   auto& view = *card->GetComponent<ImplNativeAdsItem>();
   ASSERT_TRUE(world().StepUntil([&] { return view.loaded(); }, 120));
+  world().Step();
   EXPECT_TRUE(view._container->activeSelf());
   EXPECT_FALSE(view._txtHeadline->text.empty());
   EXPECT_EQ(view._txtAction->DisplayText(), Text(view._txtAction->key));
   EXPECT_FALSE(AdmobManager::Instance().IsNativeLoaded());  // the view took its ad
-  Back();                                                   // the exit question comes in front
+  // The list ends above the card, so no row lies under it.
+  auto listBottom = [&] { return UIRect::Of(*Find("SongListView")).WorldRect().y; };
+  const float cardTop = UIRect::Of(*view._container).WorldRect().yMax();
+  EXPECT_GE(listBottom(), cardTop);
+  Back();  // the exit question comes in front
   world().StepSeconds(1);
   ASSERT_EQ(TopPopup(), "MessageBoxPopup");
   EXPECT_FALSE(view._container->activeSelf());
+  EXPECT_LT(listBottom(), cardTop);  // the list takes the card's place back
   Tap("No");
   world().StepSeconds(1);
   EXPECT_TRUE(view._container->activeSelf());
+  EXPECT_GE(listBottom(), cardTop);
 }
 
 // A 2 × 2 picture, as a BMP file.
@@ -391,7 +398,8 @@ TEST_F(AdsGlueTest, TheSongListPutsTwoAdSlotsAmongItsSongsOnlyWhileANativeAdIsLo
 
   network.OnNativeAdLoaded.Raise(std::make_shared<NativeAd>(NativeAd{"Ad", "", "ad_play", {}}));
   list.RefreshSongList(GameManager::Instance().StoreData());
-  EXPECT_EQ(list.list().minIndex, -11);  // twelve positions
+  EXPECT_EQ(list.list().minIndex, -11);                     // twelve positions
+  EXPECT_FALSE(AdmobManager::Instance().IsNativeLoaded());  // the list took the ad
   GameObject& row = list.rows().front()->gameObject();
   auto songAt = [&](int position) {
     list.OnSongItemNeedInitialized(row, 0, -position);
