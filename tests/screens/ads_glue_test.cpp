@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "achievements/achievement_helper.h"
 #include "base/time_helper.h"
 #include "board_bot.h"
 #include "core/game_manager.h"
@@ -103,6 +104,9 @@ class AdsGlueTest : public testing::ScreensTest {
     world().Step(2);
   }
   int Diamonds() { return profile().CurrentDiamond(); }
+  int Watched() {
+    return AchievementHelper::Instance().AchievementManager().GetPropertyValue("watchVideoAds");
+  }
   std::string Text(const std::string& key) { return engine().Service<Localization>().Get(key); }
 
   // Replaces the shipped configuration's fail-safe ad entries; call before launching.
@@ -138,6 +142,18 @@ TEST_F(AdsGlueTest, TheWatchVideoButtonPaysItsRewardOnlyForAVideoRunToItsEnd) {
   world().Step(2);
   EXPECT_EQ(Diamonds(), before + HomeSceneController::WATCH_VIDEO_REWARD);
   EXPECT_EQ(MenuValue("MenuDiamonds"), std::to_string(Diamonds()));
+  EXPECT_EQ(Watched(), 1);  // the skipped one does not count
+
+  // A video before a replay counts the same way.
+  AdmobManager::Instance().ShowVideo([](bool) {});
+  network.OnRewarded.Raise();
+  network.OnRewardedVideoClosed.Raise();
+  EXPECT_EQ(Watched(), 2);
+}
+
+TEST_F(AdsGlueTest, WithoutAnAdNetworkTheHomeScreenOffersNoVideo) {
+  Launch();
+  EXPECT_FALSE(Find("WatchVideo"));
 }
 
 TEST_F(AdsGlueTest, WithNoVideoLoadedTheButtonSaysSoAndStaysReady) {
