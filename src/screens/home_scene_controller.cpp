@@ -125,6 +125,10 @@ Task HomeSceneController::SpawnSongsItem() {
 
 Task HomeSceneController::FailSafeAd() {
   co_await Seconds(FAILSAFE_AD_DELAY);
+  // Never over the board, another screen or a popup: it waits for the home screen in front.
+  co_await Until([this] {
+    return isActiveAndEnabled() && SceneManager::Instance().LastOpenSceneName == sceneName();
+  });
   const auto& configs = GameManager::Instance().GameConfigs();
   if (configs && !configs->showFullscreenAds.empty() && configs->showFullscreenAds.front()) {
     SceneManager::Instance().OpenPopup(

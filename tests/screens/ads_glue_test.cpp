@@ -320,6 +320,18 @@ TEST_F(AdsGlueTest, AFailSafeAdWhosePictureCannotBeHadShowsWithoutOne) {
   EXPECT_EQ(popup.lbMessage->DisplayText(), "New songs every week");
 }
 
+TEST_F(AdsGlueTest, AFailSafeAdDueWhileASongPlaysWaitsForTheHomeScreen) {
+  UseFailSafeAd(true, "");
+  Launch();
+  Tap("Ode to Joy");
+  world().StepSeconds(5);
+  ASSERT_TRUE(OnScreen("MainGame"));
+  EXPECT_EQ(TopPopup(), "");  // not over the board
+  Back();
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 60));
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 30));
+}
+
 TEST_F(AdsGlueTest, AFailSafeAdThatIsSwitchedOffNeverOpens) {
   UseFailSafeAd(false, "");
   Launch();
