@@ -445,6 +445,20 @@ TEST_F(AdsGlueTest, TheSongListPutsTwoAdSlotsAmongItsSongsOnlyWhileANativeAdIsLo
   EXPECT_EQ(row.name(), "AdSlot");
 }
 
+TEST_F(AdsGlueTest, AnInterstitialsPlayAfterASongStartGivesBackTheLifeTheUnplayedRunTook) {
+  HouseAdNetwork& house = LaunchWithHouseAds();
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  const int lives = profile().CurrentLife();
+  Tap("Ode to Joy");
+  ASSERT_NE(house.shownAd(), nullptr);
+  ASSERT_TRUE(world().StepUntil([&] { return profile().CurrentLife() == lives - 1; }, 120));
+  Press(*house.shownAd()->callToAction);
+  world().StepSeconds(1);
+  ASSERT_TRUE(OnScreen("SongList"));
+  EXPECT_EQ(profile().CurrentLife(), lives);
+}
+
 TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUntilItCloses) {
   HouseAdNetwork& house = LaunchWithHouseAds();
   ASSERT_TRUE(
