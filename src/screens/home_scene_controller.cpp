@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ad_helper.h"
 #include "screens/ads_pop_up_model.h"
 #include "screens/daily_reward_check.h"
 #include "screens/impl_native_ads_item.h"
@@ -173,7 +174,7 @@ void HomeSceneController::ButtonSettingsCallback() {
 void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
   if (!SongListView::StartSong(song, _shouldProcessSongItemClick)) return;
   AnalyticsHelper::Instance().LogClickItem("Play song in HOME");
-  AdmobManager::Instance().ShowInterstitial(nullptr);
+  AdHelper::Instance().ShowScreenInterstitial(nullptr);
 }
 
 void HomeSceneController::HomeCategorySelectCallback(Category category) {

@@ -24,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ad_helper.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
@@ -336,12 +337,10 @@ void ResultSceneController::Replay() {
     ads.ShowVideo([self](bool rewarded) {
       if (self && rewarded) self->ReplayGame();
     });
-  } else if (ads.IsInterstitialLoaded()) {
-    ads.ShowInterstitial([self] {
+  } else {
+    AdHelper::Instance().ShowScreenInterstitial([self] {
       if (self) self->ReplayGame();
     });
-  } else {
-    ReplayGame();
   }
 }
 

@@ -58,6 +58,10 @@ class AdsGlueTest : public testing::ScreensTest {
     AdsManager::Instance().SetAdNetwork(std::move(owned));
     AdmobManager::Instance();
     EnterHome();
+    // Every request may show, so that a test's first song start comes with its interstitial.
+    if (const auto& config = AdsManager::Instance().adConfigData) {
+      config->timesEventShowInterstitial = 1;
+    }
     return network;
   }
   HouseAdNetwork& LaunchWithHouseAds(
@@ -457,6 +461,38 @@ TEST_F(AdsGlueTest, AnInterstitialsPlayAfterASongStartGivesBackTheLifeTheUnplaye
   world().StepSeconds(1);
   ASSERT_TRUE(OnScreen("SongList"));
   EXPECT_EQ(profile().CurrentLife(), lives);
+}
+
+TEST_F(AdsGlueTest, TheScreensInterstitialsKeepTheConfiguredCadenceSwitchAndLanguageRule) {
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  network.interstitialReady = true;
+  AdsManager& facade = AdsManager::Instance();
+  ASSERT_TRUE(facade.adConfigData);
+  facade.adConfigData->timesEventShowInterstitial = 2;
+  int closed = 0;
+  auto request = [&] { AdHelper::Instance().ShowScreenInterstitial([&] { ++closed; }); };
+  request();  // not its turn: the replay behind it goes on at once
+  EXPECT_EQ(network.interstitialShows, 0);
+  EXPECT_EQ(closed, 1);
+  facade.ShowInterstitialAds();  // the facade's own request counts in the same cadence
+  EXPECT_EQ(network.interstitialShows, 1);
+  request();
+  network.OnInterstitialClosed.Raise();
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(network.interstitialShows, 1);
+  request();
+  EXPECT_EQ(network.interstitialShows, 2);
+  network.OnInterstitialClosed.Raise();
+  EXPECT_EQ(closed, 3);
+
+  facade.adConfigData->timesEventShowInterstitial = 1;
+  facade.systemLanguage = "ChineseSimplified";
+  request();
+  facade.systemLanguage = "English";
+  facade.adConfigData->isEnableAds = false;
+  request();
+  EXPECT_EQ(network.interstitialShows, 2);
+  EXPECT_EQ(closed, 5);
 }
 
 TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUntilItCloses) {
