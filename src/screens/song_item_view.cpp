@@ -131,7 +131,8 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);
-  buy.gameObject().AddComponent<Button>().onClick.Subscribe([this] { OnSongBuyItemClicked(); });
+  buyButton_ = &buy.gameObject().AddComponent<Button>();
+  buyButton_->onClick.Subscribe([this] { OnSongBuyItemClicked(); });
   S::AddIcon(buy.transform(), "Icon", {0, 24}, 38, S::DIAMOND, S::kCard);
   _txtPrice = &UIBuilder::AddLabel(buy.transform(), "Price", {0, -24}, {160, 44}, "", 32);
 }
@@ -250,6 +251,10 @@ bool SongItemView::isAdSlot() const {
 
 bool SongItemView::isLocked() const {
   return _lockedGroup->activeSelf();
+}
+
+Button& SongItemView::playOrBuyButton() const {
+  return isLocked() ? *buyButton_ : *card_->gameObject().GetComponent<Button>();
 }
 
 void SongItemView::ShowSongResult() {

@@ -55,6 +55,8 @@ class SongItemView : public Component {
   void OnSongBuyItemClicked();
 
   bool isLocked() const;
+  // What a player presses to get the song: the row itself, or its buy button while locked.
+  Button& playOrBuyButton() const;
   // An advertisement's place in a list: the row shows the native ad instead of its song, sends
   // its taps to the ad and is named "AdSlot"; null makes it the song's row again. Set after the
   // song.
@@ -100,6 +102,7 @@ class SongItemView : public Component {
   GameObject* _unlockedGroup = nullptr;
   Label* _txtDeficientStar = nullptr;
   Label* _txtPrice = nullptr;
+  Button* buyButton_ = nullptr;
   Image* card_ = nullptr;
   GameObject* content_ = nullptr;
   GameObject* adSlot_ = nullptr;
