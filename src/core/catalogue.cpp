@@ -94,12 +94,12 @@ CatalogueLayout Catalogue::Layout(const ColumnMap& columnName) {
 }
 
 SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>& content,
-                                          const ColumnMap& columnName) {
+                                            const ColumnMap& columnName) {
   return ParseSongDataModel(content, Layout(columnName));
 }
 
 SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>& content,
-                                          const CatalogueLayout& layout) {
+                                            const CatalogueLayout& layout) {
   enum Column {
     ID,
     Name,
@@ -197,8 +197,7 @@ Task Catalogue::Download(Engine& engine, std::string url, double timeout) {
   auto answer = std::make_shared<Answer>();
   if (engine.Service<Network>().IsReachable()) {
     AssetDownloader::Instance().DownloadAsset(
-        url, {},
-        [answer](const std::string&) { answer->done = answer->failed = true; },
+        url, {}, [answer](const std::string&) { answer->done = answer->failed = true; },
         [answer](const WebRequest& response) {
           answer->body = response.text();
           answer->done = true;
