@@ -91,6 +91,10 @@ class GameManager : public SingleInstance<GameManager> {
   // Raises the profile's data version and writes it. The argument is not used.
   void SaveUserData(bool alsoSaveToParse);
 
+  // Why the player's progress could not be written, the first time a save failed; once per
+  // session, so that the player is told once and plays on.
+  std::optional<std::string> TakeSaveError();
+
   // The finished level becomes the last played one; the game data is saved on a later frame.
   void StoreLastPlayLevel();
   void SetupGameFont(std::string_view language);
@@ -206,6 +210,8 @@ class GameManager : public SingleInstance<GameManager> {
   std::shared_ptr<Font> koreanFont;
 
   std::unique_ptr<SceneHost> sceneHost_;
+  std::string saveError_;
+  bool saveErrorTaken_ = false;
   bool subscribed_ = false;
   MessageBus::Handler onUserDataChanged_;
   MessageBus::Handler onUserDataConflictSolved_;
