@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "achievements/achievement_helper.h"
+#include "base/digest.h"
 #include "base/epoch_time_extensions.h"
 #include "base/file_utilities.h"
 #include "base/time_helper.h"
@@ -399,10 +400,11 @@ void GameManager::RunRefresh(std::shared_ptr<Refresh> refresh) {
   };
   AssetDownloader& downloader = AssetDownloader::Instance();
   if (refresh->cacheVersion) {
-    downloader.DownloadAndCacheAsset(refresh->url, *refresh->cacheVersion, {}, failed, finished,
-                                     true, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAndCacheAsset(DownloadKind::Record, refresh->url, *refresh->cacheVersion, {},
+                                     failed, finished, true, DOWNLOAD_TIMEOUT);
   } else {
-    downloader.DownloadAsset(refresh->url, {}, failed, finished, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAsset(DownloadKind::Record, refresh->url, {}, failed, finished,
+                             DOWNLOAD_TIMEOUT);
   }
 }
 
@@ -517,9 +519,19 @@ void GameManager::RefreshStoreData(const ResultCallback& onComplete, const Error
 }
 
 bool GameManager::InstallDownloadedStore(std::string_view csv) {
+  // A transfer cut short on a row boundary still parses: only the record's size and hash tell.
+  const GameVersionModel versions = Versions();
+  const bool sizeDiffers =
+      versions.storeSize > 0 && static_cast<uint64_t>(versions.storeSize) != csv.size();
+  if (sizeDiffers ||
+      (!versions.storeSHA256.empty() && versions.storeSHA256 != Digest::Sha256Hex(csv))) {
+    Log::Warning("The downloaded catalogue (" + std::to_string(csv.size()) +
+                 " bytes) does not match the versions record; it is not installed");
+    return false;
+  }
   auto parsed = std::make_shared<StoreDataModel>();
   if (!ParseStoreData(csv, *parsed) || parsed->listAllSongs.empty()) return false;
-  parsed->version = Versions().store;
+  parsed->version = versions.store;
   storeData = std::move(parsed);
   SaveStoreData();
   Log::Info("New game store data loaded, version: " + std::to_string(storeData->version));
@@ -531,7 +543,7 @@ Task GameManager::DownloadStoreData() {
   auto answer = std::make_shared<StoreAnswer>();
   if (IsNetworkReachable()) {
     AssetDownloader::Instance().DownloadAsset(
-        contentURL_ + STORE_DATA_PATH, {},
+        DownloadKind::Record, contentURL_ + STORE_DATA_PATH, {},
         [answer](const std::string&) { answer->done = answer->failed = true; },
         [answer](const WebRequest& response) {
           answer->body = response.text();
