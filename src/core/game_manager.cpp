@@ -121,7 +121,7 @@ void GameManager::LoadLocalGameData() {
 }
 
 void GameManager::SaveGameData() {
-  FileUtilities::SerializeObjectToFile(gameData.get(), gameStatePath, ENCRYPTION_KEY, true);
+  if (gameData) SaveText(ToJsonText(*gameData), gameStatePath);
 }
 
 void GameManager::LoadLocalGameVersions() {
@@ -181,7 +181,15 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
 }
 
 void GameManager::SaveText(const std::string& text, const std::string& path) {
-  FileUtilities::SaveFileWithPassword(text, path, ENCRYPTION_KEY, true);
+  std::string error;
+  if (FileUtilities::SaveFileWithPassword(text, path, ENCRYPTION_KEY, true, &error)) return;
+  if (saveError_.empty()) saveError_ = error.empty() ? "cannot write " + path : error;
+}
+
+std::optional<std::string> GameManager::TakeSaveError() {
+  if (saveError_.empty() || saveErrorTaken_) return std::nullopt;
+  saveErrorTaken_ = true;
+  return saveError_;
 }
 
 void GameManager::SaveAchievementData() {
@@ -200,12 +208,22 @@ void GameManager::SaveAchievementValue() {
 }
 
 void GameManager::LoadLocalUserData() {
-  auto text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
-  bool fromText = ProfileHelper::Instance().DeserializeUserData(text.value_or(""));
-  bool emptyFile = text && text->empty();
-  if (!fromText && !emptyFile && FileUtilities::IsFileExist(userDataPath, true)) {
-    KeepUnreadableUserData();
+  std::error_code ec;
+  const auto status = std::filesystem::status(userDataPath, ec);
+  if (!std::filesystem::exists(status)) {
+    ProfileHelper::Instance().DeserializeUserData("");
+    return;
   }
+  // Whatever stands at the profile's name and gives no profile (an empty file, a folder, another
+  // program's JSON) is kept aside, so that the new profile's save cannot destroy it. A folder or
+  // a pipe is not read at all.
+  std::optional<std::string> text;
+  if (std::filesystem::is_regular_file(status)) {
+    text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
+  } else {
+    Log::Warning("The profile " + userDataPath + " is not a file");
+  }
+  if (!ProfileHelper::Instance().DeserializeUserData(text.value_or(""))) KeepUnreadableUserData();
 }
 
 void GameManager::KeepUnreadableUserData() {

@@ -95,6 +95,10 @@ class GameManager : public SingleInstance<GameManager> {
   // Raises the profile's data version and writes it. The argument is not used.
   void SaveUserData(bool alsoSaveToParse);
 
+  // Why the player's progress could not be written, the first time a save failed; once per
+  // session, so that the player is told once and plays on.
+  std::optional<std::string> TakeSaveError();
+
   // The finished level becomes the last played one; the game data is saved on a later frame.
   void StoreLastPlayLevel();
   void SetupGameFont(std::string_view language);
@@ -191,6 +195,8 @@ class GameManager : public SingleInstance<GameManager> {
   GameFonts fonts_;
 
   std::unique_ptr<SceneHost> sceneHost_;
+  std::string saveError_;
+  bool saveErrorTaken_ = false;
   bool subscribed_ = false;
   MessageBus::Handler onUserDataChanged_;
   MessageBus::Handler onUserDataConflictSolved_;

@@ -20,6 +20,7 @@
 #include "platform/net/network.h"
 #include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/ui_event_system.h"
 #include "song/song_tiles.h"
 #include "song/tile_preparer.h"
 
@@ -441,8 +442,13 @@ Task KeystrideGamePlay::RunContinueWait() {
   continueWait_ = {};
 }
 
+bool KeystrideGamePlay::IsBoardCovered() const {
+  const auto* ui = engine().FindService<UIEventSystem>();
+  return ui && ui->IsCovered(gameObject());
+}
+
 void KeystrideGamePlay::Update() {
-  if (!board_) return;
+  if (!board_ || IsBoardCovered()) return;
   board_->OnProcessInputControl();
   if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
 }

@@ -210,10 +210,14 @@ class KeystrideGamePlay : public Behaviour {
   // background leaves a run that is over as it is.
   void ContinueGame(bool afterPausing);
   GameState CurrentGameStage() const { return CurrentState; }
-  // The run is in play: the board scrolls and held tiles fill.
+  // The run is in play and in sight: the board scrolls and held tiles fill.
   bool BoardScrolls() const {
-    return CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay;
+    return (CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay) &&
+           !IsBoardCovered();
   }
+  // A popup or a full-screen ad lies over the board: no touch or key reaches it, the run does
+  // not start and its clock stands still.
+  bool IsBoardCovered() const;
 
   GameState CurrentState = GameState::Invalid;
   bool isInit = false;
