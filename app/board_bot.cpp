@@ -10,7 +10,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/input/scripted_input.h"
+#include "platform/input/input.h"
 
 namespace keystride {
 namespace {
@@ -58,7 +58,7 @@ std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
 BoardBot::BoardBot(Engine& engine, BoardScene* scene, Plan plan, double seconds,
                    Finished onFinished)
     : engine_(engine),
-      input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
+      input_(engine.Service<Input>()),
       plan_(plan),
       seconds_(seconds),
       onFinished_(std::move(onFinished)) {

@@ -11,9 +11,9 @@
 namespace keystride {
 
 class BoardScene;
+class Input;
 class NoteMulti;
 class NoteSimple;
-class ScriptedInput;
 
 // Plays the board scene through scripted touches until its run ends (starting the next one when
 // it comes after a game over), the time is up or the board goes, then hands what the run
@@ -55,7 +55,7 @@ class BoardBot : public EngineService {
   Handle<BoardScene> scene_;
   bool joined_ = false;
   int gameOversBefore_ = 0;
-  ScriptedInput& input_;
+  Input& input_;
   Plan plan_;
   double seconds_;
   Finished onFinished_;
