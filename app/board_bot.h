@@ -47,6 +47,7 @@ class BoardBot : public EngineService {
   void Join(BoardScene& scene);
   void TapTile(NoteSimple& tile);
   void TouchWrongCell(const NoteSimple& tile);
+  void StopListeningAtTheEnd();
   void ReleaseCompleted();
   bool Reachable(const NoteSimple& tile) const;
   int NextFinger();
@@ -64,6 +65,7 @@ class BoardBot : public EngineService {
   double startedAt_ = -1;
   int finger_ = 0;
   bool wrongDone_ = false;
+  bool stopPressed_ = false;
   bool finished_ = false;
 };
 

@@ -67,7 +67,18 @@ void HomeSceneController::OnSceneStart() {
   Scheduler& scheduler = Scheduler::Main(engine());
   scheduler.Start(SpawnSongsItem(), this);
   scheduler.Start(FailSafeAd(), this);
+  CheckNewDay();
+}
+
+void HomeSceneController::CheckNewDay() {
+  const DailyRewardCheck::Date today = DailyRewardCheck::Today(engine());
+  if (checkedDay_ == today) return;
+  checkedDay_ = today;
   if (CheckDailyReward) CheckDailyReward();
+}
+
+void HomeSceneController::OnApplicationPause(bool paused) {
+  if (!paused && checkedDay_ && isActiveAndEnabled()) CheckNewDay();
 }
 
 void HomeSceneController::OnSceneEnable() {
@@ -75,6 +86,7 @@ void HomeSceneController::OnSceneEnable() {
   sceneChange_ = SceneManager::Instance().onSceneChange.Subscribe(
       [this](Scenes scene) { OnSceneChange(scene); });
   _shouldProcessSongItemClick = true;
+  if (checkedDay_) CheckNewDay();  // the first check waits for the screen's start
   ChooseLastPlayedSong();
   ResetSongListHome();
 }
