@@ -249,12 +249,12 @@ bool SongItemView::isAdSlot() const {
   return adSlot_->activeSelf();
 }
 
-bool SongItemView::isLocked() const {
-  return _lockedGroup->activeSelf();
+Button& SongItemView::PlayOrBuyButton() {
+  return isLocked() ? *buyButton_ : *gameObject().GetComponent<Button>();
 }
 
-Button& SongItemView::playOrBuyButton() const {
-  return isLocked() ? *buyButton_ : *card_->gameObject().GetComponent<Button>();
+bool SongItemView::isLocked() const {
+  return _lockedGroup->activeSelf();
 }
 
 void SongItemView::ShowSongResult() {

@@ -22,7 +22,7 @@ class Transform;
 // One song row: its number, title and author, the hot or new badge, and either its stars or
 // crowns with the best score and the play mark (unlocked), or the missing stars and the diamond
 // price (locked). The row's object carries the song's name and its button: a tap plays an
-// unlocked song and tries to buy a locked one.
+// unlocked song; a locked one is bought only through its buy button.
 class SongItemView : public Component {
  public:
   // Localisation keys of the best score's text, with and without a score.
@@ -55,8 +55,8 @@ class SongItemView : public Component {
   void OnSongBuyItemClicked();
 
   bool isLocked() const;
-  // What a player presses to get the song: the row itself, or its buy button while locked.
-  Button& playOrBuyButton() const;
+  // What a player presses to start the song: the row, or the buy button while it is locked.
+  Button& PlayOrBuyButton();
   // An advertisement's place in a list: the row shows the native ad instead of its song, sends
   // its taps to the ad and is named "AdSlot"; null makes it the song's row again. Set after the
   // song.

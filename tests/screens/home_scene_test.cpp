@@ -6,6 +6,7 @@
 #include "gameplay/board_scene.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/io/localization.h"
+#include "platform/io/storage.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/scroll_list.h"
 #include "screens/home_scene_controller.h"
@@ -55,7 +56,7 @@ class HomeSceneTest : public testing::ScreensTest {
   void TapBuy(const std::string& name) {
     ASSERT_TRUE(Row(name).isLocked()) << name;
     const Vector2 centre =
-        UIRect::Of(Row(name).playOrBuyButton().gameObject()).WorldRect().center();
+        UIRect::Of(Row(name).PlayOrBuyButton().gameObject()).WorldRect().center();
     input_->Tap(1, {540 + centre.x, 960 + centre.y});
     world().Step(2);
   }
@@ -205,6 +206,16 @@ TEST_F(HomeSceneTest, TheCardShowsTheLastPlayedSongOfTheSavedGameData) {
   Tap("ReplayLastSong");
   ASSERT_TRUE(world().StepUntil([&] { return OnScreen("MainGame"); }, 60));
   EXPECT_EQ(GameManager::Instance().SessionData()->currentLevel->songData->name, "Rondo");
+}
+
+TEST_F(HomeSceneTest, TheCardMatchesTheLastPlayedStoreIDWholeNotAPrefixOfIt) {
+  std::vector<testing::FixtureSong> songs;
+  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
+  UseCatalogue(songs);  // storeIDs song1 ... song10
+  ASSERT_TRUE(Storage::WriteFileAtomic(data_.path() / GameManager::GAME_STATE_DATA_FILE,
+                                       R"({"numStart":3,"lastPlaySongID":"song10"})"));
+  Launch();
+  EXPECT_EQ(home().lastPlayItem().Model()->name, "Song 10");
 }
 
 TEST_F(HomeSceneTest, CategoriesFilterByAuthorAndAllShowsEverySongAgain) {
