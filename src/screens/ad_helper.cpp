@@ -13,6 +13,7 @@
 #include "platform/io/localization.h"
 #include "screens/message_box_data_model.h"
 #include "screens/scene_manager.h"
+#include "services/admob_manager.h"
 #include "services/ads_manager.h"
 
 namespace keystride {
@@ -83,6 +84,13 @@ void AdHelper::ShowInterstitialAds() {
   } else {
     ads.ShowInterstitialAds();
   }
+}
+
+void AdHelper::ShowScreenInterstitial(std::function<void()> onClosed) {
+  AdmobManager& admob = AdmobManager::Instance();
+  const bool shown =
+      AdsManager::Instance().ShowInterstitialFor([&] { admob.ShowInterstitial(onClosed); });
+  if (!shown && onClosed) onClosed();
 }
 
 void AdHelper::ShowVideoPostponeAds() {

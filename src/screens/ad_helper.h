@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/core/event.h"
 #include "platform/core/single_instance.h"
 #include "platform/time/behaviour.h"
@@ -28,6 +31,9 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void ShowRewardAds();
   void ShowInterstitialAds();
   void ShowVideoPostponeAds();
+  // A screen's interstitial through the ads component, on the facade's terms (its cadence, its
+  // switch, the device's language); `onClosed` runs when it closes, or at once when none shows.
+  void ShowScreenInterstitial(std::function<void()> onClosed);
   void onInterstitialShownEvent();
   void onInterstitialClickedEvent();
   void onAdFailedEvent();
