@@ -55,9 +55,9 @@ class Catalogue {
   // The thirteen columns a catalogue must have.
   static const std::vector<std::string>& CatalogueColumns();
 
-  // `versions` gives the versions record: its catalogue version is given to an installed copy,
-  // and a download must have its catalogue size and hash when the record has them;
-  // `print` takes the messages that are only shown in debug output.
+  // `versions` gives the versions record: the catalogue's version, and the size and hash a
+  // downloaded copy must match when the record carries them; `print` takes the messages that
+  // are only shown in debug output.
   Catalogue(std::function<GameVersionModel()> versions,
             std::function<void(std::string_view)> print);
 
@@ -74,7 +74,8 @@ class Catalogue {
   void LoadFromLocal(const Storage& storage);
   // Writes the copy to the saved file; nothing while it is absent.
   void Save() const;
-  // A downloaded catalogue with at least one song becomes the copy and is saved.
+  // A downloaded catalogue with at least one song, matching the versions record's size and hash
+  // where it has them, becomes the copy and is saved.
   bool InstallDownloaded(std::string_view csv);
 
  private:
