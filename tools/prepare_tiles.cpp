@@ -6,6 +6,8 @@
 #include "gameplay/keystride_game_play.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/io/csv_reader.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/scratch_folder.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
@@ -16,7 +18,7 @@ namespace keystride::tool {
 namespace {
 
 SongDataModel CatalogueRow(const std::string& file, const std::string& storeID) {
-  auto bytes = Storage::ReadFile(file);
+  auto bytes = Storage::ReadFile(file, CSVReader::kMaxTableBytes);
   if (!bytes) throw UsageError("cannot read " + file);
   StoreDataModel store;
   std::string reason;
@@ -56,7 +58,7 @@ int PrepareTiles(const std::vector<std::string>& args) {
   auto files = Positionals(args, {"--tick-per-tile", "--store-id", "--version", "--catalogue"});
   if (files.size() != 1) throw UsageError("give exactly one MIDI file");
   auto song = SongFromFlags(args);
-  auto bytes = Storage::ReadFile(files[0]);
+  auto bytes = Storage::ReadFile(files[0], MidiFile::kMaxFileBytes);
   if (!bytes) throw UsageError("cannot read " + files[0]);
   std::string reason;
   auto level = LevelLoader::ParseLevel(*bytes, song, &reason);
@@ -77,7 +79,8 @@ int PrepareTiles(const std::vector<std::string>& args) {
       nullptr, [&] { done = true; }, [&](const std::string& e) { error = e; });
   while (!done && error.empty()) engine.Frame();
   if (!error.empty()) throw UsageError(error);
-  auto file = Storage::ReadFile(SaveBinarySongDataSystem::GetSavePath(song->storeID));
+  auto file = Storage::ReadFile(SaveBinarySongDataSystem::GetSavePath(song->storeID),
+                                SaveBinarySongDataSystem::kMaxFileBytes);
   if (!file) throw UsageError("the tiles could not be stored");
   if (!HasFlag(args, "--resource")) {
     std::cout.write(reinterpret_cast<const char*>(file->data()),

@@ -14,6 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/io/csv_reader.h"
+#include "platform/io/json_record.h"
 #include "platform/io/settings.h"
 #include "platform/io/storage.h"
 #include "platform/net/network.h"
@@ -52,7 +53,7 @@ std::string NewDeviceID(Random& random) {
 // not one.
 template <class T>
 std::shared_ptr<T> PackagedRecord(const Storage& storage, std::string_view name) {
-  auto text = storage.ReadResourceText(name);
+  auto text = storage.ReadResourceText(name, kMaxConfigFileBytes);
   std::optional<T> read;
   if (text) read = FileUtilities::DeserializeObjectFromText<T>(*text);
   return std::make_shared<T>(read.value_or(T{}));
@@ -130,7 +131,8 @@ void GameManager::LoadGameConfigDataFromLocal() {
 
 void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
                                           const ErrorCallback& /*onError*/) {
-  localizationData = engine().Service<Storage>().ReadResource("Localization");
+  localizationData =
+      engine().Service<Storage>().ReadResource("Localization", CSVReader::kMaxTableBytes);
   if (!localizationData) Log::Warning("Could not load localization data");
   if (onComplete) onComplete();
 }
@@ -158,8 +160,9 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
   const bool saved = !rawAchievementData_.empty() && !rawPropertiesData_.empty();
   if (!saved || !achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_)) {
     const Storage& storage = engine().Service<Storage>();
-    auto properties = storage.ReadResourceText("Configs/achievementProperties");
-    auto table = storage.ReadResourceText("Configs/achievement");
+    auto properties =
+        storage.ReadResourceText("Configs/achievementProperties", CSVReader::kMaxTableBytes);
+    auto table = storage.ReadResourceText("Configs/achievement", CSVReader::kMaxTableBytes);
     if (!properties || !table) {
       Log::Warning("Can't read achievement data from resource =.=");
     } else {
@@ -571,7 +574,8 @@ void GameManager::LoadStoreDataFromLocal() {
     return;
   }
   auto loaded = std::make_shared<StoreDataModel>();
-  if (auto text = engine().Service<Storage>().ReadResourceText("store")) {
+  if (auto text =
+          engine().Service<Storage>().ReadResourceText("store", CSVReader::kMaxTableBytes)) {
     if (ParseStoreData(*text, *loaded)) {
       loaded->version = Versions().store;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ class CSVReader {
   // Called once per row, in order. The cells are views into the text, or into the reader's own
   // copy for a cell that is not one stretch of it (a doubled quote, a carriage return inside);
   // they and `content` last only for the call, so copy what you keep.
+  // The largest table read (catalogue, achievements, localisation): the shipped ones are under
+  // 100 kB.
+  static constexpr uint64_t kMaxTableBytes = 4 << 20;
+
   using LineReader =
       std::function<void(int lineIndex, const std::vector<std::string_view>& content)>;
 
