@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "keystride: " << error << "\n" << AppUsage();
+    std::cerr << "keystride: " << error << " (try --help)\n";
     return 2;
   }
   if (options->help) {
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   std::optional<BoardBot::Plan> plan;
   if (!options->bot.empty() && !(plan = BoardBot::ParsePlan(options->bot))) {
-    std::cerr << "keystride: unknown bot \"" << options->bot << "\"\n" << AppUsage();
+    std::cerr << "keystride: unknown bot \"" << options->bot << "\" (try --help)\n";
     return 2;
   }
   std::unique_ptr<ScriptLines> script;

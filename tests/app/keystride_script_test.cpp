@@ -302,6 +302,23 @@ TEST_F(KeystrideScriptTest, PlayStopsWhereTheGameSendsThePlayerOrSaysTheSongIsMi
       << missing.err;
 }
 
+TEST(KeystrideOptionsTest, AMistakeIsOneLinePointingToHelpAndNothingRuns) {
+  TempDir dir;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--speed"}, "keystride: unknown option \"--speed\" (try --help)\n"},
+      {{"--data-dir", ""}, "keystride: --data-dir needs a path, not an empty one (try --help)\n"},
+      {{"--headless", "--screenshot", "/dev/full"},
+       "keystride: --screenshot: /dev/full is not a regular file, so it is not replaced (try "
+       "--help)\n"},
+  };
+  for (const auto& [args, error] : cases) {
+    const ToolResult result = RunProgram(KEYSTRIDE_GAME, args);
+    EXPECT_EQ(result.exitCode, 2) << args[0];
+    EXPECT_EQ(result.err, error);
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.
