@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     KeystrideSceneManager::Install(engine);
   }
   PlayLoop* loop = nullptr;
+  BoardBot* bot = nullptr;
   if (!options->play.empty()) {
     PlayLoop::Settings settings{options->play, *plan, options->seconds,
                                 options->continueAnswer == "always" ? PlayLoop::Continue::Always
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         if (summary) std::cout << result << std::endl;
         engine.Quit();
       };
-      engine.SetService<BoardBot>(
+      bot = &engine.SetService<BoardBot>(
           std::make_unique<BoardBot>(engine, nullptr, *plan, options->seconds, finished));
     }
   }
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
         engine, std::move(script), options->headless, options->seconds, std::cout));
   }
   engine.Run();
+  if (bot && !bot->failure().empty()) {
+    std::cerr << "keystride: " << options->midi.string() << ": " << bot->failure() << "\n";
+    return 1;
+  }
   if (loop && loop->exitCode() != 0) return loop->exitCode();
   return control.exitCode();
 }

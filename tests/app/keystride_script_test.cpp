@@ -319,6 +319,23 @@ TEST(KeystrideOptionsTest, AMistakeIsOneLinePointingToHelpAndNothingRuns) {
   }
 }
 
+TEST(KeystrideOptionsTest, TheBotOnASongWithoutAPlayableTileEndsWithTheReason) {
+  TempDir dir;
+  MidiWriter writer(480);
+  writer.AddTrack().Tempo(0, 500000).NoteOn(0, 60, 90).NoteOff(480, 60);
+  writer.AddTrack().NoteOn(0, 60, 90).NoteOff(0, 60);  // a tap of no length makes no tile
+  const auto song = dir.path() / "silent.mid";
+  ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
+  const ToolResult result =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", (dir.path() / "data").string(),
+                                  "--midi", song.string(), "--bot", "perfect", "--summary"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  EXPECT_TRUE(result.err.ends_with("keystride: " + song.string() +
+                                   ": no note of the song is long enough for a tile\n"))
+      << result.err;
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.

@@ -81,6 +81,7 @@ class MidiTrackReader {
 
  private:
   static constexpr const char* kEndsInsideEvent = "track ends inside an event";
+  static constexpr uint8_t kMaxDenominatorExponent = 7;
 
   bool ReadVarLen(uint32_t& value) {
     value = 0;
