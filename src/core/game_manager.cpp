@@ -599,22 +599,24 @@ bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData
   ColumnMap columns;
   CatalogueLayout layout{};
   try {
-    CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
-      if (line == 0) {
-        columns = Columns(row);
-        layout = Helpers::Layout(columns);
-        return;
-      }
-      if (row.size() != columns.size()) return;  // a malformed row is skipped
-      try {
-        auto song = std::make_shared<SongDataModel>(Helpers::ParseSongDataModel(row, layout));
-        if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
-        if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
-        parsed.listAllSongs.push_back(std::move(song));
-      } catch (const CellError& error) {
-        throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
-      }
-    });
+    const bool closed =
+        CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
+          if (line == 0) {
+            columns = Columns(row);
+            layout = Helpers::Layout(columns);
+            return;
+          }
+          if (row.size() != columns.size()) return;  // a malformed row is skipped
+          try {
+            auto song = std::make_shared<SongDataModel>(Helpers::ParseSongDataModel(row, layout));
+            if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
+            if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
+            parsed.listAllSongs.push_back(std::move(song));
+          } catch (const CellError& error) {
+            throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
+          }
+        });
+    if (!closed) throw CellError("a quote is never closed: the rest of the table is one cell");
   } catch (const CellError& error) {
     if (reason) *reason = error.what();
     return false;

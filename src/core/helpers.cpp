@@ -1,5 +1,7 @@
 #include "core/helpers.h"
 
+#include "core/catalogue_rules.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -104,13 +106,9 @@ SongDataModel Helpers::ParseSongDataModel(const std::vector<std::string_view>& c
   song.maxBPM = static_cast<float>(whole(MaxBPM));
   song.tickPerTile = whole(TickPerTile);
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
-  // Note playback waits in proportion to 1 / speedModifier: 0 or less would stop it for ever.
-  if (song.speedModifier <= 0) {
-    throw CellError("column \"speedModifier\": \"" + std::string(cell(SpeedModifier)) +
-                    "\" must be above 0");
-  }
   song.speedPerStar = SpeedTable(cell(SpeedPerStar));
   song.type = static_cast<SongItemType>(whole(Type));
+  CatalogueRules::Check(song);
   return song;
 }
 

@@ -24,7 +24,9 @@ class CSVReader {
   using LineReader =
       std::function<void(int lineIndex, const std::vector<std::string_view>& content)>;
 
-  static void LoadFromString(std::string_view file_contents, const LineReader& line_reader);
+  // False when the text ends inside a quoted cell: a quote was never closed, so the rest of the
+  // text is one cell and the table is damaged. The rows before it are delivered all the same.
+  static bool LoadFromString(std::string_view file_contents, const LineReader& line_reader);
 };
 
 }  // namespace keystride
