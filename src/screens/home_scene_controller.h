@@ -50,9 +50,9 @@ class HomeSceneController : public SceneController {
   void OnSceneStart() override;
   void OnSceneEnable() override;
   void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
   // The list ends above the native ad while the ad shows, so that no row lies under it.
   void Update() override;
-  void OnApplicationPause(bool paused) override;
 
  private:
   void CheckNewDay();

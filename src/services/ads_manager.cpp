@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/io/application.h"
+#include "platform/io/json_record.h"
 #include "platform/io/storage.h"
 #include "song/asset_downloader.h"
 
@@ -76,8 +77,10 @@ void AdsManager::LoadAdConfig() {
 
 void AdsManager::UseShippedConfig() {
   if (fileAdConfigDefault.empty()) {
-    fileAdConfigDefault =
-        engine().Service<Storage>().ReadResourceText(AD_CONFIG_RESOURCE).value_or("");
+    fileAdConfigDefault = engine()
+                              .Service<Storage>()
+                              .ReadResourceText(AD_CONFIG_RESOURCE, kMaxConfigFileBytes)
+                              .value_or("");
   }
   if (!ApplyAdConfig(fileAdConfigDefault)) {
     Log::Error("AdsManager: the shipped ad configuration does not read; no ads are shown");
