@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/io/localization.h"
 #include "screens/message_box_data_model.h"
@@ -28,11 +29,38 @@ void AdHelper::Awake() {
 void AdHelper::OnDestroy() {
   AdsManager::OnRewardedAdCompleted.Unsubscribe(rewardedSubscription_);
   AdsManager::OnVideodAdCompleted.Unsubscribe(videoSubscription_);
+  UnsubscribeInterstitials();
 }
 
 void AdHelper::Initialize() {
   const auto& configs = GameManager::Instance().GameConfigs();
   if (configs && configs->videoAdsReward != 0) diamondsReward = configs->videoAdsReward;
+  SubscribeInterstitials();
+}
+
+// Every interstitial on screen, whoever showed it, is reported when it shows and when pressed.
+void AdHelper::SubscribeInterstitials() {
+  UnsubscribeInterstitials();
+  network_ = AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+  if (!network_) return;
+  Handle<AdHelper> self(this);
+  shownSubscription_ = network_->OnInterstitialOpened.Subscribe([self] {
+    if (self) self->onInterstitialShownEvent();
+  });
+  clickedSubscription_ = network_->OnInterstitialClicked.Subscribe([self] {
+    if (self) self->onInterstitialClickedEvent();
+  });
+}
+
+void AdHelper::UnsubscribeInterstitials() {
+  // The network goes with the ad facade; one that is gone holds no handlers of ours.
+  if (!network_ || !AdsManager::HasInstance() || AdsManager::Instance().adNetwork() != network_) {
+    network_ = nullptr;
+    return;
+  }
+  network_->OnInterstitialOpened.Unsubscribe(shownSubscription_);
+  network_->OnInterstitialClicked.Unsubscribe(clickedSubscription_);
+  network_ = nullptr;
 }
 
 void AdHelper::AdsManager_OnRewardedAdCompleted(ERewardedAdNetwork /*network*/) {
@@ -68,6 +96,11 @@ void AdHelper::ShowVideoRewardFailedDialog() {
   MessageBoxDataModel box(texts.Get("pu_rewardloadfailed_title"), [] {});
   box.messageYes = texts.Get("pu_rewardloadfailed_btn_ok");
   scenes.OpenPopup(Scenes::MessageBoxPopup, box);
+}
+
+void AdHelper::ShowRewardedVideo(std::function<void(bool)> rewardCallback) {
+  AnalyticsHelper::Instance().LogRewardedvideo("click");
+  AdmobManager::Instance().ShowVideo(std::move(rewardCallback));
 }
 
 void AdHelper::ShowRewardAds() {

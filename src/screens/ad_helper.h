@@ -6,6 +6,7 @@
 #include "platform/core/event.h"
 #include "platform/core/single_instance.h"
 #include "platform/time/behaviour.h"
+#include "services/ad_network.h"
 #include "services/ad_networks.h"
 
 namespace keystride {
@@ -28,6 +29,9 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void ResetTimeStamp();
 
   void ShowVideoRewardFailedDialog();
+  // A rewarded video the player asked for (a screen's video button), reported as its click;
+  // `rewardCallback` is told whether it ran to its end.
+  void ShowRewardedVideo(std::function<void(bool)> rewardCallback);
   void ShowRewardAds();
   void ShowInterstitialAds();
   void ShowVideoPostponeAds();
@@ -53,8 +57,14 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void AdsManager_OnRewardedAdCompleted(ERewardedAdNetwork network);
   void AdsManager_OnVideodAdCompleted(EVideoAdNetwork network);
 
+  void SubscribeInterstitials();
+  void UnsubscribeInterstitials();
+
   int rewardedSubscription_ = 0;
   int videoSubscription_ = 0;
+  AdNetwork* network_ = nullptr;
+  int shownSubscription_ = 0;
+  int clickedSubscription_ = 0;
 };
 
 }  // namespace keystride

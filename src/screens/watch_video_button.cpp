@@ -61,7 +61,7 @@ void WatchVideoButton::WatchAdsClickCallback() {
     return;
   }
   _isWatching = true;
-  ads.ShowVideo([self = Handle<WatchVideoButton>(this)](bool success) {
+  AdHelper::Instance().ShowRewardedVideo([self = Handle<WatchVideoButton>(this)](bool success) {
     if (self) self->VideoRewardCallback(success);
   });
 }

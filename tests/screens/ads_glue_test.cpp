@@ -160,6 +160,41 @@ TEST_F(AdsGlueTest, WithoutAnAdNetworkTheHomeScreenOffersNoVideo) {
   EXPECT_FALSE(Find("WatchVideo"));
 }
 
+// The start count, the interstitials shown and pressed, the video button's click and the
+// fail-safe ad closed with back are all reported.
+TEST_F(AdsGlueTest, TheGamesOpeningTheAdsAndTheFailSafeAdsBackAreReported) {
+  UseFailSafeAd(true, "");
+  OpenWorld();
+  auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
+  auto owned = std::make_unique<ScriptedNetwork>();
+  ScriptedNetwork& network = *owned;
+  AdsManager::Instance().SetAdNetwork(std::move(owned));
+  AdmobManager::Instance();
+  EnterHome();
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 400));
+  Back();
+  world().StepSeconds(0.5);
+  EXPECT_EQ(TopPopup(), "");
+  network.OnInterstitialOpened.Raise();
+  network.OnInterstitialClicked.Raise();
+  network.videoReady = true;
+  Tap("WatchVideo");
+  EXPECT_EQ(network.videoShows, 1);
+
+  std::vector<std::string> reported;
+  for (const AnalyticsEvent& event : recorder.events) {
+    std::string line = event.name;
+    for (const auto& [key, value] : event.parameters) {
+      const auto* text = std::get_if<std::string>(&value);
+      line += " " + key + "=" + (text ? *text : std::to_string(std::get<int64_t>(value)));
+    }
+    if (event.name != "Open Scene") reported.push_back(line);
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"Game opened Start count=1", "Click item=close-fail-safe-ads",
+                                      "Ads full show", "Ads full click", "Rewarded video click"}));
+}
+
 TEST_F(AdsGlueTest, WithNoVideoLoadedTheButtonSaysSoAndStaysReady) {
   ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
   Tap("WatchVideo");
