@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "core/feedback_data_model.h"
+#include "gameplay/midi_key_mode.h"
+#include "gameplay/note_names.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
+#include "platform/midi/midi_input.h"
 #include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
@@ -25,8 +28,8 @@ using S = ScreenStyle;
 constexpr float kCardWidth = 940;
 constexpr float kCardHeight = 1560;
 constexpr float kTitleY = 660;
-constexpr float kRowStep = 200;
-constexpr float kFirstRowY = 460;
+constexpr float kRowStep = 175;
+constexpr float kFirstRowY = 480;
 constexpr float kSwitchWidth = 360;
 
 float RowY(int row) {
@@ -67,9 +70,15 @@ void SettingSceneController::BuildRows(Transform& card) {
   S::AddText(card, "LanguageLabel", {labelX, RowY(1)}, {460, 80}, 48, S::kInk, "setting_language");
   _btnLanguage =
       &S::AddButton(card, "Language", {switchX, RowY(1)}, {kSwitchWidth, S::kTouch}, "", S::kLine);
-  _btnRate = &AddRowButton(card, "Rate", RowY(2), "setting_rate");
-  _btnRequestSong = &AddRowButton(card, "RequestSong", RowY(3), "setting_request_song");
-  _btnPrivacyPolicy = &AddRowButton(card, "PrivacyPolicy", RowY(4), "setting_privacy");
+  S::AddText(card, "KeysLabel", {labelX, RowY(2)}, {460, 80}, 48, S::kInk, "setting_keys");
+  _btnKeys =
+      &S::AddButton(card, "Keys", {switchX, RowY(2)}, {kSwitchWidth, S::kTouch}, "", S::kLine);
+  _txtKeyboard = &UIBuilder::AddLabel(card, "Keyboard", {0, RowY(2) - 100}, {kCardWidth - 120, 56},
+                                      "", 34, S::kMuted);
+  _btnRate = &AddRowButton(card, "Rate", RowY(3) - 40, "setting_rate");
+  _btnRequestSong = &AddRowButton(card, "RequestSong", RowY(4) - 40, "setting_request_song");
+  _btnPrivacyPolicy = &AddRowButton(card, "PrivacyPolicy", RowY(5) - 40, "setting_privacy");
+  _btnKeys->onClick.Subscribe([this] { ButtonKeysCallback(); });
   _btnSound->onClick.Subscribe([this] { ButtonSoundCallback(); });
   _btnLanguage->onClick.Subscribe([this] { ButtonLanguageCallback(); });
   _btnRate->onClick.Subscribe([this] { ButtonRateCallback(); });
@@ -88,7 +97,11 @@ void SettingSceneController::OnSceneEnable() {
   _txtGameName->text = BuildManager::GetGameName();
   ShowSound();
   ShowLanguage();
-  languageChanged_ = MessageBus::Handler([this](const Message&) { ShowLanguage(); });
+  ShowKeys();
+  languageChanged_ = MessageBus::Handler([this](const Message&) {
+    ShowLanguage();
+    ShowKeys();
+  });
   MessageBus::Instance().Subscribe(MessageBusType::LanguageChanged, languageChanged_);
 }
 
@@ -113,6 +126,39 @@ void SettingSceneController::ShowLanguage() {
   const GameLanguage* language = LanguageNamed(current);
   caption.text = language ? language->caption : current;
   caption.font = language ? engine().Service<FontLibrary>().Load(language->font) : nullptr;
+}
+
+void SettingSceneController::ShowKeys() {
+  const MidiKeyMode mode = SavedMidiKeyMode(engine());
+  Label& caption = S::CaptionOf(*_btnKeys);
+  caption.color = S::kInk;
+  caption.key = "setting_keys_" + std::string(MidiKeyModeName(mode));
+  const Localization& texts = engine().Service<Localization>();
+  const MidiInput& midi = engine().Service<MidiInput>();
+  std::string line = midi.connected()
+                         ? S::FillIn(texts.Get("setting_midi_device"), midi.devices().front())
+                         : texts.Get("setting_midi_none");
+  if (mode == MidiKeyMode::Columns) {
+    const NoteNames names(texts.Get(NoteNames::kTextKey));
+    std::string bands = texts.Get("setting_keys_bands");
+    const int edges[] = {kColumnBandStarts[0] - 1, kColumnBandStarts[0],
+                         kColumnBandStarts[1] - 1, kColumnBandStarts[1],
+                         kColumnBandStarts[2] - 1, kColumnBandStarts[2]};
+    for (size_t i = 0; i < std::size(edges); ++i) {
+      const std::string mark = "{" + std::to_string(i) + "}";
+      if (auto at = bands.find(mark); at != std::string::npos) {
+        bands.replace(at, mark.size(), names.Name(edges[i]));
+      }
+    }
+    line += " · " + bands;
+  }
+  _txtKeyboard->text = line;
+}
+
+void SettingSceneController::ButtonKeysCallback() {
+  const auto next = static_cast<int>(SavedMidiKeyMode(engine())) + 1;
+  SaveMidiKeyMode(engine(), static_cast<MidiKeyMode>(next % 3));
+  ShowKeys();
 }
 
 void SettingSceneController::OnKeyBack() {

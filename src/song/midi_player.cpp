@@ -75,13 +75,13 @@ void MidiPlayer::PlayPianoNote(int32_t key, float volume) {
 }
 
 void MidiPlayer::PlayPianoNotes(std::span<const NoteData> notes, float timeRatio,
-                                bool respectTimeStampDifferent, float delay) {
+                                bool respectTimeStampDifferent, float delay, float gain) {
   if (notes.empty()) return;
   const float first = notes.front().timeAppear;
   for (const NoteData& note : notes) {
     if (!SampleOf(note.nodeID)) continue;
     float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
-    StartTask(PlayAfter((offset + delay) / timeRatio, note.nodeID, note.volume));
+    StartTask(PlayAfter((offset + delay) / timeRatio, note.nodeID, note.volume * gain));
   }
 }
 

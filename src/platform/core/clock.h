@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -29,20 +30,21 @@ class RealClock : public Clock {
   std::optional<int64_t> utcMillisAtStart_;
 };
 
-// Time moves only when told; `Advance` moves the monotonic time and the date together.
+// Time moves only when told; `Advance` moves the monotonic time and the date together. `Now`
+// may be read from another thread (a device's callback stamping its events).
 class ManualClock : public Clock {
  public:
   explicit ManualClock(int64_t utcMillis = 1767225600000);  // 2026-01-01 00:00 UTC
   double Now() const override { return now_; }
   int64_t UtcMillis() const override { return utcMillis_ + static_cast<int64_t>(now_ * 1000.0); }
-  void Advance(double seconds) { now_ += seconds; }
+  void Advance(double seconds) { now_.store(now_.load() + seconds); }
   // Sets the date without moving the monotonic time (as a user changing the phone's date).
   void SetUtcMillis(int64_t utcMillis) {
     utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0);
   }
 
  private:
-  double now_ = 0;
+  std::atomic<double> now_ = 0;
   int64_t utcMillis_;
 };
 
