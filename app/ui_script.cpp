@@ -8,8 +8,10 @@
 
 #include "gameplay/board_scene.h"
 #include "gameplay/counter.h"
+#include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/midi_key_mode.h"
+#include "gameplay/note_simple.h"
 #include "platform/core/game_object.h"
 #include "platform/input/scripted_input.h"
 #include "platform/io/json_record.h"
@@ -72,9 +74,11 @@ std::optional<Json> RunState(Engine& engine) {
   if (!board || !board->gameObject().activeInHierarchy()) return std::nullopt;
   const KeystrideGamePlay& run = board->run();
   const auto state = static_cast<size_t>(run.CurrentState);
+  const NoteSimple* due = board->board().GetLastNoteCanTouch();
   return Json{{"state", state < std::size(kRunStates) ? kRunStates[state] : "invalid"},
               {"score", Counter::GetQuantity(Counter::KeyScore)},
-              {"stars", run.currentNumStar}};
+              {"stars", run.currentNumStar},
+              {"column", due ? due->indexColumn : -1}};
 }
 
 std::string Trim(const std::string& text) {

@@ -19,7 +19,8 @@ namespace keystride {
 //   bot KIND            the board's bot plays (as --bot) until the run ends
 //   screenshot F.png    save what the screen shows
 //   dump                print the screen, popups, menu bar, buttons, wall clock, the MIDI
-//                       input and, on the game screen, the run as JSON
+//                       input and, on the game screen, the run (its state, score, stars and
+//                       the column of the tile due) as JSON
 //   midi-wait N         hold the game (its clock too) until N MIDI key events have come
 //   quit                end the game
 // Blank lines and lines from "#" are skipped. A line that cannot be done prints
