@@ -89,7 +89,8 @@ bool PlayLoop::StepTimedOut() {
   return true;
 }
 
-// On the home screen with its songs listed: the song's row is brought into view and pressed.
+// On the home screen with its songs listed: the song's row is brought into view and pressed
+// (its buy button while it is locked).
 void PlayLoop::Launch() {
   if (StepTimedOut()) return;
   auto* home = engine_.FindObjectOfType<HomeSceneController>();
@@ -111,7 +112,7 @@ void PlayLoop::Launch() {
   }
   // The row comes into view once the home screen has listed its songs.
   SongItemView* row = home->songList().FocusSong(settings_.storeID);
-  if (row && Press(*row->gameObject().GetComponent<Button>())) GoTo(Step::Opening);
+  if (row && Press(row->PlayOrBuyButton())) GoTo(Step::Opening);
 }
 
 // The press opens the board, or the screen that stands in its way.
