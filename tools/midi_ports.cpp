@@ -1,10 +1,9 @@
 // keystride-tool midi-ports: the MIDI ports the game would see, on every MIDI system there is.
 #include <iostream>
 
-#include <nlohmann/json.hpp>
-
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/stderr_capture.h"
+#include "platform/io/json_record.h"
 #include "tool_command.h"
 
 namespace keystride::tool {
@@ -17,9 +16,9 @@ int MidiPorts(const std::vector<std::string>& args) {
     StderrCapture capture;  // ALSA's and JACK's own complaints when they are not there
     ports = RtMidiInput::ListPorts();
   }
-  auto list = nlohmann::ordered_json::array();
+  auto list = Json::array();
   for (const auto& port : ports) list.push_back({{"api", port.api}, {"name", port.name}});
-  std::cout << nlohmann::ordered_json{{"ports", list}}.dump(2) << "\n";
+  std::cout << Json{{"ports", list}}.dump(2) << "\n";
   if (ports.empty()) std::cerr << "keystride-tool: no MIDI port found\n";
   return 0;
 }

@@ -42,7 +42,7 @@ class ManualClock : public Clock {
  public:
   explicit ManualClock(int64_t utcMillis = 1767225600000);  // 2026-01-01 00:00 UTC
   double Now() const override { return now_; }
-  double WallNow() const override { return wall_ ? wall_->Now() : now_; }
+  double WallNow() const override { return wall_ ? wall_->Now() : now_.load(); }
   void SetWallClock(std::unique_ptr<Clock> wall) { wall_ = std::move(wall); }
   int64_t UtcMillis() const override { return utcMillis_ + static_cast<int64_t>(now_ * 1000.0); }
   void Advance(double seconds) { now_.store(now_.load() + seconds); }
