@@ -26,10 +26,12 @@ namespace {
 
 using S = ScreenStyle;
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1560;
-constexpr float kTitleY = 660;
-constexpr float kRowStep = 175;
-constexpr float kFirstRowY = 480;
+constexpr float kCardHeight = 1800;
+constexpr float kTitleY = 780;
+constexpr float kRowStep = 195;
+constexpr float kFirstRowY = 590;
+// The rows below the keys' make room for the line that names the keyboard.
+constexpr float kKeyboardLine = 65;
 constexpr float kSwitchWidth = 360;
 
 float RowY(int row) {
@@ -54,9 +56,9 @@ SceneController& SettingSceneController::Build(GameObject& root) {
   setting._btnClose = &S::AddCloseButton(card, {kCardWidth / 2 - 110, kTitleY});
   setting.BuildRows(card);
   setting._txtGameName =
-      &UIBuilder::AddLabel(card, "GameName", {0, -560}, {800, 80}, "", 52, S::kInk);
+      &UIBuilder::AddLabel(card, "GameName", {0, -650}, {800, 80}, "", 52, S::kInk);
   setting._txtVersion =
-      &UIBuilder::AddLabel(card, "Version", {0, -640}, {800, 60}, "", 36, S::kMuted);
+      &UIBuilder::AddLabel(card, "Version", {0, -730}, {800, 60}, "", 36, S::kMuted);
   setting._btnClose->onClick.Subscribe([&setting] { setting.ButtonCloseCallback(); });
   return setting;
 }
@@ -73,11 +75,13 @@ void SettingSceneController::BuildRows(Transform& card) {
   S::AddText(card, "KeysLabel", {labelX, RowY(2)}, {460, 80}, 48, S::kInk, "setting_keys");
   _btnKeys =
       &S::AddButton(card, "Keys", {switchX, RowY(2)}, {kSwitchWidth, S::kTouch}, "", S::kLine);
-  _txtKeyboard = &UIBuilder::AddLabel(card, "Keyboard", {0, RowY(2) - 100}, {kCardWidth - 120, 56},
-                                      "", 34, S::kMuted);
-  _btnRate = &AddRowButton(card, "Rate", RowY(3) - 40, "setting_rate");
-  _btnRequestSong = &AddRowButton(card, "RequestSong", RowY(4) - 40, "setting_request_song");
-  _btnPrivacyPolicy = &AddRowButton(card, "PrivacyPolicy", RowY(5) - 40, "setting_privacy");
+  _txtKeyboard = &UIBuilder::AddLabel(card, "Keyboard", {0, RowY(2) - 125}, {kCardWidth - 120, 96},
+                                      "", 32, S::kMuted);
+  _btnRate = &AddRowButton(card, "Rate", RowY(3) - kKeyboardLine, "setting_rate");
+  _btnRequestSong =
+      &AddRowButton(card, "RequestSong", RowY(4) - kKeyboardLine, "setting_request_song");
+  _btnPrivacyPolicy =
+      &AddRowButton(card, "PrivacyPolicy", RowY(5) - kKeyboardLine, "setting_privacy");
   _btnKeys->onClick.Subscribe([this] { ButtonKeysCallback(); });
   _btnSound->onClick.Subscribe([this] { ButtonSoundCallback(); });
   _btnLanguage->onClick.Subscribe([this] { ButtonLanguageCallback(); });
@@ -150,7 +154,7 @@ void SettingSceneController::ShowKeys() {
         bands.replace(at, mark.size(), names.Name(edges[i]));
       }
     }
-    line += " · " + bands;
+    line += "\n" + bands;
   }
   _txtKeyboard->text = line;
 }
