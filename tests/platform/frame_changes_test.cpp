@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "backends/sdl/sdl_offscreen_canvas.h"
 #include "platform/core/game_object.h"
 #include "platform/io/storage.h"
 #include "platform/render/canvas.h"
@@ -25,15 +25,7 @@ namespace {
 class ChangesRenderer : public Renderer {
  public:
   explicit ChangesRenderer(Engine& engine)
-      : Renderer(engine, {108, 192}),
-        surface_(SDL_CreateRGBSurfaceWithFormat(0, 108, 192, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl_(SDL_CreateSoftwareRenderer(surface_)),
-        painter_(std::make_unique<Painter>(sdl_)) {}
-  ~ChangesRenderer() override {
-    painter_.reset();
-    SDL_DestroyRenderer(sdl_);
-    SDL_FreeSurface(surface_);
-  }
+      : Renderer(engine, {108, 192}), painter_(SdlOffscreenCanvas().Open(108, 192)) {}
   void OnFrame(FramePhase phase) override {
     if (phase == FramePhase::Render && PaintChanges(*painter_)) ++framesDrawn;
   }
@@ -50,8 +42,6 @@ class ChangesRenderer : public Renderer {
   int framesDrawn = 0;
 
  private:
-  SDL_Surface* surface_;
-  SDL_Renderer* sdl_;
   std::unique_ptr<Painter> painter_;
 };
 

@@ -12,7 +12,7 @@ struct SDL_Window;
 
 namespace keystride {
 
-class Painter;
+class SdlPainter;
 
 struct WindowOptions {
   std::string title = "Keystride";
@@ -55,7 +55,7 @@ class SdlRenderer : public Renderer {
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
   SDL_Texture* canvas_ = nullptr;
-  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<SdlPainter> painter_;
 };
 
 }  // namespace keystride
