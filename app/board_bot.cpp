@@ -120,7 +120,7 @@ void BoardBot::Act() {
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;
   const bool limited = plan_.kind == Kind::MissAt || plan_.kind == Kind::WrongAt;
-  if (limited && run.numTileConsumed >= plan_.tiles) {
+  if (limited && run.TilesConsumed() >= plan_.tiles) {
     if (plan_.kind == Kind::WrongAt && !wrongDone_) TouchWrongCell(*next);
     return;
   }
@@ -193,8 +193,8 @@ std::string BoardBot::Summary() const {
   out << "{\"state\":\"" << StateName(run.CurrentState) << "\""
       << ",\"score\":" << Counter::GetQuantity(Counter::KeyScore)
       << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
-      << ",\"tilesConsumed\":" << run.numTileConsumed
-      << ",\"tilesGenerated\":" << run.numTileGenerated
+      << ",\"tilesConsumed\":" << run.TilesConsumed()
+      << ",\"tilesGenerated\":" << run.TilesGenerated()
       << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
       << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
       << ",\"gameOvers\":" << scene->gameOvers() << "}";

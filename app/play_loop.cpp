@@ -135,7 +135,7 @@ void PlayLoop::Play() {
   // A run continued goes on for as many tiles again before the bot misses.
   BoardBot::Plan plan = settings_.plan;
   if (plan.kind == BoardBot::Kind::MissAt || plan.kind == BoardBot::Kind::WrongAt) {
-    plan.tiles += board->run().numTileConsumed;
+    plan.tiles += board->run().TilesConsumed();
   }
   bot_ = std::make_unique<BoardBot>(engine_, board, plan, settings_.seconds);
 }

@@ -100,7 +100,7 @@ void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
     if (!world.ok()) return state.SkipWithError("the song did not load");
     while (!world.finished()) world.Frame();
     if (world.scene().gameOvers() > 0) state.SkipWithError("the run failed");
-    consumed = world.scene().run().numTileConsumed;
+    consumed = world.scene().run().TilesConsumed();
   }
   state.counters["tilesConsumed"] = consumed;
 }

@@ -75,7 +75,7 @@ void BM_TenMinutePerfectRunOnTheGameScreen(benchmark::State& state) {
     if (!world.ok() || !world.StartPlaying()) return state.SkipWithError("the song did not start");
     while (!world.finished()) world.Frame();
     if (world.board()->gameOvers() > 0) return state.SkipWithError("the run failed");
-    consumed = world.board()->run().numTileConsumed;
+    consumed = world.board()->run().TilesConsumed();
   }
   state.counters["tilesConsumed"] = consumed;
 }

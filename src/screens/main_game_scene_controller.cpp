@@ -295,7 +295,7 @@ void MainGameSceneController::ContinueGame(bool afterPause) {
 
 void MainGameSceneController::OnGameOver() {
   KeystrideGamePlay& run = Board().run();
-  if (!run.IsListenThisSong && run.CanContinue()) {
+  if (!run.Listening() && run.CanContinue()) {
     SceneManager::Instance().OpenPopup(Scenes::ContinuePopup, this);
     return;
   }

@@ -29,10 +29,9 @@ class BoardTest : public ::testing::Test {
     board = &engine.CreateGameObject("board").AddComponent<InGameUIController>();
     run = &engine.CreateGameObject("run").AddComponent<KeystrideGamePlay>();
     run->SetBoard(board);
-    for (int i = 0; i < 2; ++i) {
-      run->_tileMarkArray[i] = &engine.CreateGameObject("marker").transform();
-    }
-    run->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
+    Transform& upper = engine.CreateGameObject("marker").transform();
+    upper.localPosition.y = NoteSimple::SHORT_HEIGHT;
+    run->SetTileMarks(&upper, &engine.CreateGameObject("marker").transform());
     auto config = std::make_shared<GameConfigModel>();
     config->maxContinuePerGame = 3;
     config->startingPriceToContinue = 2;

@@ -11,6 +11,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_simple.h"
 #include "gameplay/note_start.h"
+#include "gameplay/run_hud.h"
 #include "platform/input/scripted_input.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
@@ -78,9 +79,10 @@ class BoardSceneTest : public ::testing::Test {
 
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
-  EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
-  ASSERT_FALSE(run()._strCourages.empty());
-  EXPECT_EQ(run()._strCourages[0], "Perfect!");  // the texts are loaded before the board is built
+  EXPECT_EQ(scene->hud().infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // the file name
+  ASSERT_FALSE(scene->hud().courageWords.empty());
+  EXPECT_EQ(scene->hud().courageWords[0],
+            "Perfect!");  // the texts are loaded before the board is built
   Stroke(Key::Space);
   ASSERT_EQ(run().CurrentState, GameState::Playing);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
@@ -89,7 +91,7 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
     WaitForLowest();
     const int column = Lowest().indexColumn;
     Stroke(i % 2 == 0 ? letters[column] : digits[column]);
-    EXPECT_EQ(run().numTileConsumed, i + 1) << "tile " << i;
+    EXPECT_EQ(run().TilesConsumed(), i + 1) << "tile " << i;
   }
   EXPECT_EQ(run().CurrentState, GameState::Playing);
 
@@ -97,7 +99,7 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   WaitForLowest();
   Stroke(letters[(Lowest().indexColumn + 1) % 4]);
   EXPECT_EQ(run().CurrentState, GameState::GameOver);
-  EXPECT_EQ(run().numTileConsumed, 8);
+  EXPECT_EQ(run().TilesConsumed(), 8);
   world.StepSeconds(2);
   ASSERT_EQ(scene->gameOvers(), 1);
 
@@ -120,10 +122,10 @@ TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) 
   WaitForLowest();
   const Key played = letters[Lowest().indexColumn];
   Stroke(played);
-  ASSERT_EQ(run().numTileConsumed, 1);
+  ASSERT_EQ(run().TilesConsumed(), 1);
   Stroke(played);
   EXPECT_EQ(run().CurrentState, GameState::GameOver);
-  EXPECT_EQ(run().numTileConsumed, 1);
+  EXPECT_EQ(run().TilesConsumed(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
@@ -189,7 +191,7 @@ TEST_F(BoardSceneTest, OtherKeysTouchNothing) {
   Stroke(Key::Space);
   for (Key key : {Key::A, Key::Return, Key::Digit5}) Stroke(key);
   EXPECT_EQ(run().CurrentState, GameState::Playing);
-  EXPECT_EQ(run().numTileConsumed, 0);
+  EXPECT_EQ(run().TilesConsumed(), 0);
 }
 
 }  // namespace

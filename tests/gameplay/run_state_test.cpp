@@ -8,6 +8,7 @@
 #include "core/profile_helper.h"
 #include "gameplay/ads_status.h"
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/run_score.h"
 #include "platform/net/network.h"
 #include "run_fixture.h"
 
@@ -53,21 +54,26 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
   EXPECT_EQ(run->CurrentState, GameState::GameOver);
 }
 
-TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOver) {
+// Changed from Part 2 (issue 22): a run whose start tile was not yet pressed resumes as not
+// started, so the start tile (and Listen) still start it.
+TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOverOrNotStarted) {
   for (GameState before : {GameState::Initialized, GameState::Playing, GameState::GameOver}) {
     SCOPED_TRACE(static_cast<int>(before));
     NewGame(Song(9));
     run->CurrentState = before;
     const bool over = before == GameState::GameOver;
+    const bool notStarted = before == GameState::Initialized;
     world.engine().SetApplicationPaused(true);
     EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
     world.engine().SetApplicationPaused(false);
+    const GameState waiting = notStarted ? GameState::Initialized : GameState::Paused;
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
+    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : waiting);
     world.StepSeconds(0.1);
     // After a game over only the continue offer may let the run go on.
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Continue);
-    EXPECT_EQ(run->numContinue, 0);  // a resume is not a paid continue
+    const GameState resumed = notStarted ? GameState::Initialized : GameState::Continue;
+    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : resumed);
+    EXPECT_EQ(run->Continues(), 0);  // a resume is not a paid continue
   }
 }
 
@@ -109,15 +115,15 @@ TEST_F(RunStateTest, ContinuePricesAndLimit) {
   };
   for (const Case& c : {Case{2, 0, 2}, Case{2, 1, 4}, Case{2, 2, 8}, Case{3, 1, 9}, Case{1, 5, 1},
                         Case{10, 20, std::numeric_limits<int32_t>::max() - 127}}) {
-    config->startingPriceToContinue = c.startingPrice;
-    run->numContinue = c.continuesBought;
-    EXPECT_EQ(run->GetPriceForContinuePlaying(), c.price)
+    EXPECT_EQ(RunScore::ContinuePrice(c.startingPrice, c.continuesBought), c.price)
         << c.startingPrice << "^" << c.continuesBought + 1;
   }
 
   NewGame(Song(9));  // up to 3 continues
   run->StartGame();
   for (int i = 0; i < 3; ++i) {
+    // The run asks the price of the continues it has sold: 2, 4, 8.
+    EXPECT_EQ(run->GetPriceForContinuePlaying(), 2 << i);
     EXPECT_TRUE(run->CanContinue());
     run->ContinueGame(false);
   }

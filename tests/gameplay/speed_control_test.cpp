@@ -155,8 +155,8 @@ TEST_F(SpeedTest, EndlessClimbAtEveryFurtherThirdOfTheSong) {
     run->StartGame();
     for (int award = 0; award < 6; ++award) PlayToNextAward(3.5);
     std::vector<int32_t> stepsAt;
-    while (run->numTileConsumed < 400) {
-      const int32_t consumed = run->numTileConsumed;
+    while (run->TilesConsumed() < 400) {
+      const int32_t consumed = run->TilesConsumed();
       const float before = Speed();
       run->IncreaseAndShowScore(1);
       if (run->speed.isIncreasingSpeed) {
@@ -206,7 +206,7 @@ TEST_F(SpeedTest, PaidContinueDropsToTwoAndClimbsBackOverFiveSeconds) {
     run->ChangeStatusToGameOver();
     run->ContinueGame(c.afterPausing);
     EXPECT_FLOAT_EQ(Speed(), after);
-    EXPECT_EQ(run->numContinue, c.continues);
+    EXPECT_EQ(run->Continues(), c.continues);
     world.StepSeconds(0.45);
     EXPECT_EQ(run->CurrentState, GameState::GameOver);
     world.StepSeconds(0.1);

@@ -14,7 +14,7 @@ using TileStreamTest = RunTest;
 
 // Generates tiles until `count` have been placed since the reset.
 void PlaceUpTo(KeystrideGamePlay& run, int count) {
-  while (run.numTileGenerated < count) run.GenerateNextTile();
+  while (run.TilesGenerated() < count) run.GenerateNextTile();
 }
 
 TEST_F(TileStreamTest, FirstTileInColumnZeroAndNoTileRepeatsTheColumnBeforeIt) {
@@ -106,7 +106,7 @@ TEST_F(TileStreamTest, StreamWrapsWithAGapAndDiamondsComeFromTheSecondPass) {
     if (placement.diamond) diamonds.push_back(placement.index);
   }
   EXPECT_EQ(diamonds, (std::vector<int32_t>{13, 14, 15}));
-  EXPECT_EQ(run->diamondDropped, 3);
+  EXPECT_EQ(run->DiamondsDropped(), 3);
 }
 
 TEST_F(TileStreamTest, DiamondsNeedPlayRoomSpeedScoreLuckAndNoChord) {
@@ -141,20 +141,20 @@ TEST_F(TileStreamTest, DiamondsNeedPlayRoomSpeedScoreLuckAndNoChord) {
     NewGame(tiles);
     if (c.playing) run->StartGame();
     PlaceUpTo(*run, 21);
-    EXPECT_EQ(run->diamondDropped, c.diamonds);
+    EXPECT_EQ(run->DiamondsDropped(), c.diamonds);
   }
 }
 
 TEST_F(TileStreamTest, NothingIsPlacedWithoutTilesOrAgainstAnEmptyBoard) {
   NewGame({});
   EXPECT_TRUE(board.placed.empty());
-  EXPECT_EQ(run->numTileGenerated, 0);
+  EXPECT_EQ(run->TilesGenerated(), 0);
 
   NewGame(Song(3));
   board.placed.clear();  // the board lost its tiles: a later tile has nothing to stand on
   run->GenerateNextTile();
   EXPECT_TRUE(board.placed.empty());
-  EXPECT_EQ(run->numTileGenerated, 12);
+  EXPECT_EQ(run->TilesGenerated(), 12);
 }
 
 }  // namespace

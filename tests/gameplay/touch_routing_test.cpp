@@ -55,7 +55,7 @@ TEST_F(BoardTest, OnlyTheLowestClickableTileOrItsChordPartnerPlays) {
   Tap(Center(Active(2)));  // the chord's second tile before its first
   Tap(Center(Active(1)));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(i).isFinish) << i;
-  EXPECT_EQ(run->numTileConsumed, 3);
+  EXPECT_EQ(run->TilesConsumed(), 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
 }
 
@@ -67,7 +67,7 @@ TEST_F(BoardTest, EachStarComesWithTheTapThatReachesIt) {
   std::vector<int32_t> stars;
   for (int i = 0; i < 3; ++i) {
     Tap(Center(Active(i)));
-    stars.push_back(run->currentNumStar);
+    stars.push_back(run->CurrentNumStar());
   }
   EXPECT_EQ(stars, (std::vector<int32_t>{1, 2, 3}));
 }

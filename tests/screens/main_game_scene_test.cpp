@@ -103,16 +103,16 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   Fail();
   ASSERT_TRUE(Popup());
   EXPECT_EQ(Popup()->_txtPriceToContinue->text, "x2");
-  EXPECT_FALSE(Game()->board()->board().CanTouch);
+  EXPECT_FALSE(Game()->board()->board().Touchable());
   ASSERT_EQ(profile().CurrentDiamond(), 20);
   Tap("Continue");
   world().StepSeconds(0.6);
   EXPECT_EQ(TopPopup(), "");
   EXPECT_EQ(profile().CurrentDiamond(), 18);
   EXPECT_EQ(Logged("Click", "Continue Game"), 1);
-  EXPECT_TRUE(Game()->board()->board().CanTouch);
+  EXPECT_TRUE(Game()->board()->board().Touchable());
   EXPECT_EQ(Run().CurrentState, GameState::Continue);
-  EXPECT_EQ(Run().numContinue, 1);
+  EXPECT_EQ(Run().Continues(), 1);
 
   Fail();
   ASSERT_TRUE(Popup());
@@ -128,7 +128,7 @@ TEST_F(MainGameSceneTest, WithTooFewDiamondsTheCountdownStopsAndTheOfferStaysOpe
   EXPECT_FALSE(Popup()->_countdown->IsCounting());
   world().StepSeconds(10);  // the countdown would have finished by now
   EXPECT_EQ(TopPopup(), "ContinuePopup");
-  EXPECT_EQ(Run().numContinue, 0);
+  EXPECT_EQ(Run().Continues(), 0);
 }
 
 TEST_F(MainGameSceneTest, TheCountdownFinishAndTheBackKeyAllOpenTheResultScreenWithTheGame) {
@@ -170,7 +170,7 @@ TEST_F(MainGameSceneTest, ARunThatMayNotContinueGoesStraightToTheResultScreen) {
       Run().StopAutoPlay();
       world().StepSeconds(0.5);
     } else {
-      Run().numContinue = GameManager::Instance().GameConfigs()->maxContinuePerGame;
+      GameManager::Instance().GameConfigs()->maxContinuePerGame = Run().Continues();
       Fail();
     }
     EXPECT_EQ(TopPopup(), "");
@@ -289,7 +289,7 @@ TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
     Counter::Count(Counter::KeyStar, c.stars);
     if (c.best > best)
       HighScoreManager::Instance().UpdateHighScore(storeID, best = c.best, ScoreType::Score);
-    Run().starRecords[c.stars] = Run().numTileConsumed + c.next;
+    Run().SetTilesTillRecord(c.stars, c.next);
     scenes().OpenPopup(Scenes::ContinuePopup, Game());
     world().Step();
     ContinuePopUpController& popup = *Popup();
