@@ -88,7 +88,8 @@ void BoardBot::OnFrame(FramePhase phase) {
     if (onFinished_) onFinished_(Summary());
     return;
   }
-  if (scene_->ready()) Act();
+  // Under a popup or a full-screen ad the bot waits, as a player would.
+  if (scene_->ready() && !scene_->run().IsBoardCovered()) Act();
 }
 
 void BoardBot::Act() {

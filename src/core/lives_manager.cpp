@@ -113,8 +113,12 @@ void LivesManager::SuggestRechargeLives() {
   if (SceneHost* scenes = GameManager::Instance().sceneHost()) scenes->OpenPopup("LivesPopup");
 }
 
+// The life spent on a song's start is written at once: quitting or crashing mid-run must not
+// give it back.
 bool LivesManager::ReduceLife() {
-  return IncreaseLife(-1, false);
+  IncreaseLife(-1, false);
+  ProfileHelper::Instance().SaveLocalUserData();
+  return true;
 }
 bool LivesManager::AddLife() {
   return IncreaseLife(1, false);

@@ -120,7 +120,7 @@ void HomeSceneController::ChooseLastPlayedSong() {
     const std::string lastID = game.GameData() ? game.GameData()->lastPlaySongID : "";
     if (!lastID.empty()) {
       for (const auto& song : store->listAllSongs) {
-        if (song->storeID.empty() || lastID.find(song->storeID) == std::string::npos) continue;
+        if (song->storeID != lastID) continue;
         _lastPlayItem->SetModel(song);
         Log::Info("<color=red>lastPlaySongID is " + std::to_string(song->ID) + "</color>");
         return;

@@ -146,8 +146,9 @@ void ResultSceneController::BuildAnimations() {
 
 void ResultSceneController::OnSceneEnable() {
   ResetScene();
-  DisplaySongResult();
+  // Counted before the result's save below, so that the run is in what is written.
   AchievementHelper::Instance().LogAchievement("songFinish", 1);
+  DisplaySongResult();
 }
 
 void ResultSceneController::OnDisable() {
@@ -293,6 +294,8 @@ Task ResultSceneController::CheckUnlockSongs() {
     co_return;
   }
   AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
+  GameManager::Instance().SaveAchievementValue();
+  ProfileHelper::Instance().PushUserData(false);
   unlocked_ = songs;
   unlockChecked_ = true;
   SceneManager::Instance().OpenPopup(Scenes::SongUnlockedPopup,

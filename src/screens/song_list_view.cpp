@@ -217,7 +217,7 @@ void SongListView::BuySong(SongItemView& row) {
   profile.SetCurrentDiamond(diamonds - song->pricePrimary);
   AnalyticsHelper::Instance().LogBuyInGameItem("Song" + song->storeID, 1, song->pricePrimary);
   AchievementHelper::Instance().LogAchievement("numSongPlayed", 1);
-  row.RefreshView();
+  row.RefreshItemView();  // unlocked now: its stars show
 }
 
 }  // namespace keystride

@@ -8,6 +8,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/record_view.h"
 #include "gameplay/run_hud.h"
+#include "gameplay/run_score.h"
 #include "platform/render/canvas_group.h"
 #include "platform/render/label.h"
 #include "run_fixture.h"
@@ -251,6 +252,40 @@ TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   run->StartGame();
   EXPECT_FALSE(overlay.activeSelf());
   EXPECT_TRUE(board.gameStarted);
+}
+
+// The tallies on their own: thresholds, one award per check, continues and their price.
+TEST(RunScoreRules, AwardsOnePerCheckAndContinuesAtARisingPrice) {
+  RunScore score;
+  score.Reset(9);  // thresholds 3, 6, 9, 12, 18, 27
+  std::vector<int32_t> awardedAt;
+  for (int tile = 1; tile <= 30; ++tile) {
+    score.TileFinished();
+    if (score.CheckAward()) awardedAt.push_back(tile);
+  }
+  EXPECT_EQ(awardedAt, (std::vector<int32_t>{3, 6, 9, 12, 18, 27}));
+  EXPECT_EQ(score.Stars(), RunScore::MAX_NUM_STAR);
+  EXPECT_FALSE(score.CheckAward());  // the sentinel is never reached
+  EXPECT_EQ(score.TilesTillRecord(6), 900000 - 30);
+  score.SetTilesTillRecord(6, 4);
+  EXPECT_EQ(score.TilesTillRecord(6), 4);
+
+  RunScore late;
+  late.Reset(9);
+  for (int i = 0; i < 10; ++i) late.TileFinished();  // past three thresholds unchecked
+  EXPECT_TRUE(late.CheckAward() && late.CheckAward() && late.CheckAward());
+  EXPECT_FALSE(late.CheckAward());
+
+  EXPECT_TRUE(late.ContinuesLeft(2));
+  EXPECT_EQ(late.NextContinuePrice(3), 3);
+  late.ContinueBought();
+  EXPECT_EQ(late.NextContinuePrice(3), 9);
+  late.ContinueBought();
+  EXPECT_FALSE(late.ContinuesLeft(2));
+  late.Reset(9);
+  EXPECT_EQ(late.Continues(), 0);
+  EXPECT_EQ(late.Stars(), 0);
+  EXPECT_EQ(late.Consumed(), 0);
 }
 
 TEST(CounterTest, CountsPerKeyAndEachWorldStartsEmpty) {

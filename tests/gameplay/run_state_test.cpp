@@ -54,7 +54,7 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
   EXPECT_EQ(run->CurrentState, GameState::GameOver);
 }
 
-// Changed from Part 2 (issue 22): a run whose start tile was not yet pressed resumes as not
+// A run whose start tile was not yet pressed resumes as not
 // started, so the start tile (and Listen) still start it.
 TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOverOrNotStarted) {
   for (GameState before : {GameState::Initialized, GameState::Playing, GameState::GameOver}) {

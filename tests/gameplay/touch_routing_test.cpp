@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "gameplay/counter.h"
+#include "gameplay/touch_router.h"
 #include "platform/core/game_object.h"
 #include "platform/render/canvas.h"
 #include "platform/ui/button.h"
@@ -276,6 +280,195 @@ TEST_F(BoardTest, ListenModePlaysLongTilesThatFillByThemselves) {
   EXPECT_TRUE(world.StepUntil([&] { return tile.IsMoveCompleted(); }, 600));
   EXPECT_GE(tile.cacheYHeight, static_cast<float>(tile.height));
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);  // nothing is scored in listen mode
+}
+
+// Lays the lowest tiles' touch areas out again for a speed ratio, as a placement at that speed
+// would.
+void Refit(KeystrideGamePlay& run, const std::vector<NoteSimple*>& views, float ratio) {
+  run.speed.speedRatio = ratio;
+  for (NoteSimple* view : views) {
+    view->Setup(*view->data, {0, view->Bottom() - GameBoard::FixStartHeight, 0}, view->tileIndex,
+                view->indexColumn, view->height);
+  }
+}
+
+// A played tile's wider area reaches into the next column: a tap near the next tile's edge, or
+// at its top, plays that tile, at speed ratios 1 and 2.
+TEST_F(BoardTest, TapsAtTheEdgesAndTopOfTheNextTilePlayIt) {
+  struct Where {
+    const char* name;
+    float dx, dy;  // from the tile's corner facing the played tile, into the tile
+  };
+  const Where places[] = {{"bottom edge facing", 2, 10},
+                          {"side facing, halfway", 2, 240},
+                          {"top, facing side", 2, 470},
+                          {"top centre", 136, 478}};
+  for (const float ratio : {1.0f, 2.0f}) {
+    for (const Where& where : places) {
+      SCOPED_TRACE(std::string(where.name) + " at " + std::to_string(ratio));
+      // Tiles 0 and 1 in neighbouring columns.
+      for (uint64_t seed = 1;; ++seed) {
+        world.engine().random().Seed(seed);
+        NewGame(Song(30));
+        if (std::abs(Active(0).indexColumn - Active(1).indexColumn) == 1) break;
+      }
+      StartRun();
+      Freeze();
+      Refit(*run, board->ActiveNotes(), ratio);
+      Tap(Center(Active(0)));
+      ASSERT_TRUE(Active(0).isFinish);
+      const NoteSimple& next = Active(1);
+      const bool left = Active(0).indexColumn < next.indexColumn;
+      const Vector3 corner = next.transform().localPosition;
+      Tap({left ? corner.x + where.dx : corner.x + 272 - where.dx, corner.y + where.dy, 0});
+      EXPECT_TRUE(next.isFinish);
+      EXPECT_EQ(run->CurrentState, GameState::Playing);
+    }
+  }
+}
+
+// After a short long tile, the same column pressed again in the next row is a wrong cell, even
+// inside the played tile's area; a second tap on its picture is nothing.
+TEST_F(BoardTest, PressingTheColumnOfAPlayedLongTileAgainIsAWrongCell) {
+  for (const float ratio : {1.0f, 2.0f}) {
+    SCOPED_TRACE(ratio);
+    std::vector<TileData> song = Song(30);
+    song[0] = Tile(0, 0.625f, TileType::Normal, 600);  // a long tile 600 units tall
+    song[1].startTime = 0.625f;
+    NewGame(song);
+    StartRun();
+    Freeze();
+    Refit(*run, board->ActiveNotes(), ratio);
+    NoteSimple& played = Active(0);
+    ASSERT_TRUE(played.isLongNote);
+    Press(Center(played));
+    Release();
+    ASSERT_TRUE(played.isFinish);
+    Tap(Center(played));
+    EXPECT_EQ(run->CurrentState, GameState::Playing);
+    const float above = played.Bottom() + 600 + 100;  // in the played tile's area, not its picture
+    Tap({played.transform().localPosition.x + 136, above, 0});
+    EXPECT_EQ(run->CurrentState, GameState::GameOver);
+    world.StepSeconds(1.5);
+  }
+}
+
+// A long tile taller than its base touch area answers at its top.
+TEST_F(BoardTest, ALongTileAnswersAtItsTop) {
+  std::vector<TileData> song = Song(30);
+  song[0] = Tile(0, 1.5f, TileType::Normal, 1440);  // three tiles tall
+  song[1].startTime = 1.5f;
+  NewGame(song);
+  StartRun();
+  Freeze();
+  NoteSimple& tall = Active(0);
+  ASSERT_EQ(tall.height, 1440);
+  const Vector3 at = tall.transform().localPosition;
+  Press({at.x + 136, at.y + 1430, 0});
+  EXPECT_TRUE(tall.isFinish);
+  EXPECT_EQ(board->HeldTileCount(), 1u);
+  Release();
+}
+
+// Focus lost before the start tile is pressed leaves the run waiting for it.
+TEST_F(BoardTest, AFocusLostBeforeTheStartLeavesTheRunNotStarted) {
+  NewGame(Song(30));
+  world.engine().SetApplicationPaused(true);
+  world.engine().SetApplicationPaused(false);
+  world.StepSeconds(1);
+  const int column = (board->StartColumn() + 1) % 4;
+  Tap({272.0f * column + 136, 1200, 0});  // the empty board
+  EXPECT_EQ(run->CurrentState, GameState::Initialized);
+  StartRun();
+}
+
+// A tile view as the router sees it: a cell of `column` from `bottom`, `height` tall, its area
+// grown by `e` (a quarter below, three quarters above) and 50 units to each side.
+RouterTile Cell(int column, float bottom, float height = 480, float e = 200) {
+  RouterTile tile;
+  tile.column = column;
+  tile.picture = {272.0f * static_cast<float>(column), bottom, 272, height};
+  tile.area = {tile.picture.x - 25, bottom - e / 4, 322, height + e};
+  return tile;
+}
+
+// The decision of a press, without a scene: a played tile in column 1, the tile to play above it
+// in column 2 and a later one in column 0; the start tile in column 3.
+TEST(TouchRouterRules, OnlyATileThatCanStillBePlayedAnswers) {
+  using Kind = TouchAction::Kind;
+  RouterBoard board;
+  board.state = GameState::Playing;
+  board.tiles = {Cell(1, 480), Cell(2, 960), Cell(0, 1440)};
+  board.tiles[0].clickable = false;
+  board.tiles[1].firstNote = 64;
+  board.start = Cell(3, 0);
+  board.view = {0, 0, 1088, 1934};
+  struct Case {
+    const char* name;
+    GameState state;
+    BoardPress press;
+    Kind kind;
+    int tile;
+  };
+  const Case cases[] = {
+      {"the tile to play", GameState::Playing, BoardPress::At({680, 1200}), Kind::PlayTile, 1},
+      {"its edge inside the played tile's area", GameState::Playing, BoardPress::At({546, 970}),
+       Kind::PlayTile, 1},
+      {"above the played tile, in its area", GameState::Playing, BoardPress::At({408, 1060}),
+       Kind::WrongCell, -1},
+      {"the played tile's picture", GameState::Playing, BoardPress::At({408, 700}), Kind::TouchTile,
+       -1},
+      {"a later tile", GameState::Playing, BoardPress::At({136, 1600}), Kind::TouchTile, -1},
+      {"an empty cell of a low row", GameState::Playing, BoardPress::At({952, 1200}),
+       Kind::WrongCell, -1},
+      {"the start tile's row", GameState::Playing, BoardPress::At({136, 300}), Kind::None, -1},
+      {"off the view", GameState::Playing, BoardPress::At({952, 2000}), Kind::None, -1},
+      {"an empty cell after a continue", GameState::Continue, BoardPress::At({952, 1200}),
+       Kind::Resume, -1},
+      {"the tile after a continue", GameState::Continue, BoardPress::At({680, 1200}),
+       Kind::PlayTile, 1},
+      {"the start tile", GameState::Initialized, BoardPress::At({952, 240}), Kind::PressStart, -1},
+      {"the board before the start", GameState::Initialized, BoardPress::At({680, 1200}),
+       Kind::None, -1},
+      {"the over run", GameState::GameOver, BoardPress::At({680, 1200}), Kind::None, -1},
+      // What a keyboard presses.
+      {"its column", GameState::Playing, BoardPress::InColumn(2), Kind::PlayTile, 1},
+      {"another column", GameState::Playing, BoardPress::InColumn(3), Kind::WrongCell, -1},
+      {"the played tile's column", GameState::Playing, BoardPress::InColumn(1), Kind::WrongCell,
+       -1},
+      {"the lowest tile", GameState::Playing, BoardPress::LowestTile(), Kind::PlayTile, 1},
+      {"its first note", GameState::Playing, BoardPress::WithFirstNote(64), Kind::PlayTile, 1},
+      {"another note", GameState::Playing, BoardPress::WithFirstNote(65), Kind::WrongCell, -1},
+      {"a key after a continue", GameState::Continue, BoardPress::WithFirstNote(65), Kind::Resume,
+       -1},
+      {"the start tile's column", GameState::Initialized, BoardPress::InColumn(3), Kind::PressStart,
+       -1},
+      {"another column before the start", GameState::Initialized, BoardPress::InColumn(0),
+       Kind::None, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board.state = c.state;
+    board.startShown = c.state == GameState::Initialized;
+    const TouchAction action = TouchRouter::Route(board, c.press);
+    EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(action.tile, c.tile);
+    EXPECT_EQ(action.resume, c.state == GameState::Continue && c.kind != Kind::None);
+  }
+  // A key's wrong cell is the cell it means, in the row of the tile to play.
+  board.state = GameState::Playing;
+  board.startShown = false;
+  EXPECT_EQ(TouchRouter::Route(board, BoardPress::InColumn(3)).point, (Vector2{952, 1320}));
+  // A start tile still loading answers nothing; a chord's partner answers with its tile.
+  board.state = GameState::Initialized;
+  board.startShown = true;
+  board.start.clickable = false;
+  EXPECT_EQ(TouchRouter::Route(board, BoardPress::At({952, 240})).kind, Kind::None);
+  board.state = GameState::Playing;
+  board.tiles = {Cell(1, 480), Cell(3, 480)};
+  board.tiles[0].chord = board.tiles[1].chord = true;
+  EXPECT_EQ(TouchRouter::Route(board, BoardPress::At({952, 700})).tile, 1);
+  EXPECT_EQ(TouchRouter::Route(board, BoardPress::At({408, 700})).tile, 0);
 }
 
 }  // namespace
