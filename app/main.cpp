@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   if (options->headless && (plan || script)) {
     // Played by code: on a clock of its own, as fast as frames can be made.
     auto clock = std::make_unique<ManualClock>(startMillis.value_or(RealClock().UtcMillis()));
+    clock->SetWallClock(std::make_unique<RealClock>());  // servers answer in real seconds
     simulated = clock.get();
     engineOptions.clock = std::move(clock);
     engineOptions.targetFrameRate = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/digest.h"
 #include "base/file_utilities.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -139,8 +140,9 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   return song;
 }
 
-Catalogue::Catalogue(std::function<int()> storeVersion, std::function<void(std::string_view)> print)
-    : storeVersion_(std::move(storeVersion)), print_(std::move(print)) {}
+Catalogue::Catalogue(std::function<GameVersionModel()> versions,
+                     std::function<void(std::string_view)> print)
+    : versions_(std::move(versions)), print_(std::move(print)) {}
 
 bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                                std::string* reason) {
@@ -183,9 +185,19 @@ bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
 }
 
 bool Catalogue::InstallDownloaded(std::string_view csv) {
+  // A transfer cut short on a row boundary still parses: only the record's size and hash tell.
+  const GameVersionModel versions = versions_();
+  const bool sizeDiffers =
+      versions.storeSize > 0 && static_cast<uint64_t>(versions.storeSize) != csv.size();
+  if (sizeDiffers ||
+      (!versions.storeSHA256.empty() && versions.storeSHA256 != Digest::Sha256Hex(csv))) {
+    Log::Warning("The downloaded catalogue (" + std::to_string(csv.size()) +
+                 " bytes) does not match the versions record; it is not installed");
+    return false;
+  }
   auto parsed = std::make_shared<StoreDataModel>();
   if (!ParseStoreData(csv, *parsed) || parsed->listAllSongs.empty()) return false;
-  parsed->version = storeVersion_();
+  parsed->version = versions.store;
   storeData_ = std::move(parsed);
   Save();
   Log::Info("New game store data loaded, version: " + std::to_string(storeData_->version));
@@ -197,7 +209,8 @@ Task Catalogue::Download(Engine& engine, std::string url, double timeout) {
   auto answer = std::make_shared<Answer>();
   if (engine.Service<Network>().IsReachable()) {
     AssetDownloader::Instance().DownloadAsset(
-        url, {}, [answer](const std::string&) { answer->done = answer->failed = true; },
+        DownloadKind::Record, url, {},
+        [answer](const std::string&) { answer->done = answer->failed = true; },
         [answer](const WebRequest& response) {
           answer->body = response.text();
           answer->done = true;
@@ -238,7 +251,7 @@ void Catalogue::LoadFromLocal(const Storage& storage) {
   auto loaded = std::make_shared<StoreDataModel>();
   if (auto text = storage.ReadResourceText("store")) {
     if (ParseStoreData(*text, *loaded)) {
-      loaded->version = storeVersion_();
+      loaded->version = versions_().store;
     } else {
       Log::Error("Could not de-serialize store data");
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_version_model.h"
 #include "core/store_data_model.h"
 #include "platform/time/task.h"
 #include "song/song_data_model.h"
@@ -54,9 +55,11 @@ class Catalogue {
   // The thirteen columns a catalogue must have.
   static const std::vector<std::string>& CatalogueColumns();
 
-  // `storeVersion` gives the versions record's catalogue version when a copy is installed;
-  // `print` takes the messages that are only shown in debug output.
-  Catalogue(std::function<int()> storeVersion, std::function<void(std::string_view)> print);
+  // `versions` gives the versions record: the catalogue's version, and the size and hash a
+  // downloaded copy must match when the record carries them; `print` takes the messages that
+  // are only shown in debug output.
+  Catalogue(std::function<GameVersionModel()> versions,
+            std::function<void(std::string_view)> print);
 
   const std::shared_ptr<StoreDataModel>& data() const { return storeData_; }
   void SetData(std::shared_ptr<StoreDataModel> value) { storeData_ = std::move(value); }
@@ -71,7 +74,8 @@ class Catalogue {
   void LoadFromLocal(const Storage& storage);
   // Writes the copy to the saved file; nothing while it is absent.
   void Save() const;
-  // A downloaded catalogue with at least one song becomes the copy and is saved.
+  // A downloaded catalogue with at least one song, matching the versions record's size and hash
+  // where it has them, becomes the copy and is saved.
   bool InstallDownloaded(std::string_view csv);
 
  private:
@@ -83,7 +87,7 @@ class Catalogue {
   // Installs a downloaded catalogue; false when the local one must be used instead.
   bool InstallAnswer(const Answer& answer);
 
-  std::function<int()> storeVersion_;
+  std::function<GameVersionModel()> versions_;
   std::function<void(std::string_view)> print_;
   std::shared_ptr<StoreDataModel> storeData_;
   std::string savePath_;

@@ -65,7 +65,7 @@ void GameManager::Awake() {
 }
 
 GameManager::GameManager()
-    : catalogue_([this] { return Versions().store; },
+    : catalogue_([this] { return Versions(); },
                  [this](std::string_view message) { Print(message); }) {}
 
 Task GameManager::DownloadStoreData() {
@@ -401,10 +401,11 @@ void GameManager::RunRefresh(std::shared_ptr<Refresh> refresh) {
   };
   AssetDownloader& downloader = AssetDownloader::Instance();
   if (refresh->cacheVersion) {
-    downloader.DownloadAndCacheAsset(refresh->url, *refresh->cacheVersion, {}, failed, finished,
-                                     true, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAndCacheAsset(DownloadKind::Record, refresh->url, *refresh->cacheVersion, {},
+                                     failed, finished, true, DOWNLOAD_TIMEOUT);
   } else {
-    downloader.DownloadAsset(refresh->url, {}, failed, finished, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAsset(DownloadKind::Record, refresh->url, {}, failed, finished,
+                             DOWNLOAD_TIMEOUT);
   }
 }
 

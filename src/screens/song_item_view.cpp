@@ -109,7 +109,8 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);
-  buy.gameObject().AddComponent<Button>().onClick.Subscribe([this] { OnSongBuyItemClicked(); });
+  buyButton_ = &buy.gameObject().AddComponent<Button>();
+  buyButton_->onClick.Subscribe([this] { OnSongBuyItemClicked(); });
   S::AddIcon(buy.transform(), "Icon", {0, 24}, 38, S::DIAMOND, S::kCard);
   _txtPrice = &UIBuilder::AddLabel(buy.transform(), "Price", {0, -24}, {160, 44}, "", 32);
 }
@@ -217,6 +218,10 @@ void SongItemView::SetAdSlot(bool slot) {
 
 bool SongItemView::isAdSlot() const {
   return adSlot_->activeSelf();
+}
+
+Button& SongItemView::PlayOrBuyButton() {
+  return isLocked() ? *buyButton_ : *gameObject().GetComponent<Button>();
 }
 
 bool SongItemView::isLocked() const {

@@ -282,6 +282,30 @@ TEST_F(MainGameSceneTest, ADownloadThatFailsShowsItsErrorAndRetryPlaysTheSong) {
   EXPECT_EQ(server.CountRequests("/songs/later.mid"), 2u);
 }
 
+TEST_F(MainGameSceneTest, ADownloadedCopyThatIsNoSongIsFetchedAgainOnRetry) {
+  testing::HttpTestServer server;
+  const auto song = Storage::ReadFile(content_.path() / "songs" / "ode_to_joy.mid");
+  ASSERT_TRUE(song);
+  const std::string whole(song->begin(), song->end());
+  UseCatalogue({{"Later"}}, server.Url("/songs/later.mid"));
+  OpenWorld();
+  EnterHome();
+  const std::string bad[] = {"<html><body>Sign in to the hotel network</body></html>",
+                             whole.substr(0, whole.size() / 2)};
+  for (size_t i = 0; i < std::size(bad); ++i) {
+    server.Serve("/songs/later.mid", 200, bad[i]);
+    Tap(i == 0 ? "Later" : "Retry");
+    ASSERT_TRUE(world().StepUntilReal([&] {
+      return server.CountRequests("/songs/later.mid") == i + 1 && Game() &&
+             Game()->currentState() == UIState::ParseError;
+    }));
+  }
+  server.Serve("/songs/later.mid", 200, whole);
+  Tap("Retry");
+  EXPECT_TRUE(world().StepUntilReal([&] { return Playing(); }));
+  EXPECT_EQ(server.CountRequests("/songs/later.mid"), 3u);
+}
+
 // What the offer says, by how the run compares with the best score and the next record.
 TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
   struct Case {
