@@ -10,6 +10,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
+#include "gameplay/run_hud.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "screen_buttons.h"
@@ -137,8 +138,8 @@ void BoardBot::Act() {
 // would: the run ends and the game goes on to the result.
 void BoardBot::StopListeningAtTheEnd() {
   KeystrideGamePlay& run = scene_->run();
-  if (stopPressed_ || run.numTileConsumed < run.GetTotalTitles()) return;
-  GameObject* stop = run._objStopAutoPlay.Get();
+  if (stopPressed_ || run.TilesConsumed() < run.GetTotalTitles()) return;
+  GameObject* stop = scene_->hud().stopAutoPlay.Get();
   for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine_)) {
     if (!stop || &entry.button->gameObject() != stop) continue;
     stopPressed_ = true;
