@@ -101,17 +101,17 @@ void BoardBot::Act() {
   KeystrideGamePlay& run = scene_->run();
   InGameUIController& board = scene_->board();
   ReleaseCompleted();
-  if (run.CurrentState == GameState::GameOver && startedAt_ < 0) {
+  if (run.CurrentGameStage() == GameState::GameOver && startedAt_ < 0) {
     scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
     return;
   }
   // A run that goes on after a continue waits for a touch of its next tile.
   const bool resumable =
-      run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
+      run.CurrentGameStage() == GameState::Playing || run.CurrentGameStage() == GameState::Continue;
   if (resumable && startedAt_ < 0) {
     startedAt_ = engine_.time().time;  // joined a run under way
   }
-  if (run.CurrentState == GameState::Initialized) {
+  if (run.CurrentGameStage() == GameState::Initialized) {
     if (!board.StartTile().IsClickable() || startedAt_ >= 0) return;
     startedAt_ = engine_.time().time;
     if (plan_.kind == Kind::Listen) {
@@ -121,7 +121,7 @@ void BoardBot::Act() {
     TapTile(board.StartTile());
     return;
   }
-  if (run.CurrentState == GameState::AutoPlay) return StopListeningAtTheEnd();
+  if (run.CurrentGameStage() == GameState::AutoPlay) return StopListeningAtTheEnd();
   if (!resumable) return;
   NoteSimple* next = board.GetLastNoteCanTouch();
   // One touch at a time, each seen by the board before the next.
@@ -211,7 +211,7 @@ std::string BoardBot::Summary() const {
   const KeystrideGamePlay& run = scene->run();
   const double played = startedAt_ < 0 ? 0 : engine_.time().time - startedAt_;
   std::ostringstream out;
-  out << "{\"state\":\"" << StateName(run.CurrentState) << "\""
+  out << "{\"state\":\"" << StateName(run.CurrentGameStage()) << "\""
       << ",\"score\":" << Counter::GetQuantity(Counter::KeyScore)
       << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
       << ",\"tilesConsumed\":" << run.TilesConsumed()

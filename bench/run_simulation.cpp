@@ -181,7 +181,8 @@ void BM_TenMinutePerfectRun(benchmark::State& state) {
     simulation.Step(10 * 60 * 60);
     consumed = simulation.run->TilesConsumed();
     stars = simulation.run->CurrentNumStar();
-    if (simulation.run->CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+    if (simulation.run->CurrentGameStage() != GameState::Playing)
+      state.SkipWithError("the run ended");
   }
   state.counters["tilesConsumed"] = consumed;
   state.counters["stars"] = stars;

@@ -170,7 +170,7 @@ void KeystrideGamePlay::ResetGame() {
   speed.SetUp(*currentLevelData, ticksPerTile, denominator, normalTileHeight_,
               listTilesData.size());
   stream_.Reset(normalTileHeight_, ticksPerTile, speed.baseLocalRunSpeed);
-  CurrentState = GameState::Initialized;
+  state_ = GameState::Initialized;
   resumeNotStarted_ = false;
   OnReset.Raise(song);
   if (board_) board_->ResetForNewGame();
@@ -190,7 +190,7 @@ void KeystrideGamePlay::GenerateNextTile() {
   if (stream_.Generated() > 0) prev = board_->GetLastNoteGenerate();
   const GameConfigModel& config = Config();
   DiamondOdds odds;
-  odds.playing = CurrentState == GameState::Playing;
+  odds.playing = state_ == GameState::Playing;
   odds.speed = speed.currentRunSpeed;
   odds.score = Counter::GetQuantity(Counter::KeyScore);
   odds.maxPerGame = config.maxDiamondPerGame;
@@ -212,10 +212,10 @@ void KeystrideGamePlay::StartGame() {
     effects_->SetBubbles(true);
     effects_->SetBackgroundTrigger(TRIGGER_SECOND_CROWN);
     effects_->SetSnow(true);
-    CurrentState = GameState::AutoPlay;
+    state_ = GameState::AutoPlay;
     speed.JumpToTarget();
   } else {
-    CurrentState = GameState::Playing;
+    state_ = GameState::Playing;
     if (board_) board_->SetGameStarted(true);
   }
   OnStarted.Raise(listening_);
@@ -302,16 +302,16 @@ void KeystrideGamePlay::StartPressed() {
 
 void KeystrideGamePlay::ProcessGameOverEvent() {
   OnGameOver.Raise();
-  CurrentState = GameState::GameOver;
+  state_ = GameState::GameOver;
 }
 
 void KeystrideGamePlay::StopAutoPlay() {
-  CurrentState = GameState::GameOver;
+  state_ = GameState::GameOver;
   ProcessGameOverEvent();
 }
 
 bool KeystrideGamePlay::CanContinue() const {
-  return CurrentState != GameState::AutoPlay && score_.ContinuesLeft(Config().maxContinuePerGame);
+  return state_ != GameState::AutoPlay && score_.ContinuesLeft(Config().maxContinuePerGame);
 }
 
 int32_t KeystrideGamePlay::GetPriceForContinuePlaying() const {
@@ -329,7 +329,7 @@ void KeystrideGamePlay::ContinueGame(bool afterPausing) {
 
 Task KeystrideGamePlay::RunContinueWait() {
   co_await Seconds(CONTINUE_WAIT);
-  CurrentState = GameState::Continue;
+  state_ = GameState::Continue;
   continueWait_ = {};
 }
 
@@ -348,16 +348,16 @@ void KeystrideGamePlay::Update() {
 // stays over, and the continue offer decides whether it goes on. A run that had not started
 // (the start tile still to press) returns to that state.
 void KeystrideGamePlay::OnApplicationPause(bool paused) {
-  if (CurrentState == GameState::GameOver) return;
+  if (state_ == GameState::GameOver) return;
   if (paused) {
-    if (CurrentState == GameState::Paused) return;
-    resumeNotStarted_ = CurrentState == GameState::Initialized;
+    if (state_ == GameState::Paused) return;
+    resumeNotStarted_ = state_ == GameState::Initialized;
     PauseGame();
     return;
   }
-  if (CurrentState == GameState::Paused && resumeNotStarted_) {
+  if (state_ == GameState::Paused && resumeNotStarted_) {
     resumeNotStarted_ = false;
-    CurrentState = GameState::Initialized;
+    state_ = GameState::Initialized;
     return;
   }
   ContinueGame(true);

@@ -67,7 +67,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   static constexpr float LOADING_WAIT = 0.5f;  // the start tile is not ready before this
   static constexpr float CONTINUE_WAIT = 0.5f;
 
-  KeystrideGamePlay() : speed(*this, CurrentState) {}
+  KeystrideGamePlay() : speed(*this, state_) {}
 
   // ---- Scene hook-up ----
 
@@ -200,8 +200,8 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // The end of a failure sequence: OnGameOver, then GameOver.
   void ProcessGameOverEvent();
   void StopAutoPlay();
-  void PauseGame() { CurrentState = GameState::Paused; }
-  void ChangeStatusToGameOver() { CurrentState = GameState::GameOver; }
+  void PauseGame() { state_ = GameState::Paused; }
+  void ChangeStatusToGameOver() { state_ = GameState::GameOver; }
   // Paid continues left, and not in listen mode.
   bool CanContinue() const;
   // startingPriceToContinue to the power of the continues bought so far plus one.
@@ -211,17 +211,14 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // background leaves a run that is over as it is, and a run not yet started not started.
   void ContinueGame(bool afterPausing);
   int32_t Continues() const { return score_.Continues(); }
-  GameState CurrentGameStage() const { return CurrentState; }
+  GameState CurrentGameStage() const { return state_; }
   // The run is in play and in sight: the board scrolls and held tiles fill.
   bool BoardScrolls() const override {
-    return (CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay) &&
-           !IsBoardCovered();
+    return (state_ == GameState::Playing || state_ == GameState::AutoPlay) && !IsBoardCovered();
   }
   // A popup or a full-screen ad lies over the board: no touch or key reaches it, the run does
   // not start and its clock stands still.
   bool IsBoardCovered() const;
-
-  GameState CurrentState = GameState::Invalid;
 
  protected:
   void Update() override;
@@ -239,6 +236,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   Task RunLoadingWait();
   Task RunContinueWait();
 
+  GameState state_ = GameState::Invalid;
   TaskHandle tilePreparation_;
   GameBoard* board_ = nullptr;
   GamePlayEffects noEffects_;

@@ -59,7 +59,7 @@ class BoardTest : public ::testing::Test {
   }
   void StartRun() {
     Tap(Center(board->StartTile()));
-    ASSERT_EQ(run->CurrentState, GameState::Playing);
+    ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
   }
 
   NoteSimple& Active(int i) const { return *board->ActiveNotes().at(i); }

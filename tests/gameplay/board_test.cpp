@@ -121,11 +121,11 @@ TEST_F(BoardTest, PassLinesAreStrict) {
     if (c.listen) run->ListenToSong();
     SetBottom(c.line);
     board->ProcessUpdate(0);
-    EXPECT_NE(run->CurrentState, GameState::GameOver);
+    EXPECT_NE(run->CurrentGameStage(), GameState::GameOver);
     EXPECT_FALSE(Active(0).isFinish);
     SetBottom(c.line + 0.5f);
     board->ProcessUpdate(0);
-    EXPECT_EQ(run->CurrentState == GameState::GameOver, !c.listen);
+    EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, !c.listen);
     EXPECT_EQ(Active(0).isFinish, c.listen);
   }
 }

@@ -132,13 +132,13 @@ TEST_F(RunSceneTest, StopButtonEndsListenModeAtOnceAndTheScoreComesBackAfter) {
   GameObject& score = hud->score->gameObject();
   EXPECT_TRUE(score.activeSelf());
   board->PlayAutoGame();
-  ASSERT_EQ(run->CurrentState, GameState::AutoPlay);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   EXPECT_FALSE(score.activeSelf());
   GameObject& stop = *hud->stopAutoPlay;
   ASSERT_TRUE(stop.activeSelf());
   world.StepSeconds(2);
   stop.GetComponent<Button>()->Click();
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(gameOvers.size(), 1u);
   NewGame(Song(40));
   EXPECT_TRUE(score.activeSelf());

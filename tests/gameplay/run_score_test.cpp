@@ -125,7 +125,7 @@ TEST_F(RunScoreTest, ListenModeScoresNothingAndEndsThroughTheGameOverEvent) {
   NewGame(Song(9), 360, {1.5f, 1.6f, 1.7f, 1.8f, 1.9f});
   run->ListenToSong();
   run->StartGame();
-  EXPECT_EQ(run->CurrentState, GameState::AutoPlay);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   EXPECT_FLOAT_EQ(Speed(), 1.5f);
   EXPECT_FALSE(run->CanContinue());
   Play(30);
@@ -134,10 +134,10 @@ TEST_F(RunScoreTest, ListenModeScoresNothingAndEndsThroughTheGameOverEvent) {
   EXPECT_FLOAT_EQ(Speed(), 1.5f);
 
   std::vector<GameState> seen;
-  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentState); });
+  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentGameStage()); });
   run->StopAutoPlay();
   EXPECT_EQ(seen, std::vector<GameState>{GameState::GameOver});
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
 }
 
 // A row of three icons under a fading group.
@@ -247,7 +247,7 @@ TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   EXPECT_EQ(info._txtHighScore->text, "0");  // no best score yet
   EXPECT_TRUE(overlay.activeSelf());
   EXPECT_FALSE(stop.activeSelf());
-  EXPECT_EQ(run->CurrentState, GameState::Initialized);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Initialized);
   EXPECT_EQ(board.resets, 1);
   run->StartGame();
   EXPECT_FALSE(overlay.activeSelf());

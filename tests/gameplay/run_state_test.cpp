@@ -15,10 +15,41 @@
 namespace keystride::testing {
 namespace {
 
-using RunStateTest = RunTest;
+// Brings a new game of nine tiles to `state` the way the game does.
+class RunStateTest : public RunTest {
+ protected:
+  void Reach(GameState state) {
+    NewGame(Song(9));
+    switch (state) {
+      case GameState::Playing:
+        run->StartGame();
+        break;
+      case GameState::AutoPlay:
+        run->ListenToSong();
+        run->StartGame();
+        break;
+      case GameState::Paused:
+        run->StartGame();
+        run->PauseGame();
+        break;
+      case GameState::GameOver:
+        run->StartGame();
+        run->ChangeStatusToGameOver();
+        break;
+      case GameState::Continue:
+        run->StartGame();
+        run->ChangeStatusToGameOver();
+        run->ContinueGame(false);
+        world.StepSeconds(KeystrideGamePlay::CONTINUE_WAIT + 0.05);
+        break;
+      default:
+        break;
+    }
+    ASSERT_EQ(run->CurrentGameStage(), state);
+  }
+};
 
 TEST_F(RunStateTest, BoardReadsTouchesEveryFrameAndScrollsOnlyWhilePlaying) {
-  NewGame(Song(9));
   const std::vector<std::string> touchesOnly = {"input"};
   const std::vector<std::string> touchesThenScroll = {"input", "scroll"};
   for (auto [state, expected] : {std::pair{GameState::Invalid, touchesOnly},
@@ -29,7 +60,7 @@ TEST_F(RunStateTest, BoardReadsTouchesEveryFrameAndScrollsOnlyWhilePlaying) {
                                  {GameState::Continue, touchesOnly},
                                  {GameState::AutoPlay, touchesThenScroll}}) {
     SCOPED_TRACE(static_cast<int>(state));
-    run->CurrentState = state;
+    if (state != GameState::Invalid) Reach(state);  // a run before its first game is Invalid
     board.frameCalls.clear();
     board.scrollSpeeds.clear();
     world.Step();
@@ -48,10 +79,10 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
   EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   EXPECT_TRUE(board.gameStarted);
   std::vector<GameState> seen;
-  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentState); });
+  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentGameStage()); });
   run->ProcessGameOverEvent();
   EXPECT_EQ(seen, std::vector<GameState>{GameState::Playing});
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
 }
 
 // A run whose start tile was not yet pressed resumes as not
@@ -59,20 +90,19 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
 TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOverOrNotStarted) {
   for (GameState before : {GameState::Initialized, GameState::Playing, GameState::GameOver}) {
     SCOPED_TRACE(static_cast<int>(before));
-    NewGame(Song(9));
-    run->CurrentState = before;
+    Reach(before);
     const bool over = before == GameState::GameOver;
     const bool notStarted = before == GameState::Initialized;
     world.engine().SetApplicationPaused(true);
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : GameState::Paused);
     world.engine().SetApplicationPaused(false);
     const GameState waiting = notStarted ? GameState::Initialized : GameState::Paused;
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : waiting);
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : waiting);
     world.StepSeconds(0.1);
     // After a game over only the continue offer may let the run go on.
     const GameState resumed = notStarted ? GameState::Initialized : GameState::Continue;
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : resumed);
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : resumed);
     EXPECT_EQ(run->Continues(), 0);  // a resume is not a paid continue
   }
 }
@@ -130,9 +160,12 @@ TEST_F(RunStateTest, ContinuePricesAndLimit) {
   EXPECT_FALSE(run->CanContinue());
   NewGame(Song(9));
   EXPECT_TRUE(run->CanContinue());  // a new game starts with none used
-  run->CurrentState = GameState::AutoPlay;
+  run->ListenToSong();
+  run->StartGame();
   EXPECT_FALSE(run->CanContinue());
-  run->CurrentState = GameState::GameOver;
+  run->StopAutoPlay();
+  NewGame(Song(9));
+  run->ChangeStatusToGameOver();
   GameManager::Instance().SetGameConfigs(nullptr);
   EXPECT_FALSE(run->CanContinue());
 }

@@ -234,9 +234,9 @@ TEST_F(SpeedTest, PaidContinueDropsToTwoAndClimbsBackOverFiveSeconds) {
     EXPECT_FLOAT_EQ(Speed(), after);
     EXPECT_EQ(run->Continues(), c.continues);
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, GameState::GameOver);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
     world.StepSeconds(0.1);
-    EXPECT_EQ(run->CurrentState, GameState::Continue);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::Continue);
     world.StepSeconds(3);  // no climb before play resumes
     EXPECT_FLOAT_EQ(Speed(), after);
     run->StartGame();

@@ -54,7 +54,7 @@ TEST_F(BoardTest, OnlyTheLowestClickableTileOrItsChordPartnerPlays) {
   // A touch on a later tile is ignored: nothing played, the run goes on.
   Tap(Center(Active(3)));
   EXPECT_FALSE(Active(3).isFinish);
-  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   Tap(Center(Active(0)));
   Tap(Center(Active(2)));  // the chord's second tile before its first
   Tap(Center(Active(1)));
@@ -99,7 +99,7 @@ TEST_F(BoardTest, WrongTouchShowsTheRedTileAndEndsTheRunAfterItsSequence) {
   const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
   input->Tap(1, board->BoardToScreen({272.0f * column + 136, Center(first).y, 0}));
   world.Step();
-  ASSERT_EQ(run->CurrentState, GameState::GameOver);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::GameOver);
   const double failedAt = world.engine().time().time;
   const GameObject* red = nullptr;
   for (Transform* child : board->LineRoot().children()) {
@@ -136,11 +136,11 @@ TEST_F(BoardTest, PressOnAButtonOverTheBoardIsTheButtonsAlone) {
   input->Tap(1, screen);  // an empty cell of the lowest row, under the button
   world.Step(2);
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   ui.SetActive(false);
   input->Tap(1, screen);
   world.Step();
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
 }
 
 // After a continue the board waits for a touch: one on the empty board resumes play without
@@ -157,10 +157,10 @@ TEST_F(BoardTest, FirstTouchAfterAContinueResumesPlay) {
   ASSERT_EQ(gameOvers.size(), 1u);
   run->ContinueGame(false);
   world.StepSeconds(KeystrideGamePlay::CONTINUE_WAIT + 0.05);
-  ASSERT_EQ(run->CurrentState, GameState::Continue);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::Continue);
   Freeze();
   Tap({wrongCell.x, board->GetBottomPosition().y + 240, 0});
-  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   EXPECT_EQ(board->GetLastNoteCanTouch(), &first);
   Tap(Center(first));
   EXPECT_TRUE(first.isFinish);
@@ -171,7 +171,7 @@ TEST_F(BoardTest, MissedTileBlinksAndEndsTheRunAfterItsSequence) {
   NewGame(Song(30));
   StartRun();
   SetBottom(959.9f);
-  ASSERT_TRUE(world.StepUntil([&] { return run->CurrentState == GameState::GameOver; }, 10));
+  ASSERT_TRUE(world.StepUntil([&] { return run->CurrentGameStage() == GameState::GameOver; }, 10));
   const double failedAt = world.engine().time().time;
   NoteSimple& missed = Active(0);
   const float bottom = board->GetBottomPosition().y;
@@ -255,7 +255,7 @@ TEST_F(BoardTest, AHeldLongTileStopsFillingOnceTheRunLeavesPlay) {
     run->speed.currentRunSpeed = 600;
     world.StepSeconds(0.3);
     c.leave(tile);
-    ASSERT_EQ(run->CurrentState, c.state);
+    ASSERT_EQ(run->CurrentGameStage(), c.state);
     const float fill = tile.cacheYHeight;
     const int32_t score = Counter::GetQuantity(Counter::KeyScore);
     world.StepSeconds(5);
@@ -273,7 +273,7 @@ TEST_F(BoardTest, ListenModePlaysLongTilesThatFillByThemselves) {
   song[1].startTime = 1;
   NewGame(song);
   board->PlayAutoGame();
-  ASSERT_EQ(run->CurrentState, GameState::AutoPlay);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   auto& tile = static_cast<NoteMulti&>(Active(0));
   ASSERT_TRUE(world.StepUntil([&] { return tile.isFinish; }, 600));
   EXPECT_GE(tile.cacheYHeight, 320);
@@ -322,7 +322,7 @@ TEST_F(BoardTest, TapsAtTheEdgesAndTopOfTheNextTilePlayIt) {
       const Vector3 corner = next.transform().localPosition;
       Tap({left ? corner.x + where.dx : corner.x + 272 - where.dx, corner.y + where.dy, 0});
       EXPECT_TRUE(next.isFinish);
-      EXPECT_EQ(run->CurrentState, GameState::Playing);
+      EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
     }
   }
 }
@@ -345,10 +345,10 @@ TEST_F(BoardTest, PressingTheColumnOfAPlayedLongTileAgainIsAWrongCell) {
     Release();
     ASSERT_TRUE(played.isFinish);
     Tap(Center(played));
-    EXPECT_EQ(run->CurrentState, GameState::Playing);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
     const float above = played.Bottom() + 600 + 100;  // in the played tile's area, not its picture
     Tap({played.transform().localPosition.x + 136, above, 0});
-    EXPECT_EQ(run->CurrentState, GameState::GameOver);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
     world.StepSeconds(1.5);
   }
 }
@@ -378,7 +378,7 @@ TEST_F(BoardTest, AFocusLostBeforeTheStartLeavesTheRunNotStarted) {
   world.StepSeconds(1);
   const int column = (board->StartColumn() + 1) % 4;
   Tap({272.0f * column + 136, 1200, 0});  // the empty board
-  EXPECT_EQ(run->CurrentState, GameState::Initialized);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Initialized);
   StartRun();
 }
 

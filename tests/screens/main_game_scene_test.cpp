@@ -98,7 +98,7 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   world().StepSeconds(1);  // the start tile loads
   input_->StrokeKey(Key::Space);
   world().Step(2);
-  EXPECT_EQ(Run().CurrentState, GameState::Playing);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Playing);
   EXPECT_EQ(Logged("Song start", "Ode to Joy"), 1);
 
   Fail();
@@ -112,7 +112,7 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   EXPECT_EQ(profile().CurrentDiamond(), 18);
   EXPECT_EQ(Logged("Click", "Continue Game"), 1);
   EXPECT_TRUE(Game()->board()->board().Touchable());
-  EXPECT_EQ(Run().CurrentState, GameState::Continue);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Continue);
   EXPECT_EQ(Run().Continues(), 1);
 
   Fail();
@@ -188,7 +188,7 @@ TEST_F(MainGameSceneTest, ARunThatMayNotContinueGoesStraightToTheResultScreen) {
     PlaySong();
     if (listened) {
       Tap("Listen");
-      EXPECT_EQ(Run().CurrentState, GameState::AutoPlay);
+      EXPECT_EQ(Run().CurrentGameStage(), GameState::AutoPlay);
       EXPECT_EQ(Logged("Click", "Auto Play"), 1);
       Run().StopAutoPlay();
       world().StepSeconds(0.5);
@@ -214,7 +214,7 @@ TEST_F(MainGameSceneTest, TheSongAlreadyLoadedPlaysAgainAtOnceForALife) {
   scenes().OpenScene(Scenes::MainGame, std::string("replay"));
   ASSERT_TRUE(world().StepUntil([&] { return Playing(); }, 30));
   EXPECT_EQ(profile().CurrentLife(), lives - 1);
-  EXPECT_EQ(Run().CurrentState, GameState::Initialized);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Initialized);
   EXPECT_TRUE(Game()->command().empty());
   EXPECT_EQ(Logged("Start Level", "Ode to Joy"), 2);
 }
@@ -225,7 +225,7 @@ TEST_F(MainGameSceneTest, BackgroundAfterAGameOverLeavesTheRunToTheOffer) {
   engine().SetApplicationPaused(true);
   engine().SetApplicationPaused(false);
   world().StepSeconds(1);
-  EXPECT_EQ(Run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(TopPopup(), "ContinuePopup");
 }
 
