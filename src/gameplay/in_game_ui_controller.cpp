@@ -168,10 +168,6 @@ Vector3 InGameUIController::GetBottomPosition() const {
   return _screenTouchPos->localPosition;
 }
 
-Vector3 InGameUIController::GetRootPositionHit(const TouchCover& touch) const {
-  return ToBoard(touch.position);
-}
-
 Vector3 InGameUIController::ToBoard(Vector3 screen) const {
   _screenTouchPos->SetPosition(_noteCamera->ScreenToWorldPoint(screen));
   return _screenTouchPos->localPosition;
@@ -402,11 +398,6 @@ void InGameUIController::ResetTouch(int32_t fingerId) {
 
 void InGameUIController::CacheTouchForNote(const TouchCover& touch, NoteMulti& tile) {
   _dicTouch[touch.fingerId] = &tile;
-}
-
-void InGameUIController::ClearCacheTouchForNote(const TouchCover& touch, const NoteMulti& tile) {
-  auto it = _dicTouch.find(touch.fingerId);
-  if (it != _dicTouch.end() && it->second == &tile) _dicTouch.erase(it);
 }
 
 void InGameUIController::SpawnTouchEffect(Vector3 boardPosition) {

@@ -63,10 +63,6 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   void SetStartTileLoading(bool loading) override;
 
   // ---- Views ----
-  NoteSimple& PopSimple(const std::string& name);
-  NoteMulti& PopMulti(const std::string& name);
-  void PushToPool(NoteSimple& view);
-  NoteBonus& CreateBonusTile(BonusType type);
   int32_t GetCountNoteActive() const { return static_cast<int32_t>(_listNoteActive.size()); }
   const std::vector<NoteSimple*>& ActiveNotes() const { return _listNoteActive; }
   const std::vector<NoteBonus*>& BonusTiles() const { return _listBonusTiles; }
@@ -77,18 +73,14 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   Transform& LineRoot() const { return *_lineRoot; }
   Camera& NoteCamera() const { return *_noteCamera; }
   NoteTouchEffectManagement& GlowPool() const { return *_noteTouchEffectManager; }
-  // The view's bottom-right corner, and a touch's screen position, in board coordinates.
+  // The view's bottom-right corner in board coordinates.
   Vector3 GetBottomPosition() const;
-  Vector3 GetRootPositionHit(const TouchCover& touch) const;
   // Screen pixels of a board point (what a finger must touch to reach it).
   Vector2 BoardToScreen(Vector3 board) const;
 
   // ---- Touches ----
-  void ProcessControlTouch(TouchCover* touch);
-  void OnHoldTouch(TouchCover& touch);
-  void ResetTouch(int32_t fingerId);
+  // A long tile pressed by `touch` is held by that finger until it lifts.
   void CacheTouchForNote(const TouchCover& touch, NoteMulti& tile);
-  void ClearCacheTouchForNote(const TouchCover& touch, const NoteMulti& tile);
   // The board as the touch router sees it now.
   RouterBoard Snapshot() const;
   // A press by anything (a finger's board point, a key's column, the lowest tile, a note), at
@@ -100,20 +92,13 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   NoteSimple* GetLastNoteCanTouch() const;
   // A touch on an empty cell beside one of the lowest active tiles, in its row.
   bool CheckGameOver(const TouchCover& touch) const;
-  void GameOverByPressWrong(Vector3 boardPosition);
-  void GenerateNoteDie(Vector3 boardPosition);
-  // A ripple at a board point.
-  void SpawnTouchEffect(Vector3 boardPosition);
   // The auto-play button: the board plays the song by itself.
   void PlayAutoGame();
   size_t HeldTileCount() const { return _dicTouch.size(); }
   // Whether the board takes touches at all (a popup over it takes them instead).
   void SetTouchable(bool touchable) { touchable_ = touchable; }
   bool Touchable() const { return touchable_; }
-  bool GameStarted() const { return gameStarted_; }
 
-  // The run, as the board drives it; the views see it as TilePlay only.
-  KeystrideGamePlay* Run() const { return run_; }
   // Screen-ratio scale of the board: 1 on a 9:16 screen.
   float Scale() const { return scale_; }
   // How far the camera moved in the last frame.
@@ -124,6 +109,17 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
 
  private:
   void BuildScene();
+  NoteSimple& PopSimple(const std::string& name);
+  NoteMulti& PopMulti(const std::string& name);
+  void PushToPool(NoteSimple& view);
+  NoteBonus& CreateBonusTile(BonusType type);
+  void ProcessControlTouch(TouchCover* touch);
+  void OnHoldTouch(TouchCover& touch);
+  void ResetTouch(int32_t fingerId);
+  void GameOverByPressWrong(Vector3 boardPosition);
+  void GenerateNoteDie(Vector3 boardPosition);
+  // A ripple at a board point.
+  void SpawnTouchEffect(Vector3 boardPosition);
   NoteSimple& MakeIdleSimple(const std::string& name);
   NoteMulti& MakeIdleMulti(const std::string& name);
   void PrepareIdle(NoteSimple& view, const std::string& name, bool isLong);
