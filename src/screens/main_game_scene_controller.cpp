@@ -301,7 +301,7 @@ void MainGameSceneController::OnGameOver() {
 void MainGameSceneController::GiveBackUnplayedLife() {
   const KeystrideGamePlay* run = GameLogic();
   if (_currentState != UIState::TransitioningToGamePlay || !run ||
-      run->CurrentState != GameState::Initialized) {
+      run->CurrentGameStage() != GameState::Initialized) {
     return;
   }
   LivesManager::Instance().AddLife();
