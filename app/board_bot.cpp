@@ -134,11 +134,19 @@ void BoardBot::Act() {
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;
   const bool limited = plan_.kind == Kind::MissAt || plan_.kind == Kind::WrongAt;
-  if (limited && run.TilesConsumed() >= plan_.tiles) {
+  if (limited && run.TilesConsumed() >= plan_.tiles && !MistakeForgiven()) {
     if (plan_.kind == Kind::WrongAt && !wrongDone_) TouchWrongCell(*next);
     return;
   }
   TapTile(*next);
+}
+
+// A practice run goes on after the bot's mistake: once a wrong cell was touched, or once the
+// tile it let go was counted as missed, the bot plays on.
+bool BoardBot::MistakeForgiven() const {
+  const PracticeProgress* practice = scene_->run().Practice();
+  if (!practice) return false;
+  return plan_.kind == Kind::WrongAt ? wrongDone_ : practice->Missed() > 0;
 }
 
 // Once every tile of the song has passed, the listener presses the stop button, as a player
