@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::optional<PracticePlan> practice;
-  if (!options->practice.empty() &&
-      !(practice = PracticePlan::Parse(options->practice, error))) {
+  if (!options->practice.empty() && !(practice = PracticePlan::Parse(options->practice, error))) {
     std::cerr << "keystride: --practice: " << error << "\n";
     return 1;
   }

@@ -13,6 +13,7 @@
 #include "gameplay/ads_status.h"
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
+#include "gameplay/tile_melody.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -21,7 +22,6 @@
 #include "song/midi_player.h"
 #include "song/song_tiles.h"
 #include "song/tile_preparer.h"
-#include "gameplay/tile_melody.h"
 
 namespace keystride {
 

@@ -58,11 +58,10 @@ std::string TakeItem(std::string_view item, PracticePlan& plan) {
     return "";
   }
   if (name == "section") {
-    static constexpr std::pair<std::string_view, P::Section> kNamed[] = {
-        {"all", P::Section::All},
-        {"1", P::Section::First},
-        {"2", P::Section::Second},
-        {"3", P::Section::Third}};
+    static constexpr std::pair<std::string_view, P::Section> kNamed[] = {{"all", P::Section::All},
+                                                                         {"1", P::Section::First},
+                                                                         {"2", P::Section::Second},
+                                                                         {"3", P::Section::Third}};
     for (auto [text, section] : kNamed) {
       if (value == text) {
         plan.section = section;

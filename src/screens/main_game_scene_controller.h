@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "gameplay/practice_plan.h"
 #include "platform/core/handle.h"
 #include "platform/time/scheduler.h"
-#include "gameplay/practice_plan.h"
 #include "platform/ui/scene_controller.h"
 #include "screens/ui_state.h"
 #include "song/song_tile_data.h"

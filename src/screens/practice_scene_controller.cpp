@@ -25,8 +25,8 @@ constexpr float kRight = 250;
 constexpr float kRowWidth = 440;
 
 Label& RowName(Transform& page, const char* key, float y) {
-  Label& name = S::AddText(page, std::string("Name_") + key, {kLeft, y}, {kRowWidth, 100}, 44,
-                           S::kInk, key);
+  Label& name =
+      S::AddText(page, std::string("Name_") + key, {kLeft, y}, {kRowWidth, 100}, 44, S::kInk, key);
   name.wrap = false;
   name.shrinkToFit = true;
   return name;
@@ -66,7 +66,8 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
   screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 520}, {960, 80}, "", 48, S::kMuted);
   screen.song_->wrap = false;
   screen.song_->shrinkToFit = true;
-  UIBuilder::AddImage(page, "Card", {0, 50}, {1000, 880}, Sprite::Rounded(S::kCardRadius), S::kCard);
+  UIBuilder::AddImage(page, "Card", {0, 50}, {1000, 880}, Sprite::Rounded(S::kCardRadius),
+                      S::kCard);
 
   float y = 400;
   RowName(page, "practice_tempo", y);
@@ -103,7 +104,8 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
     screen.*row.field = &button;
     button.onClick.Subscribe([&screen, action = row.action] { (screen.*action)(); });
   }
-  Button& back = S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "maingame_back", S::kMuted);
+  Button& back =
+      S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "maingame_back", S::kMuted);
   Button& start =
       S::AddButton(page, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
   for (Button* button : {&back, &start}) {
@@ -122,7 +124,8 @@ void PracticeSceneController::OnDataSet(const std::any& data) {
   level_ = *level;
   // The options last chosen for this song, else the defaults.
   std::string ignored;
-  const std::string remembered = ProfileHelper::Instance().PracticeOptions(level_->songData->storeID);
+  const std::string remembered =
+      ProfileHelper::Instance().PracticeOptions(level_->songData->storeID);
   plan_ = PracticePlan::Parse(remembered, ignored).value_or(PracticePlan{});
   song_->text = level_->songData->name;
   Show();

@@ -18,9 +18,8 @@ namespace {
 
 using S = ScreenStyle;
 
-constexpr const char* kRowKeys[] = {"practice_passes", "practice_clean_passes",
-                                    "practice_wrong",  "practice_missed",
-                                    "practice_tempo_reached", "practice_best"};
+constexpr const char* kRowKeys[] = {"practice_passes", "practice_clean_passes",  "practice_wrong",
+                                    "practice_missed", "practice_tempo_reached", "practice_best"};
 constexpr float kRowsTop = 300;
 constexpr float kRowStep = 110;
 
@@ -43,15 +42,15 @@ SceneController& PracticeSummaryController::Build(GameObject& root) {
                       Sprite::Rounded(S::kCardRadius), S::kCard);
   for (int i = 0; i < kRows; ++i) {
     const float y = kRowsTop - kRowStep * static_cast<float>(i);
-    Label& name = S::AddText(page, std::string("Row") + std::to_string(i), {-120, y}, {680, 90},
-                             44, S::kInk, kRowKeys[i]);
+    Label& name = S::AddText(page, std::string("Row") + std::to_string(i), {-120, y}, {680, 90}, 44,
+                             S::kInk, kRowKeys[i]);
     name.wrap = false;
     name.shrinkToFit = true;
-    screen.values_[i] =
-        &UIBuilder::AddLabel(page, std::string("Value") + std::to_string(i), {340, y}, {240, 90},
-                             "0", 52, S::kInk);
+    screen.values_[i] = &UIBuilder::AddLabel(page, std::string("Value") + std::to_string(i),
+                                             {340, y}, {240, 90}, "0", 52, S::kInk);
   }
-  Button& home = S::AddButton(page, "Menu", {-330, -560}, {300, S::kTouch}, "result_home", S::kMuted);
+  Button& home =
+      S::AddButton(page, "Menu", {-330, -560}, {300, S::kTouch}, "result_home", S::kMuted);
   Button& options =
       S::AddButton(page, "Options", {0, -560}, {300, S::kTouch}, "practice_options", S::kMuted);
   Button& again =

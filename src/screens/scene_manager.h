@@ -2,8 +2,8 @@
 
 #include <any>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/message.h"
