@@ -10,7 +10,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/input/scripted_input.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "screen_buttons.h"
 
@@ -60,7 +60,7 @@ std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
 BoardBot::BoardBot(Engine& engine, BoardScene* scene, Plan plan, double seconds,
                    Finished onFinished)
     : engine_(engine),
-      input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
+      input_(engine.Service<Input>()),
       plan_(plan),
       seconds_(seconds),
       onFinished_(std::move(onFinished)) {
@@ -79,6 +79,13 @@ void BoardBot::OnFrame(FramePhase phase) {
     BoardScene* scene = engine_.FindObjectOfType<BoardScene>();
     if (!scene) return;
     Join(*scene);
+  }
+  if (scene_ && !scene_->run().preparationError().empty()) {
+    // Nothing will ever come to play: the run ends here with the song's fault.
+    finished_ = true;
+    failure_ = scene_->run().preparationError();
+    engine_.Quit();
+    return;
   }
   const double now = engine_.time().time;
   const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;

@@ -15,7 +15,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/io/csv_reader.h"
 #include "platform/io/localization.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "platform/render/canvas.h"
 #include "platform/render/label.h"
@@ -87,9 +89,10 @@ BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, st
 
 std::shared_ptr<LevelDataModel> BoardScene::ReadSongFile(const BoardSongFile& options,
                                                          std::string& error) {
-  auto bytes = Storage::ReadFile(options.midi);
+  error.clear();
+  auto bytes = Storage::ReadFile(options.midi, MidiFile::kMaxFileBytes, &error);
   if (!bytes) {
-    error = "cannot read " + options.midi.string();
+    if (error.empty()) error = "cannot read " + options.midi.string();
     return nullptr;
   }
   auto song = std::make_shared<SongDataModel>();
@@ -162,7 +165,8 @@ void BoardScene::Play(std::shared_ptr<LevelDataModel> level) {
 }
 
 void BoardScene::LoadStartupData(Engine& engine) {
-  if (auto texts = engine.Service<Storage>().ReadResource("Localization")) {
+  if (auto texts =
+          engine.Service<Storage>().ReadResource("Localization", CSVReader::kMaxTableBytes)) {
     engine.Service<Localization>().LoadCSV(*texts);
   }
   GameManager& data = GameManager::Instance();

@@ -119,6 +119,13 @@ void AdHelper::ShowInterstitialAds() {
   }
 }
 
+void AdHelper::ShowScreenInterstitial(std::function<void()> onClosed) {
+  AdmobManager& admob = AdmobManager::Instance();
+  const bool shown =
+      AdsManager::Instance().ShowInterstitialFor([&] { admob.ShowInterstitial(onClosed); });
+  if (!shown && onClosed) onClosed();
+}
+
 void AdHelper::ShowVideoPostponeAds() {
   AdsManager::Instance().ShowVideoAds();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/core/event.h"
 #include "platform/core/single_instance.h"
@@ -34,6 +35,9 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void ShowRewardAds();
   void ShowInterstitialAds();
   void ShowVideoPostponeAds();
+  // A screen's interstitial through the ads component, on the facade's terms (its cadence, its
+  // switch, the device's language); `onClosed` runs when it closes, or at once when none shows.
+  void ShowScreenInterstitial(std::function<void()> onClosed);
   void onInterstitialShownEvent();
   void onInterstitialClickedEvent();
   void onAdFailedEvent();
