@@ -5,6 +5,7 @@
 #include "backends/curl/curl_transport.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_input.h"
+#include "backends/sdl/sdl_offscreen_canvas.h"
 #include "backends/sdl/sdl_paths.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "platform/audio/null_audio.h"
@@ -25,6 +26,7 @@ constexpr const char* kPreviousLogFile = "keystride.previous.log";
 void InstallHeadless(Engine& engine) {
   engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
       .SetLetterbox(kViewAspect);
+  SdlOffscreenCanvas::Install(engine);
   engine.SetService<Input>(std::make_unique<ScriptedInput>(engine));
   NullAudio::Install(engine);
 }

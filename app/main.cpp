@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/io/folder_lock.h"
 #include "play_loop.h"
 #include "quit_signals.h"
 #include "run_control.h"
@@ -56,13 +57,26 @@ int main(int argc, char** argv) {
   }
   EngineOptions engineOptions;
   SetDesktopFolders(engineOptions, *options);
+  // Held for the whole run: two games on one folder would overwrite each other's progress.
+  std::unique_ptr<FolderLock> folderLock;
+  std::string lockError;
+  const auto locked = FolderLock::Take(engineOptions.writableDir, folderLock, lockError);
+  if (locked == FolderLock::Outcome::Busy) {
+    std::cerr << FolderLock::BusyMessage("keystride", engineOptions.writableDir) << "\n";
+    return 1;
+  }
   StartDesktopLog(engineOptions.writableDir);
+  if (locked == FolderLock::Outcome::Failed) {
+    Log::Info("Could not lock the data folder " + engineOptions.writableDir.string() + ": " +
+              lockError);
+  }
   std::optional<int64_t> startMillis;
   if (options->now) startMillis = *options->now * 1000;
   ManualClock* simulated = nullptr;
   if (options->headless && (plan || script)) {
     // Played by code: on a clock of its own, as fast as frames can be made.
     auto clock = std::make_unique<ManualClock>(startMillis.value_or(RealClock().UtcMillis()));
+    clock->SetWallClock(std::make_unique<RealClock>());  // servers answer in real seconds
     simulated = clock.get();
     engineOptions.clock = std::move(clock);
     engineOptions.targetFrameRate = 0;

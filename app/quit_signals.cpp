@@ -30,7 +30,6 @@ QuitSignals::~QuitSignals() {
 void QuitSignals::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Input || g_signal == 0 || engine_.quitRequested()) return;
   Log::Info("Quitting on signal " + std::to_string(g_signal));
-  engine_.SetApplicationPaused(true);
   engine_.Quit();
 }
 

@@ -4,8 +4,8 @@
 
 namespace keystride {
 
-// Turns SIGTERM and SIGINT into a clean quit through the main loop: the game is told it goes to
-// the background first, so it saves as a phone app does, and the settings are saved at the end.
+// Turns SIGTERM and SIGINT into a clean quit through the main loop, which pauses the game (so it
+// saves as a phone app does) before the settings are saved at the end.
 class QuitSignals : public EngineService {
  public:
   explicit QuitSignals(Engine& engine);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fresh_heap.h"
-#include "gameplay/tile_preparer.h"
 #include "platform/core/clock.h"
+#include "song/tile_preparer.h"
 
 namespace keystride {
 namespace {

@@ -3,11 +3,11 @@
 #include <iostream>
 
 #include "game_song_writer.h"
-#include "gameplay/tile_preparer.h"
 #include "platform/io/json_record.h"
 #include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
+#include "song/tile_preparer.h"
 #include "song_importer.h"
 #include "tool_command.h"
 

@@ -3,9 +3,11 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/io/folder_lock.h"
 #include "platform/io/storage.h"
 #include "tool_command.h"
 
@@ -58,6 +60,22 @@ std::string UnwritableOutput(std::vector<std::string>& args) {
   return "";
 }
 
+// A command that writes into a game's data folder holds it as the game does, so that it never
+// writes under a running game. Empty when the folder is free (or no game's); the folder when
+// taken.
+std::string TakeDataFolder(const std::vector<std::string>& args,
+                           std::unique_ptr<keystride::FolderLock>& lock) {
+  auto out = std::find(args.begin(), args.end(), "--out");
+  if (out == args.end() || out + 1 == args.end()) return "";
+  std::filesystem::path folder = std::filesystem::path(*(out + 1)).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (!std::filesystem::exists(folder / keystride::FolderLock::kFileName, ec)) return "";
+  std::string error;
+  const auto outcome = keystride::FolderLock::Take(folder, lock, error);
+  return outcome == keystride::FolderLock::Outcome::Busy ? folder.string() : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +125,11 @@ int main(int argc, char** argv) {
   }
   if (std::string unwritable = UnwritableOutput(rest); !unwritable.empty()) {
     std::cerr << "keystride-tool " << it->name << ": " << unwritable << "\n";
+    return 1;
+  }
+  std::unique_ptr<keystride::FolderLock> lock;
+  if (std::string folder = TakeDataFolder(rest, lock); !folder.empty()) {
+    std::cerr << keystride::FolderLock::BusyMessage("keystride-tool", folder) << "\n";
     return 1;
   }
   try {

@@ -1,7 +1,7 @@
 // keystride-tool parse-catalogue: checks a catalogue table the way the game reads it.
 #include <iostream>
 
-#include "core/game_manager.h"
+#include "core/catalogue.h"
 #include "platform/io/csv_reader.h"
 #include "platform/io/storage.h"
 #include "tool_command.h"
@@ -17,7 +17,7 @@ int ParseCatalogue(const std::vector<std::string>& args) {
   StoreDataModel store;
   std::string reason;
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!GameManager::ParseStoreData(text, store, &reason)) {
+  if (!Catalogue::ParseStoreData(text, store, &reason)) {
     throw UsageError(files[0] + ": invalid catalogue: " + reason);
   }
   std::cout << Json(store).dump(2) << "\n";

@@ -1,17 +1,16 @@
 // keystride-tool prepare-tiles: prepares a song's tiles as the game does and prints the tile
 // cache file that results.
 #include <iostream>
+#include <string>
+#include <utility>
 
-#include "core/game_manager.h"
-#include "gameplay/keystride_game_play.h"
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
+#include "core/catalogue.h"
 #include "platform/io/csv_reader.h"
 #include "platform/io/midi_file.h"
-#include "platform/io/scratch_folder.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
+#include "song/song_tiles.h"
 #include "tool_command.h"
 
 namespace keystride::tool {
@@ -23,7 +22,7 @@ SongDataModel CatalogueRow(const std::string& file, const std::string& storeID) 
   StoreDataModel store;
   std::string reason;
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!GameManager::ParseStoreData(text, store, &reason)) {
+  if (!Catalogue::ParseStoreData(text, store, &reason)) {
     throw UsageError(file + ": invalid catalogue: " + reason);
   }
   for (const auto& song : store.listAllSongs) {
@@ -65,37 +64,24 @@ int PrepareTiles(const std::vector<std::string>& args) {
   if (!level) throw UsageError(files[0] + ": " + reason);
   LevelLoader::SortNotes(*level);
 
-  ScratchFolder scratch("keystride-tool-");
-  EngineOptions options;
-  options.writableDir = scratch.path();
-  options.resourcesDir = ResourcesDir();
-  options.targetFrameRate = 0;
-  Engine engine(std::move(options));
-  auto& game = engine.CreateGameObject("game").AddComponent<KeystrideGamePlay>();
-  game.SetLevelData(level);
-  bool done = false;
-  std::string error;
-  game.PrepareTileData(
-      nullptr, [&] { done = true; }, [&](const std::string& e) { error = e; });
-  while (!done && error.empty()) engine.Frame();
-  if (!error.empty()) throw UsageError(error);
-  auto file = Storage::ReadFile(SaveBinarySongDataSystem::GetSavePath(song->storeID),
-                                SaveBinarySongDataSystem::kMaxFileBytes);
-  if (!file) throw UsageError("the tiles could not be stored");
-  if (!HasFlag(args, "--resource")) {
-    std::cout.write(reinterpret_cast<const char*>(file->data()),
-                    static_cast<std::streamsize>(file->size()));
-    std::cout << "\n";
-    return 0;
+  if (song->tickPerTile <= 0) {
+    // A run measures long tiles in tiles of this length.
+    throw UsageError("tickPerTile must be positive, the song gives " +
+                     std::to_string(song->tickPerTile));
   }
-  auto tiles = SaveBinarySongDataSystem::LoadTileData(song->storeID);
-  if (!tiles) throw UsageError("the tiles could not be read back");
-  // A ready-made resource carries the song's tempo too: the game installs it without reading
-  // the song file.
-  tiles->BPM = level->BPM;
-  tiles->tickPerQuarterNote = level->tickPerQuarterNote;
-  tiles->denominator = level->denominator;
-  std::cout << SaveBinarySongDataSystem::ToFileText(*tiles) << "\n";
+  SongTiles::Outcome outcome = SongTiles::PrepareNow(*level, SongTiles::Limits(song->tickPerTile));
+  if (!outcome.error.empty()) throw UsageError(outcome.error);
+  SongTileData tiles;
+  tiles.songDataModel = song;
+  tiles.titledata = std::move(outcome.tiles);
+  if (HasFlag(args, "--resource")) {
+    // A ready-made resource carries the song's tempo too: the game installs it without reading
+    // the song file.
+    tiles.BPM = level->BPM;
+    tiles.tickPerQuarterNote = level->tickPerQuarterNote;
+    tiles.denominator = level->denominator;
+  }
+  std::cout << SaveBinarySongDataSystem::ToFileText(tiles) << "\n";
   return 0;
 }
 

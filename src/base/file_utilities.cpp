@@ -35,12 +35,14 @@ std::optional<Bytes> FileUtilities::LoadFile(std::string_view filePath, bool isA
 }
 
 std::optional<std::string> FileUtilities::SaveFile(std::span<const uint8_t> bytes,
-                                                   std::string_view filePath, bool isAbsolutePath) {
+                                                   std::string_view filePath, bool isAbsolutePath,
+                                                   std::string* error) {
   if (filePath.empty()) return std::nullopt;
   std::string path = Resolve(filePath, isAbsolutePath);
-  std::string error;
-  if (!Storage::WriteFileAtomic(path, bytes, &error)) {
-    Log::Warning(error);
+  std::string reason;
+  if (!Storage::WriteFileAtomic(path, bytes, &reason)) {
+    Log::Warning(reason);
+    if (error) *error = std::move(reason);
     return std::nullopt;
   }
   return path;
@@ -61,15 +63,16 @@ void FileUtilities::DeleteFile(std::string_view filePath, bool isAbsolutePath) {
 std::optional<std::string> FileUtilities::SaveFileWithPassword(std::string_view content,
                                                                std::string_view filePath,
                                                                std::string_view password,
-                                                               bool isAbsolutePath) {
+                                                               bool isAbsolutePath,
+                                                               std::string* error) {
   if (password.empty()) {
     return SaveFile(std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
-                    filePath, isAbsolutePath);
+                    filePath, isAbsolutePath, error);
   }
   if (filePath.empty()) return std::nullopt;
   auto sealed = EncryptionHelper::Encrypt(content, password);
   if (!sealed) return std::nullopt;
-  return SaveFile(*sealed, filePath, isAbsolutePath);
+  return SaveFile(*sealed, filePath, isAbsolutePath, error);
 }
 
 std::optional<std::string> FileUtilities::LoadFileWithPassword(std::string_view filePath,

@@ -21,9 +21,10 @@ class FileUtilities {
 
   static std::optional<Bytes> LoadFile(std::string_view filePath, bool isAbsolutePath = false);
   // The resolved path; nothing for an empty path or a failed write (logged as a warning).
+  // `error`, when given, says why nothing was written.
   static std::optional<std::string> SaveFile(std::span<const uint8_t> bytes,
-                                             std::string_view filePath,
-                                             bool isAbsolutePath = false);
+                                             std::string_view filePath, bool isAbsolutePath = false,
+                                             std::string* error = nullptr);
   static bool IsFileExist(std::string_view filePath, bool isAbsolutePath = false);
   static void DeleteFile(std::string_view filePath, bool isAbsolutePath = false);
 
@@ -31,7 +32,8 @@ class FileUtilities {
   static std::optional<std::string> SaveFileWithPassword(std::string_view content,
                                                          std::string_view filePath,
                                                          std::string_view password,
-                                                         bool isAbsolutePath = false);
+                                                         bool isAbsolutePath = false,
+                                                         std::string* error = nullptr);
   // Nothing when the file is missing, or when a password is given and the file does not open
   // with it.
   static std::optional<std::string> LoadFileWithPassword(std::string_view filePath,

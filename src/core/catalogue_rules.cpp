@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/helpers.h"
+#include "core/catalogue.h"
 
 namespace keystride {
 namespace {

@@ -8,7 +8,6 @@
 #include "base/file_utilities.h"
 #include "base/time_helper.h"
 #include "core/game_achievement_host.h"
-#include "core/helpers.h"
 #include "core/profile_helper.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -25,21 +24,6 @@
 
 namespace keystride {
 namespace {
-
-// The catalogue's header row as column name → cell index; throws CellError when a column is
-// doubled or missing.
-ColumnMap Columns(const std::vector<std::string_view>& header) {
-  ColumnMap columns;
-  for (size_t i = 0; i < header.size(); ++i) {
-    if (!columns.emplace(std::string(header[i]), i).second) {
-      throw CellError("column \"" + std::string(header[i]) + "\" appears twice");
-    }
-  }
-  for (const std::string& name : Helpers::CatalogueColumns()) {
-    if (!columns.contains(name)) throw CellError("column \"" + name + "\" is missing");
-  }
-  return columns;
-}
 
 // 32 hexadecimal digits from the engine's random source.
 std::string NewDeviceID(Random& random) {
@@ -71,7 +55,7 @@ bool ReadDownloaded(std::string_view body, std::shared_ptr<T>& slot) {
 }  // namespace
 
 void GameManager::Awake() {
-  storeDataPath = FileUtilities::GetWritablePath(STORE_DATA_FILE);
+  catalogue_.SetSavePath(FileUtilities::GetWritablePath(STORE_DATA_FILE));
   gameConfigPath = FileUtilities::GetWritablePath(GAME_CONFIG_FILE);
   gameVersionPath = FileUtilities::GetWritablePath(GAME_VERSION_DATA_FILE);
   gameStatePath = FileUtilities::GetWritablePath(GAME_STATE_DATA_FILE);
@@ -80,6 +64,27 @@ void GameManager::Awake() {
   achievementPath = FileUtilities::GetWritablePath(ACHIEVEMENT_DATA_FILE);
   achievementPropertyDumpPath = FileUtilities::GetWritablePath(ACHIEVEMENT_PROPERTY_DATA_DUMP_FILE);
   achievementDumpPath = FileUtilities::GetWritablePath(ACHIEVEMENT_DATA_DUMP_FILE);
+}
+
+GameManager::GameManager()
+    : catalogue_([this] { return Versions(); },
+                 [this](std::string_view message) { Print(message); }) {}
+
+Task GameManager::DownloadStoreData() {
+  return catalogue_.Download(engine(), contentURL_ + STORE_DATA_PATH, DOWNLOAD_TIMEOUT);
+}
+
+void GameManager::LoadStoreDataFromLocal() {
+  catalogue_.LoadFromLocal(engine().Service<Storage>());
+}
+
+void GameManager::SaveStoreData() {
+  catalogue_.Save();
+}
+
+bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
+                                 std::string* reason) {
+  return Catalogue::ParseStoreData(csv, storeData, reason);
 }
 
 void GameManager::Print(std::string_view message) const {
@@ -118,7 +123,7 @@ void GameManager::LoadLocalGameData() {
 }
 
 void GameManager::SaveGameData() {
-  FileUtilities::SerializeObjectToFile(gameData.get(), gameStatePath, ENCRYPTION_KEY, true);
+  if (gameData) SaveText(ToJsonText(*gameData), gameStatePath);
 }
 
 void GameManager::LoadLocalGameVersions() {
@@ -180,7 +185,15 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
 }
 
 void GameManager::SaveText(const std::string& text, const std::string& path) {
-  FileUtilities::SaveFileWithPassword(text, path, ENCRYPTION_KEY, true);
+  std::string error;
+  if (FileUtilities::SaveFileWithPassword(text, path, ENCRYPTION_KEY, true, &error)) return;
+  if (saveError_.empty()) saveError_ = error.empty() ? "cannot write " + path : error;
+}
+
+std::optional<std::string> GameManager::TakeSaveError() {
+  if (saveError_.empty() || saveErrorTaken_) return std::nullopt;
+  saveErrorTaken_ = true;
+  return saveError_;
 }
 
 void GameManager::SaveAchievementData() {
@@ -199,12 +212,22 @@ void GameManager::SaveAchievementValue() {
 }
 
 void GameManager::LoadLocalUserData() {
-  auto text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
-  bool fromText = ProfileHelper::Instance().DeserializeUserData(text.value_or(""));
-  bool emptyFile = text && text->empty();
-  if (!fromText && !emptyFile && FileUtilities::IsFileExist(userDataPath, true)) {
-    KeepUnreadableUserData();
+  std::error_code ec;
+  const auto status = std::filesystem::status(userDataPath, ec);
+  if (!std::filesystem::exists(status)) {
+    ProfileHelper::Instance().DeserializeUserData("");
+    return;
   }
+  // Whatever stands at the profile's name and gives no profile (an empty file, a folder, another
+  // program's JSON) is kept aside, so that the new profile's save cannot destroy it. A folder or
+  // a pipe is not read at all.
+  std::optional<std::string> text;
+  if (std::filesystem::is_regular_file(status)) {
+    text = FileUtilities::LoadFileWithPassword(userDataPath, ENCRYPTION_KEY, true);
+  } else {
+    Log::Warning("The profile " + userDataPath + " is not a file");
+  }
+  if (!ProfileHelper::Instance().DeserializeUserData(text.value_or(""))) KeepUnreadableUserData();
 }
 
 void GameManager::KeepUnreadableUserData() {
@@ -249,28 +272,8 @@ const std::shared_ptr<Font>& GameManager::referenceFontAtlas() const {
   return engine().Service<FontLibrary>().referenceFont();
 }
 
-void GameManager::UseFont(std::shared_ptr<Font>& cache, const char* resourceName,
-                          const char* error) {
-  if (!cache) cache = engine().Service<FontLibrary>().Load(resourceName);
-  if (!cache) {
-    Log::Error(error);
-    return;
-  }
-  referenceFontAtlas()->SetReplacement(cache);
-}
-
 void GameManager::SetupGameFont(std::string_view language) {
-  auto has = [&](std::string_view name) { return language.find(name) != std::string_view::npos; };
-  if (has("Vietnamese") || has("English") || has("Russian")) {
-    UseFont(defaultFont, FONT_RESOURCE_DEFAULT,
-            "Can't load default font from resource. No text will be shown");
-  } else if (has("Japanese")) {
-    UseFont(japaneseFont, FONT_RESOURCE_JAPANESE,
-            "Can't load Japanese font from resource. No text will be shown");
-  } else if (has("Korean")) {
-    UseFont(koreanFont, FONT_RESOURCE_KOREAN,
-            "Can't load Korean font from resource. No text will be shown");
-  }
+  fonts_.SetupGameFont(engine().Service<FontLibrary>(), language);
 }
 
 const std::string& GameManager::DeviceID() {
@@ -402,10 +405,11 @@ void GameManager::RunRefresh(std::shared_ptr<Refresh> refresh) {
   };
   AssetDownloader& downloader = AssetDownloader::Instance();
   if (refresh->cacheVersion) {
-    downloader.DownloadAndCacheAsset(refresh->url, *refresh->cacheVersion, {}, failed, finished,
-                                     true, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAndCacheAsset(DownloadKind::Record, refresh->url, *refresh->cacheVersion, {},
+                                     failed, finished, true, DOWNLOAD_TIMEOUT);
   } else {
-    downloader.DownloadAsset(refresh->url, {}, failed, finished, DOWNLOAD_TIMEOUT);
+    downloader.DownloadAsset(DownloadKind::Record, refresh->url, {}, failed, finished,
+                             DOWNLOAD_TIMEOUT);
   }
 }
 
@@ -496,6 +500,7 @@ void GameManager::RefreshStoreData(const ResultCallback& onComplete, const Error
     return;
   }
   int wanted = Versions().store;
+  const auto& storeData = catalogue_.data();
   bool required = !storeData || storeData->listAllSongs.empty();
   auto refresh = std::make_shared<Refresh>(Refresh{
       .required = required,
@@ -513,122 +518,10 @@ void GameManager::RefreshStoreData(const ResultCallback& onComplete, const Error
       .parseError = "Error trying to parse store data",
       .parseFallbackText = "Failed to download game data from the Internet, using local store data",
       .logOutcome = true,
-      .install = [this](const std::string& body) { return InstallDownloadedStore(body); },
+      .install = [this](const std::string& body) { return catalogue_.InstallDownloaded(body); },
       .complete = onComplete ? onComplete : [](bool) {},
       .onError = onError});
   RunRefresh(std::move(refresh));
-}
-
-bool GameManager::InstallDownloadedStore(std::string_view csv) {
-  auto parsed = std::make_shared<StoreDataModel>();
-  if (!ParseStoreData(csv, *parsed) || parsed->listAllSongs.empty()) return false;
-  parsed->version = Versions().store;
-  storeData = std::move(parsed);
-  SaveStoreData();
-  Log::Info("New game store data loaded, version: " + std::to_string(storeData->version));
-  return true;
-}
-
-Task GameManager::DownloadStoreData() {
-  // Shared with the download's callbacks, which may outlive this task if it is stopped.
-  auto answer = std::make_shared<StoreAnswer>();
-  if (IsNetworkReachable()) {
-    AssetDownloader::Instance().DownloadAsset(
-        contentURL_ + STORE_DATA_PATH, {},
-        [answer](const std::string&) { answer->done = answer->failed = true; },
-        [answer](const WebRequest& response) {
-          answer->body = response.text();
-          answer->done = true;
-        },
-        DOWNLOAD_TIMEOUT);
-    while (!answer->done) co_await NextFrame();
-  } else {
-    Print("Can not connect to the Internet, using local game store data");
-    answer->failed = true;
-  }
-  if (answer->done && InstallStoreAnswer(*answer)) co_return;
-  LoadStoreDataFromLocal();
-  co_await Seconds(STORE_FALLBACK_WAIT);
-}
-
-bool GameManager::InstallStoreAnswer(const StoreAnswer& answer) {
-  if (answer.failed) {
-    Log::Warning("Failed to download game data from the Internet, using local game store data");
-    return false;
-  }
-  Log::Info("Successfully download store data");
-  try {
-    if (InstallDownloadedStore(answer.body)) return true;
-    Log::Warning("Could not de-serialize game data downloaded from server");
-  } catch (const std::exception&) {
-    Log::Warning("Failed to parse data");
-  }
-  return false;
-}
-
-void GameManager::LoadStoreDataFromLocal() {
-  auto saved =
-      FileUtilities::DeserializeObjectFromFile<StoreDataModel>(storeDataPath, ENCRYPTION_KEY, true);
-  if (saved) {
-    storeData = std::make_shared<StoreDataModel>(std::move(*saved));
-    return;
-  }
-  auto loaded = std::make_shared<StoreDataModel>();
-  if (auto text =
-          engine().Service<Storage>().ReadResourceText("store", CSVReader::kMaxTableBytes)) {
-    if (ParseStoreData(*text, *loaded)) {
-      loaded->version = Versions().store;
-    } else {
-      Log::Error("Could not de-serialize store data");
-    }
-  }
-  storeData = std::move(loaded);
-}
-
-void GameManager::SaveStoreData() {
-  FileUtilities::SerializeObjectToFile(storeData.get(), storeDataPath, ENCRYPTION_KEY, true);
-}
-
-bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
-                                 std::string* reason) {
-  if (csv.empty()) {
-    if (reason) *reason = "the catalogue is empty";
-    return false;
-  }
-  StoreDataModel parsed;
-  ColumnMap columns;
-  CatalogueLayout layout{};
-  try {
-    const bool closed =
-        CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
-          if (line == 0) {
-            columns = Columns(row);
-            layout = Helpers::Layout(columns);
-            return;
-          }
-          if (row.size() != columns.size()) return;  // a malformed row is skipped
-          try {
-            auto song = std::make_shared<SongDataModel>(Helpers::ParseSongDataModel(row, layout));
-            if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
-            if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
-            parsed.listAllSongs.push_back(std::move(song));
-          } catch (const CellError& error) {
-            throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
-          }
-        });
-    if (!closed) throw CellError("a quote is never closed: the rest of the table is one cell");
-  } catch (const CellError& error) {
-    if (reason) *reason = error.what();
-    return false;
-  }
-  if (columns.empty()) {
-    if (reason) *reason = "the catalogue has no header row";
-    return false;
-  }
-  storeData.listAllSongs = std::move(parsed.listAllSongs);
-  storeData.listHotSongs = std::move(parsed.listHotSongs);
-  storeData.listNewSongs = std::move(parsed.listNewSongs);
-  return true;
 }
 
 }  // namespace keystride

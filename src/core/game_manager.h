@@ -8,8 +8,10 @@
 
 #include "base/message.h"
 #include "base/message_bus.h"
+#include "core/catalogue.h"
 #include "core/game_config_model.h"
 #include "core/game_data_model.h"
+#include "core/game_fonts.h"
 #include "core/game_version_model.h"
 #include "core/scene_host.h"
 #include "core/session_data_model.h"
@@ -43,26 +45,28 @@ class GameManager : public SingleInstance<GameManager> {
   static constexpr const char* ACHIEVEMENT_DATA_DUMP_FILE = "k5h46kj56";
 
   // Packaged resources.
-  static constexpr const char* FONT_RESOURCE_DEFAULT = "Fonts/fontLatin";
-  static constexpr const char* FONT_RESOURCE_JAPANESE = "Fonts/fontJapanese";
-  static constexpr const char* FONT_RESOURCE_KOREAN = "Fonts/fontKorean";
-  static constexpr const char* FONT_RESOURCE_CHINESE = "Fonts/fontChinese";  // no language uses it
+  static constexpr const char* FONT_RESOURCE_DEFAULT = GameFonts::FONT_RESOURCE_DEFAULT;
+  static constexpr const char* FONT_RESOURCE_JAPANESE = GameFonts::FONT_RESOURCE_JAPANESE;
+  static constexpr const char* FONT_RESOURCE_KOREAN = GameFonts::FONT_RESOURCE_KOREAN;
+  static constexpr const char* FONT_RESOURCE_CHINESE = GameFonts::FONT_RESOURCE_CHINESE;
 
   // Every file is plain text: no password is given to the persistence utility.
-  static constexpr std::string_view ENCRYPTION_KEY = "";
+  static constexpr std::string_view ENCRYPTION_KEY = Catalogue::ENCRYPTION_KEY;
   static constexpr const char* DEVICE_ID_KEY = "deviceID";
   static constexpr const char* SOLID_CAMERA = "SolidCamera";
   static constexpr double DOWNLOAD_TIMEOUT = 15;
   // Where the catalogue is on the content server.
-  static constexpr const char* STORE_DATA_PATH = "/newversion/store.csv";
-  static constexpr double STORE_FALLBACK_WAIT = 0.25;
+  static constexpr const char* STORE_DATA_PATH = Catalogue::STORE_DATA_PATH;
+  static constexpr double STORE_FALLBACK_WAIT = Catalogue::STORE_FALLBACK_WAIT;
 
   using CompleteCallback = std::function<void()>;
   using ResultCallback = std::function<void(bool changed)>;
   using ErrorCallback = std::function<void(const std::string& error)>;
 
-  // Fills `storeData`'s three lists from a catalogue text; false for an empty or invalid text,
-  // which leaves the record unchanged. `reason`, when given, says why a text is invalid.
+  GameManager();
+
+  // The catalogue's and the fonts' names, kept here for their callers; see Catalogue and
+  // GameFonts.
   static bool ParseStoreData(std::string_view csv, StoreDataModel& storeData,
                              std::string* reason = nullptr);
 
@@ -91,6 +95,10 @@ class GameManager : public SingleInstance<GameManager> {
   // Raises the profile's data version and writes it. The argument is not used.
   void SaveUserData(bool alsoSaveToParse);
 
+  // Why the player's progress could not be written, the first time a save failed; once per
+  // session, so that the player is told once and plays on.
+  std::optional<std::string> TakeSaveError();
+
   // The finished level becomes the last played one; the game data is saved on a later frame.
   void StoreLastPlayLevel();
   void SetupGameFont(std::string_view language);
@@ -102,13 +110,9 @@ class GameManager : public SingleInstance<GameManager> {
   void RefreshGameConfigData(const ResultCallback& onComplete, const ErrorCallback& onError);
   void RefreshStoreData(const ResultCallback& onComplete, const ErrorCallback& onError);
 
-  // The startup's catalogue download, falling back to the saved copy, then the packaged table,
-  // then an empty catalogue. A server that sends nothing for DOWNLOAD_TIMEOUT counts as a failed
-  // download.
+  // The startup's catalogue download from the content server; see Catalogue::Download.
   Task DownloadStoreData();
-  // StoreData from the saved copy, else from the packaged table.
   void LoadStoreDataFromLocal();
-  // Writes StoreData to the saved copy; nothing while it is absent.
   void SaveStoreData();
 
   // Message handlers.
@@ -121,8 +125,8 @@ class GameManager : public SingleInstance<GameManager> {
   void SetGameConfigs(std::shared_ptr<GameConfigModel> value) { configs = std::move(value); }
   const std::shared_ptr<GameVersionModel>& VersionsData() const { return versionsData; }
   void SetVersionsData(std::shared_ptr<GameVersionModel> value) { versionsData = std::move(value); }
-  const std::shared_ptr<StoreDataModel>& StoreData() const { return storeData; }
-  void SetStoreData(std::shared_ptr<StoreDataModel> value) { storeData = std::move(value); }
+  const std::shared_ptr<StoreDataModel>& StoreData() const { return catalogue_.data(); }
+  void SetStoreData(std::shared_ptr<StoreDataModel> value) { catalogue_.SetData(std::move(value)); }
   const std::shared_ptr<GameDataModel>& GameData() const { return gameData; }
   const std::shared_ptr<SessionDataModel>& SessionData() const { return sessionData; }
   void SetSessionData(std::shared_ptr<SessionDataModel> value) { sessionData = std::move(value); }
@@ -156,36 +160,22 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   struct Refresh;
-  struct StoreAnswer {
-    bool done = false;
-    bool failed = false;
-    std::string body;
-  };
-  // Installs a downloaded catalogue; false when the local one must be used instead.
-  bool InstallStoreAnswer(const StoreAnswer& answer);
   void Print(std::string_view message) const;
   void KeepUnreadableUserData();
   GameVersionModel Versions() const;
   bool IsNetworkReachable();
   void RunRefresh(std::shared_ptr<Refresh> refresh);
   void FinishRefresh(const Refresh& refresh, const WebRequest& response);
-  // Loads the font into `cache` on first use and makes it the reference font's replacement;
-  // logs `error` when it cannot be loaded.
-  void UseFont(std::shared_ptr<Font>& cache, const char* resourceName, const char* error);
   void SaveText(const std::string& text, const std::string& path);
-  // A downloaded catalogue with at least one song becomes StoreData and is saved.
-  bool InstallDownloadedStore(std::string_view csv);
 
   std::shared_ptr<GameConfigModel> configs;
   std::shared_ptr<SessionDataModel> sessionData;
-  std::shared_ptr<StoreDataModel> storeData;
   std::shared_ptr<GameVersionModel> versionsData;
   std::shared_ptr<GameDataModel> gameData;
   std::optional<Bytes> localizationData;
   std::string deviceID;
   bool deviceIDFetched = false;
 
-  std::string storeDataPath;
   std::string gameConfigPath;
   std::string gameVersionPath;
   std::string gameStatePath;
@@ -201,11 +191,12 @@ class GameManager : public SingleInstance<GameManager> {
   std::string rawAchievementDump_;
 
   std::string contentURL_;
-  std::shared_ptr<Font> defaultFont;
-  std::shared_ptr<Font> japaneseFont;
-  std::shared_ptr<Font> koreanFont;
+  Catalogue catalogue_;
+  GameFonts fonts_;
 
   std::unique_ptr<SceneHost> sceneHost_;
+  std::string saveError_;
+  bool saveErrorTaken_ = false;
   bool subscribed_ = false;
   MessageBus::Handler onUserDataChanged_;
   MessageBus::Handler onUserDataConflictSolved_;

@@ -22,13 +22,25 @@ void ProfileHelper::InitializeUserData(const InitializeCallback& OnInitializeCom
 bool ProfileHelper::DeserializeUserData(std::string_view json) {
   std::optional<UserDataModel> read;
   if (!json.empty()) {
-    read = FromJsonText<UserDataModel>(json);
+    if (HasProfileField(json)) read = FromJsonText<UserDataModel>(json);
     if (!read) Log::Error("Could not de-serialize user data...");
   }
   bool fromText = read.has_value();
   SetRawUserData(
       std::make_shared<UserDataModel>(fromText ? std::move(*read) : PrepareNewUserData()));
   return fromText;
+}
+
+// A JSON object with none of the profile's fields (`{}`, another program's file) is no profile:
+// read as one, it would silently start the player over.
+bool ProfileHelper::HasProfileField(std::string_view json) {
+  const Json parsed = Json::parse(json.begin(), json.end(), nullptr, false);
+  if (!parsed.is_object()) return true;  // not for this check to judge: the reader refuses it
+  const Json fields = UserDataModel{};
+  for (const auto& field : fields.items()) {
+    if (parsed.contains(field.key())) return true;
+  }
+  return false;
 }
 
 UserDataModel ProfileHelper::PrepareNewUserData() const {
@@ -87,7 +99,9 @@ void ProfileHelper::SetCurrentLife(int value) {
   if (!Loaded()) return;
   oldLife = rawUserData->life;
   rawUserData->life = value;
-  if (oldLife != value) MessageBus::Annouce(MSG_LIFE_CHANGED);
+  if (oldLife == value) return;
+  SaveUnlessPlaying();
+  MessageBus::Annouce(MSG_LIFE_CHANGED);
 }
 
 int ProfileHelper::MaxLife() const {
@@ -107,9 +121,14 @@ void ProfileHelper::SetCurrentDiamond(int value) {
   oldDiamond = rawUserData->diamond;
   rawUserData->diamond = value;
   if (oldDiamond == value) return;
+  SaveUnlessPlaying();
+  MessageBus::Annouce(MSG_DIAMOND_CHANGED);
+}
+
+// A change during a run is written by the result screen's save (or a pause), not on every tile.
+void ProfileHelper::SaveUnlessPlaying() {
   const SceneHost* scenes = GameManager::Instance().sceneHost();
   if (!scenes || !scenes->IsCurrentSceneMainGame()) SaveLocalUserData();
-  MessageBus::Annouce(MSG_DIAMOND_CHANGED);
 }
 
 double ProfileHelper::LastLifeCountdownUnixTimeStamp() const {

@@ -81,6 +81,8 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
 
  private:
   bool Loaded() const { return isInit_ && rawUserData; }
+  static bool HasProfileField(std::string_view json);
+  void SaveUnlessPlaying();
 
   std::shared_ptr<UserDataModel> rawUserData;
   bool isInit_ = false;

@@ -97,14 +97,17 @@ std::shared_ptr<LevelDataModel> BoardScene::ReadSongFile(const BoardSongFile& op
   }
   auto song = std::make_shared<SongDataModel>();
   const std::string stem = options.midi.stem().string();
+  // An imported song names the tile length it was made for; --tick-per-tile overrides it.
+  const int32_t tickPerTile =
+      options.tickPerTile > 0 ? options.tickPerTile : LevelLoader::TickPerTileOf(*bytes);
   // The tiles are cached under this name: the file's name alone would bring back the tiles of
   // an earlier version of the file, or of another file of that name.
-  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
+  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, tickPerTile);
   song->name = TitleOf(stem);
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return nullptr;
-  song->tickPerTile = options.tickPerTile;
+  song->tickPerTile = tickPerTile;
   song->maxBPM = options.maxBPM;
   ApplySongDefaults(*level);
   return level;

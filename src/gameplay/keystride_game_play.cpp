@@ -14,14 +14,15 @@
 #include "gameplay/game_board.h"
 #include "gameplay/info_tile.h"
 #include "gameplay/record_view.h"
-#include "gameplay/tile_preparer.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/net/network.h"
 #include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
-#include "song/save_binary_song_data_system.h"
+#include "platform/ui/ui_event_system.h"
+#include "song/song_tiles.h"
+#include "song/tile_preparer.h"
 
 namespace keystride {
 
@@ -58,8 +59,9 @@ void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level,
   ticksPerTile = currentLevelData->songData->tickPerTile;
   denominator = currentLevelData->denominator;
   speed.speedModifier = currentLevelData->songData->speedModifier;
-  minTickPerTile = static_cast<int32_t>(std::floor((1 - tickTolerance) * ticksPerTile));
-  maxTickPerTile = static_cast<int32_t>(std::ceil((tickTolerance + 1) * ticksPerTile));
+  const SongTiles::TickLimits limits = SongTiles::Limits(ticksPerTile, tickTolerance);
+  minTickPerTile = limits.minTickPerTile;
+  maxTickPerTile = limits.maxTickPerTile;
 }
 
 // ---- Tile preparation ----
@@ -84,9 +86,8 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
     onError(problem);
     return;
   }
-  auto cached = SaveBinarySongDataSystem::LoadTileData(currentLevelData->songData->storeID);
-  if (cached && MadeForCurrentLevel(*cached)) {
-    listTilesData = std::move(cached->titledata);
+  if (auto cached = SongTiles::Cached(*currentLevelData->songData)) {
+    listTilesData = std::move(*cached);
     if (onComplete) onComplete();
     return;
   }
@@ -97,23 +98,15 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
 Task KeystrideGamePlay::RunTilePreparation(std::shared_ptr<LevelDataModel> level,
                                            ProgressCallback onProgress, CompleteCallback onComplete,
                                            ErrorCallback onError) {
-  TilePreparer preparer(level->noteData, level->playbackData, minTickPerTile, maxTickPerTile);
-  while (!preparer.Run(engine().clock(), TILE_PREPARATION_SLICE)) {
-    if (onProgress) onProgress(preparer.Progress());
-    co_await NextFrame();
-  }
-  // The record takes the tiles only for the write, so they are not copied.
-  SongTileData record;
-  record.songDataModel = level->songData;
-  record.titledata = preparer.TakeTiles();
-  if (record.titledata.size() == 0) {
-    // A run needs at least one tile; nothing is cached, so a fixed song is prepared afresh.
+  SongTiles::Outcome outcome;
+  co_await SongTiles::Prepare(engine().clock(), *level, {minTickPerTile, maxTickPerTile},
+                              TILE_PREPARATION_SLICE, std::move(onProgress), outcome);
+  if (!outcome.error.empty()) {
     tilePreparation_ = {};
-    if (onError) onError("no note of the song is long enough for a tile");
+    if (onError) onError(outcome.error);
     co_return;
   }
-  SaveBinarySongDataSystem::SaveTileData(record, level->songData->storeID);
-  listTilesData = std::move(record.titledata);
+  listTilesData = std::move(outcome.tiles);
   co_await NextFrame();
   tilePreparation_ = {};
   if (onComplete) onComplete();
@@ -131,9 +124,8 @@ void KeystrideGamePlay::SetTilesData(std::optional<SongTileData> record,
   StopTilePreparation();
   listTilesData = std::move(record->titledata);
   ticksPerTile = record->songDataModel->tickPerTile;
-  currentLevelData->BPM = record->BPM;
-  currentLevelData->tickPerQuarterNote = record->tickPerQuarterNote;
-  currentLevelData->denominator = record->denominator;
+  SongTiles::WriteTempo(*currentLevelData, record->BPM, record->tickPerQuarterNote,
+                        record->denominator);
   denominator = record->denominator;
 }
 
@@ -146,8 +138,8 @@ int32_t KeystrideGamePlay::AddConcurrentMidiDataByTick(TileList& tiles,
 }
 
 bool KeystrideGamePlay::MadeForCurrentLevel(const SongTileData& record) const {
-  return record.songDataModel && currentLevelData && currentLevelData->songData &&
-         record.songDataModel->version == currentLevelData->songData->version;
+  return currentLevelData && currentLevelData->songData &&
+         SongTiles::MadeFor(record, *currentLevelData->songData);
 }
 
 void KeystrideGamePlay::StopTilePreparation() {
@@ -455,8 +447,13 @@ Task KeystrideGamePlay::RunContinueWait() {
   continueWait_ = {};
 }
 
+bool KeystrideGamePlay::IsBoardCovered() const {
+  const auto* ui = engine().FindService<UIEventSystem>();
+  return ui && ui->IsCovered(gameObject());
+}
+
 void KeystrideGamePlay::Update() {
-  if (!board_) return;
+  if (!board_ || IsBoardCovered()) return;
   board_->OnProcessInputControl();
   if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
 }

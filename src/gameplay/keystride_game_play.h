@@ -20,6 +20,7 @@
 #include "platform/time/tween.h"
 #include "song/level_data_model.h"
 #include "song/song_tile_data.h"
+#include "song/song_tiles.h"
 #include "song/tile_data.h"
 #include "song/tile_list.h"
 
@@ -115,8 +116,8 @@ class KeystrideGamePlay : public Behaviour {
   const std::shared_ptr<LevelDataModel>& CachedLevelData() const { return currentLevelData; }
 
   std::shared_ptr<LevelDataModel> currentLevelData;
-  int32_t ticksPerTile = 96;     // ticks of one normal tile
-  float tickTolerance = 0.125f;  // relative tolerance of a normal tile's length
+  int32_t ticksPerTile = 96;                        // ticks of one normal tile
+  float tickTolerance = SongTiles::TICK_TOLERANCE;  // relative tolerance of a normal tile's length
   int32_t minTickPerTile = 0;
   int32_t maxTickPerTile = 0;
   int32_t denominator = 2;  // time-signature exponent
@@ -211,10 +212,14 @@ class KeystrideGamePlay : public Behaviour {
   // background leaves a run that is over as it is.
   void ContinueGame(bool afterPausing);
   GameState CurrentGameStage() const { return CurrentState; }
-  // The run is in play: the board scrolls and held tiles fill.
+  // The run is in play and in sight: the board scrolls and held tiles fill.
   bool BoardScrolls() const {
-    return CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay;
+    return (CurrentState == GameState::Playing || CurrentState == GameState::AutoPlay) &&
+           !IsBoardCovered();
   }
+  // A popup or a full-screen ad lies over the board: no touch or key reaches it, the run does
+  // not start and its clock stands still.
+  bool IsBoardCovered() const;
 
   GameState CurrentState = GameState::Invalid;
   bool isInit = false;

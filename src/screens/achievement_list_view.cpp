@@ -5,6 +5,7 @@
 
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
+#include "core/profile_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/label.h"
@@ -89,6 +90,8 @@ void AchievementListView::OnClaimClicked(AchievementItemView& item) {
   helper.ClaimAchievement(record, [&helper](const std::vector<AchievementRewardModel>& rewards) {
     helper.GiveRewards(rewards);
   });
+  // The claim is written whatever its reward changed.
+  ProfileHelper::Instance().PushUserData(false);
   item.Redraw();
 }
 

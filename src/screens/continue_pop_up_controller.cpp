@@ -1,5 +1,6 @@
 #include "screens/continue_pop_up_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/analytics_helper.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ui_builder.h"
 #include "screens/countdown_view.h"
 #include "screens/main_game_scene_controller.h"
+#include "screens/message_box_data_model.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 
@@ -130,12 +132,14 @@ void ContinuePopUpController::ShowMessages() {
     label.text = S::FillIn(texts.Get(key), std::to_string(value));
     label.gameObject().SetActive(true);
   };
-  if (gap < 1) {
+  // With no best yet a run that scored nothing has no high score to tell of, nor one to reach.
+  if (score > 0 && gap < 1) {
     show(*_txtEncourageMessage, "pu_continue_encourage_best", score);
-  } else if (next > gap) {
+  } else if (best > 0 && next > gap) {
     show(*_txtEncourageMessage, "pu_continue_encourage", gap);
   } else if (stars <= 5) {
-    show(*_txtSupportiveMessage, "pu_continue_supportive", next);
+    // A record whose threshold is already behind comes with the next tile.
+    show(*_txtSupportiveMessage, "pu_continue_supportive", std::max(next, 1));
     RecordView& record = stars + 1 <= 3 ? *_starView : *_crownView;
     record.SetVisible(true, 0);
     record.ShowNumRecord(stars + 1 <= 3 ? stars + 1 : stars - 2);
@@ -147,6 +151,7 @@ void ContinuePopUpController::ContinueGame() {
   ProfileHelper& profile = ProfileHelper::Instance();
   if (profile.CurrentDiamond() < _priceToContinue) {
     _countdown->StopCountdown();
+    TellTooFewDiamonds(_priceToContinue - profile.CurrentDiamond());
     return;
   }
   answered_ = true;
@@ -155,6 +160,15 @@ void ContinuePopUpController::ContinueGame() {
   _countdown->StopCountdown();
   SceneManager::Instance().CloseScene();
   if (MainGameSceneController* game = maingame.Get()) game->ContinueGame(false);
+}
+
+// The offer stays open under the box, its countdown stopped: the player finishes when ready.
+void ContinuePopUpController::TellTooFewDiamonds(int32_t missing) {
+  const Localization& texts = engine().Service<Localization>();
+  MessageBoxDataModel box(
+      S::FillIn(texts.Get("pu_not_enough_diamonds_continue"), std::to_string(missing)), [] {});
+  box.messageYes = texts.Get("pu_btn_ok");
+  SceneManager::Instance().OpenPopup(Scenes::MessageBoxPopup, box);
 }
 
 void ContinuePopUpController::FinishGame() {

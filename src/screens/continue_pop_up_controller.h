@@ -26,8 +26,8 @@ class ContinuePopUpController : public SceneController {
 
   void OnDataSet(const std::any& data) override;
   void OnKeyBack() override { FinishGame(); }
-  // Buys the continue when the diamonds suffice; otherwise the countdown stops and the offer
-  // stays open.
+  // Buys the continue when the diamonds suffice; otherwise the countdown stops, a message box
+  // tells how many diamonds are missing and the offer stays open.
   void ContinueGame();
   void FinishGame();
   void StartCountDown();
@@ -49,6 +49,7 @@ class ContinuePopUpController : public SceneController {
   void BuildCountdown(GameObject& root);
   void SetBoardTouchable(bool touchable);
   void ShowMessages();
+  void TellTooFewDiamonds(int32_t missing);
 
   bool answered_ = false;  // continue bought or finished: the popup is on its way out
 };

@@ -10,6 +10,7 @@
 #include "platform/time/sequence.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace keystride {
 
@@ -38,6 +39,11 @@ void CountdownView::DoCountdown(float duration, float timePerStep,
   countdown.Append(fill).Join(ticks).SetLink(gameObject());
   if (onComplete) countdown.OnComplete(std::move(onComplete));
   _tween = countdown;
+}
+
+void CountdownView::Update() {
+  const auto* ui = engine().FindService<UIEventSystem>();
+  _tween.SetPaused(ui && ui->IsCovered(gameObject()));
 }
 
 void CountdownView::StopCountdown() {

@@ -11,7 +11,8 @@ class Image;
 class Label;
 
 // A count down in whole steps over a ring that fills: the label shows the seconds left while
-// the ring goes from empty to full. Destroying the view stops its countdown.
+// the ring goes from empty to full. It waits while something covers it; destroying the view stops
+// its countdown.
 class CountdownView : public Component {
  public:
   // Counts from `duration` down by `timePerStep` each `timePerStep` seconds while the ring fills
@@ -27,6 +28,8 @@ class CountdownView : public Component {
   float _currentCountdown = 0;
 
  protected:
+  // Under a popup or a full-screen ad the countdown waits where it is.
+  void Update() override;
   void OnDestroy() override { StopCountdown(); }
 
  private:

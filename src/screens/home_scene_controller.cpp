@@ -2,7 +2,6 @@
 
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
-#include "core/lives_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/label.h"
@@ -13,6 +12,7 @@
 #include "screens/daily_reward_check.h"
 #include "screens/impl_native_ads_item.h"
 #include "screens/last_play_item.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/screen_transitions.h"
@@ -67,7 +67,18 @@ void HomeSceneController::OnSceneStart() {
   Scheduler& scheduler = Scheduler::Main(engine());
   scheduler.Start(SpawnSongsItem(), this);
   scheduler.Start(FailSafeAd(), this);
+  CheckNewDay();
+}
+
+void HomeSceneController::CheckNewDay() {
+  const DailyRewardCheck::Date today = DailyRewardCheck::Today(engine());
+  if (checkedDay_ == today) return;
+  checkedDay_ = today;
   if (CheckDailyReward) CheckDailyReward();
+}
+
+void HomeSceneController::OnApplicationPause(bool paused) {
+  if (!paused && checkedDay_ && isActiveAndEnabled()) CheckNewDay();
 }
 
 void HomeSceneController::OnSceneEnable() {
@@ -75,6 +86,7 @@ void HomeSceneController::OnSceneEnable() {
   sceneChange_ = SceneManager::Instance().onSceneChange.Subscribe(
       [this](Scenes scene) { OnSceneChange(scene); });
   _shouldProcessSongItemClick = true;
+  if (checkedDay_) CheckNewDay();  // the first check waits for the screen's start
   ChooseLastPlayedSong();
   ResetSongListHome();
 }
@@ -120,7 +132,7 @@ void HomeSceneController::ChooseLastPlayedSong() {
     const std::string lastID = game.GameData() ? game.GameData()->lastPlaySongID : "";
     if (!lastID.empty()) {
       for (const auto& song : store->listAllSongs) {
-        if (song->storeID.empty() || lastID.find(song->storeID) == std::string::npos) continue;
+        if (song->storeID != lastID) continue;
         _lastPlayItem->SetModel(song);
         Log::Info("<color=red>lastPlaySongID is " + std::to_string(song->ID) + "</color>");
         return;
@@ -161,26 +173,16 @@ void HomeSceneController::HomeCategorySelectCallback(Category category) {
 }
 
 void HomeSceneController::ReplayLastSong() {
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return;
-  }
-  GameManager& game = GameManager::Instance();
-  const auto& session = game.SessionData();
+  const auto& session = GameManager::Instance().SessionData();
   if (!session || !_shouldProcessSongItemClick) return;
+  // The level last played keeps its notes; without it the row's song is fetched afresh.
+  bool started = false;
   if (session->lastLevel) {
-    session->currentLevel = session->lastLevel;
-    AnalyticsHelper::Instance().LogClickItem("Replay last song");
-  } else if (!_lastPlayItem->Model()) {
-    return;
-  } else {
-    auto level = std::make_shared<LevelDataModel>();
-    level->songData = _lastPlayItem->Model();
-    session->currentLevel = std::move(level);
+    started = PlaySong(session->lastLevel, SongOrigin::Home);
+  } else if (_lastPlayItem->Model()) {
+    started = PlaySong(_lastPlayItem->Model(), SongOrigin::SongList);
   }
-  _shouldProcessSongItemClick = false;
-  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
+  if (started) _shouldProcessSongItemClick = false;
 }
 
 }  // namespace keystride

@@ -23,7 +23,7 @@
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "song/level_loader.h"
-#include "song/save_binary_song_data_system.h"
+#include "song/song_tiles.h"
 
 namespace keystride {
 namespace {
@@ -163,8 +163,7 @@ Task MainGameSceneController::LoadingTask() {
   RefreshUI(UIState::Downloading);
   co_await Seconds(LOADING_WAIT);
   const std::shared_ptr<SongDataModel> song = _levelData->songData;
-  auto tiles = SaveBinarySongDataSystem::LoadTileDataFromResource(song->storeID);
-  if (tiles && tiles->songDataModel && tiles->songDataModel->version == song->version) {
+  if (auto tiles = SongTiles::ReadyMade(*song)) {
     co_await Seconds(RESOURCE_WAIT);
     loading_ = {};
     InstallReadyMadeTiles(std::move(*tiles));
@@ -205,11 +204,7 @@ void MainGameSceneController::OnSongParsed(bool ok, const std::shared_ptr<LevelD
   // A file that is no song leaves the player the way back, or another try.
   if (!ok || !level) return Fail("the song file could not be parsed");
   LevelLoader::SortNotes(*level);
-  _levelData->playbackData = level->playbackData;
-  _levelData->noteData = level->noteData;
-  _levelData->BPM = level->BPM;
-  _levelData->tickPerQuarterNote = level->tickPerQuarterNote;
-  _levelData->denominator = level->denominator;
+  SongTiles::TakeSong(*_levelData, *level);
   BoardScene::ApplySongDefaults(*_levelData);
   GameManager::Instance().SessionData()->currentLevel = _levelData;
   KeystrideGamePlay& run = Board().run();

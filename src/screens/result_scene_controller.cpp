@@ -7,7 +7,6 @@
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
-#include "core/lives_manager.h"
 #include "core/newly_unlocked_song_model.h"
 #include "core/profile_helper.h"
 #include "gameplay/counter.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
@@ -146,8 +146,9 @@ void ResultSceneController::BuildAnimations() {
 
 void ResultSceneController::OnSceneEnable() {
   ResetScene();
-  DisplaySongResult();
+  // Counted before the result's save below, so that the run is in what is written.
   AchievementHelper::Instance().LogAchievement("songFinish", 1);
+  DisplaySongResult();
 }
 
 void ResultSceneController::OnDisable() {
@@ -293,6 +294,8 @@ Task ResultSceneController::CheckUnlockSongs() {
     co_return;
   }
   AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
+  GameManager::Instance().SaveAchievementValue();
+  ProfileHelper::Instance().PushUserData(false);
   unlocked_ = songs;
   unlockChecked_ = true;
   SceneManager::Instance().OpenPopup(Scenes::SongUnlockedPopup,
@@ -347,13 +350,10 @@ void ResultSceneController::Replay() {
 
 void ResultSceneController::ReplayGame() {
   AnalyticsHelper::Instance().LogClickItem("Try replay song in RESULT");
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return;
+  const auto& session = GameManager::Instance().SessionData();
+  if (PlaySong(session ? session->currentLevel : nullptr, SongOrigin::Result)) {
+    isNavigatingAway = true;
   }
-  isNavigatingAway = true;
-  SceneManager::Instance().OpenScene(Scenes::MainGame, std::string("replay"), false);
 }
 
 // Closing would uncover the board of the run that just ended; back leads home as Menu does.

@@ -11,6 +11,7 @@
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_data_model.h"
 #include "screens/scene_names.h"
+#include "screens/screen_style.h"
 #include "song/midi_player.h"
 
 namespace keystride {
@@ -127,6 +128,13 @@ void SceneManager::LoadMenu() {
 }
 
 void SceneManager::OpenExitConfirmation() {
+  // Asked again with the box in front (a back key that reached a screen while the box opened):
+  // the box closes instead of a second one stacking on it.
+  SceneController* top = ScenePopupManager::Instance().topPopup();
+  if (top && top->sceneName() == SceneNames::GetSceneName(Scenes::MessageBoxPopup)) {
+    top->Close();
+    return;
+  }
   const Localization& texts = engine().Service<Localization>();
   Engine* world = &engine();
   MessageBoxDataModel box;
@@ -166,6 +174,17 @@ void SceneManager::CheckShowRatingInGame() {
 void SceneManager::OnSceneOpened(const std::string& name) {
   LastOpenSceneName = name;
   SetupMainMenu(name);
+  if (name != SceneNames::GetSceneName(Scenes::MainGame)) TellSaveError();
+}
+
+// The game plays on without saving; the player must know that what they earn will be lost.
+void SceneManager::TellSaveError() {
+  auto error = GameManager::Instance().TakeSaveError();
+  if (!error) return;
+  const Localization& texts = engine().Service<Localization>();
+  MessageBoxDataModel box(ScreenStyle::FillIn(texts.Get("er_save_failed"), *error), [] {});
+  box.messageYes = texts.Get("pu_btn_ok");
+  OpenPopup(Scenes::MessageBoxPopup, box);
 }
 
 void SceneManager::SetupMainMenu(const std::string& name) {

@@ -40,6 +40,8 @@ class SceneManager : public SingleInstance<SceneManager, Behaviour> {
   void SetLoadingVisible(bool visible);
   void CheckShowRatingInGame();
   void OnSceneOpened(const std::string& name);
+  // Once per session, a message box saying that progress cannot be saved, and why.
+  void TellSaveError();
   void SetupMainMenu(const std::string& name);
   // Drops a game board that is still to open: the player has chosen to go elsewhere first.
   void CancelMainGameOpening();

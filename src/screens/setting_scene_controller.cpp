@@ -115,8 +115,9 @@ void SettingSceneController::ShowLanguage() {
   caption.font = language ? engine().Service<FontLibrary>().Load(language->font) : nullptr;
 }
 
+// A popup over the home screen: back closes it, as its close button does.
 void SettingSceneController::OnKeyBack() {
-  SceneManager::Instance().OpenExitConfirmation();
+  ButtonCloseCallback();
 }
 
 void SettingSceneController::ButtonPrivacyPolicyCallback() {

@@ -59,13 +59,9 @@ SongItemView& SongItemView::Build(Transform& parent, float width) {
   view.content_ = &UIBuilder::Node(row, "Content", {0, 0}, {0, 0});
   view.BuildContent(view.content_->transform(), left, right);
   Button* button = card.gameObject().GetComponent<Button>();
+  // A locked row spends diamonds only through its buy button, never by a stray tap.
   button->onClick.Subscribe([&view] {
-    if (view.isAdSlot()) return;
-    if (view.isLocked()) {
-      view.OnSongBuyItemClicked();
-    } else {
-      view.OnSongItemClicked();
-    }
+    if (!view.isAdSlot() && !view.isLocked()) view.OnSongItemClicked();
   });
   return view;
 }
@@ -113,7 +109,8 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);
-  buy.raycastTarget = false;
+  buyButton_ = &buy.gameObject().AddComponent<Button>();
+  buyButton_->onClick.Subscribe([this] { OnSongBuyItemClicked(); });
   S::AddIcon(buy.transform(), "Icon", {0, 24}, 38, S::DIAMOND, S::kCard);
   _txtPrice = &UIBuilder::AddLabel(buy.transform(), "Price", {0, -24}, {160, 44}, "", 32);
 }
@@ -221,6 +218,10 @@ void SongItemView::SetAdSlot(bool slot) {
 
 bool SongItemView::isAdSlot() const {
   return adSlot_->activeSelf();
+}
+
+Button& SongItemView::PlayOrBuyButton() {
+  return isLocked() ? *buyButton_ : *gameObject().GetComponent<Button>();
 }
 
 bool SongItemView::isLocked() const {

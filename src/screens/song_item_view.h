@@ -21,7 +21,7 @@ class Transform;
 // One song row: its number, title and author, the hot or new badge, and either its stars or
 // crowns with the best score and the play mark (unlocked), or the missing stars and the diamond
 // price (locked). The row's object carries the song's name and its button: a tap plays an
-// unlocked song and tries to buy a locked one.
+// unlocked song; a locked one is bought only through its buy button.
 class SongItemView : public Component {
  public:
   // Localisation keys of the best score's text, with and without a score.
@@ -54,6 +54,8 @@ class SongItemView : public Component {
   void OnSongBuyItemClicked();
 
   bool isLocked() const;
+  // What a player presses to start the song: the row, or the buy button while it is locked.
+  Button& PlayOrBuyButton();
   // An advertisement's place in a list: the row shows only its frame, takes no taps and is
   // named "AdSlot". Set after the song.
   void SetAdSlot(bool slot);
@@ -97,6 +99,7 @@ class SongItemView : public Component {
   GameObject* _unlockedGroup = nullptr;
   Label* _txtDeficientStar = nullptr;
   Label* _txtPrice = nullptr;
+  Button* buyButton_ = nullptr;
   Image* card_ = nullptr;
   GameObject* content_ = nullptr;
   GameObject* adSlot_ = nullptr;

@@ -6,7 +6,6 @@
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
-#include "core/lives_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/message_box_data_model.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
@@ -183,19 +183,8 @@ void SongListView::OnDisable() {
 }
 
 bool SongListView::StartSong(const SongPtr& song, bool& shouldProcess) {
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return false;
-  }
-  if (!shouldProcess || !song) return false;
+  if (!shouldProcess || !song || !PlaySong(song, SongOrigin::SongList)) return false;
   shouldProcess = false;
-  GameManager& game = GameManager::Instance();
-  if (!game.SessionData()) game.SetSessionData(std::make_shared<SessionDataModel>());
-  auto level = std::make_shared<LevelDataModel>();
-  level->songData = song;
-  game.SessionData()->currentLevel = std::move(level);
-  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
   return true;
 }
 
@@ -217,7 +206,7 @@ void SongListView::BuySong(SongItemView& row) {
   profile.SetCurrentDiamond(diamonds - song->pricePrimary);
   AnalyticsHelper::Instance().LogBuyInGameItem("Song" + song->storeID, 1, song->pricePrimary);
   AchievementHelper::Instance().LogAchievement("numSongPlayed", 1);
-  row.RefreshView();
+  row.RefreshItemView();  // unlocked now: its stars show
 }
 
 }  // namespace keystride

@@ -57,7 +57,7 @@ void AdsManager::LoadAdConfig() {
   Handle<AdsManager> self(this);
   const std::string url = urlFileDataSetting;
   AssetDownloader::Instance().DownloadAsset(
-      url, {},
+      DownloadKind::Record, url, {},
       [self, url](const std::string& error) {
         if (!self) return;
         Log::Warning("AdsManager: the ad configuration " + url + " could not be downloaded (" +

@@ -14,6 +14,7 @@
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/ui_builder.h"
 
 namespace keystride {
@@ -78,6 +79,7 @@ HouseAdView& HouseAdView::Create(Engine& engine, const HouseAd& ad, const Option
   Canvas& canvas = root.AddComponent<Canvas>();
   const bool banner = options.kind == Kind::Banner;
   canvas.sortingOrder = banner ? kBannerOrder : kFullScreenOrder;
+  if (!banner) root.AddComponent<ScreenCover>();  // the game waits under a full-screen ad
   HouseAdView& view = root.AddComponent<HouseAdView>();
   view.ad = ad;
   view.options = options;

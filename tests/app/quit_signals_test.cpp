@@ -16,6 +16,15 @@ extern char** environ;
 namespace keystride::testing {
 namespace {
 
+bool TilesCached(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ode_to_joy-") && name.ends_with(".bytes")) return true;
+  }
+  return false;
+}
+
 // The game, started headless on a song, quits cleanly on SIGTERM and SIGINT and saves first.
 TEST(QuitSignalsTest, TermAndIntQuitThroughTheMainLoopAndSave) {
   for (int signal : {SIGTERM, SIGINT}) {
@@ -29,12 +38,13 @@ TEST(QuitSignalsTest, TermAndIntQuitThroughTheMainLoopAndSave) {
     argv.push_back(nullptr);
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, KEYSTRIDE_GAME, nullptr, nullptr, argv.data(), environ), 0);
-    // The board has started once the song's tiles are cached.
+    // The board has started once the song's tiles are cached; a song file's cache is named
+    // after its stem and a digest of its content.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(data.path() / "ode_to_joy.bytes") &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!TilesCached(data.path()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(TilesCached(data.path())) << "the board did not start within 30 s";
     kill(child, signal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "core/game_manager.h"
-#include "gameplay/tile_preparer.h"
 #include "platform/core/game_object.h"
 #include "platform/time/scheduler.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
+#include "song/tile_preparer.h"
 #include "support/http_test_server.h"
 #include "support/test_world.h"
 

@@ -55,7 +55,7 @@ int ReadBackEverything(const std::filesystem::path& dir) {
     EXPECT_TRUE(read) << "download index";
     if (read) {
       for (const auto& [url, item] : read->assets) {
-        EXPECT_TRUE(std::filesystem::exists(item.localPath)) << "the index names a lost copy";
+        EXPECT_TRUE(std::filesystem::exists(dir / item.localPath)) << "the index names a lost copy";
       }
     }
   }
@@ -91,8 +91,9 @@ TEST(CrashSafetyChild, SavesUntilKilled) {
     ASSERT_TRUE(Storage::WriteFileAtomic(source, std::string(1000 + n % 5000, 'x')));
     bool done = false;
     AssetDownloader::Instance().DownloadAndCacheAsset(
-        WebRequest::FileUrl(source), n, {}, [&](const std::string&) { done = true; },
-        [&](const WebRequest&) { done = true; }, true, 15);
+        DownloadKind::Song, WebRequest::FileUrl(source), n, {},
+        [&](const std::string&) { done = true; }, [&](const WebRequest&) { done = true; }, true,
+        15);
     world.StepUntil([&] { return done; }, 1000);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "achievements/achievement_helper.h"
 #include "player_data_fixture.h"
@@ -88,7 +89,8 @@ TEST_F(ProfileHelperTest, LifeChangesAreAnnouncedAndNeverClamped) {
   EXPECT_EQ(profile().oldLife, -2);
   world.Step();
   EXPECT_EQ(delivered[MessageBusType::LifeChanged], 2);
-  EXPECT_FALSE(fs::exists(ProfilePath()));  // lives are written by the next save
+  // Written at once, as diamonds are: a life won or spent must not wait for a later save.
+  EXPECT_EQ(SavedProfile()->life, 99);
 }
 
 TEST_F(ProfileHelperTest, BeforeTheLoadPropertiesAnswerTheMissingProfileValues) {
@@ -159,31 +161,39 @@ TEST_F(ProfileHelperTest, StoredAchievementTextsOutliveAHoldAndAnEmptyEngine) {
 TEST_F(ProfileHelperTest, UnreadableProfileIsKeptAsideBeforeTheNewOneIsSaved) {
   struct Case {
     const char* name;
-    std::string text;
-    bool kept;
+    std::optional<std::string> text;  // none: a folder stands at the profile's name
   };
   const Case cases[] = {
-      {"not JSON", "{\"life\":3,\"diam", true},
-      {"wrong types", R"({"life":"three","diamond":5})", true},
-      {"not an object", "[1,2]", true},
-      {"empty file", "", false},
+      {"not JSON", "{\"life\":3,\"diam"},
+      {"wrong types", R"({"life":"three","diamond":5})"},
+      {"not an object", "[1,2]"},
+      {"empty file", ""},
+      {"none of the profile's fields", R"({"volume":0.5})"},
+      {"not a file", std::nullopt},
   };
   for (const Case& c : cases) {
     testing::TestWorld fresh;
     MessageBus::Instance().Initialize();
     std::string path = (fresh.dataDir() / GameManager::USER_DATA_FILE).string();
-    ASSERT_TRUE(Storage::WriteFileAtomic(path, c.text));
+    if (c.text) {
+      ASSERT_TRUE(Storage::WriteFileAtomic(path, *c.text));
+    } else {
+      fs::create_directories(path);
+    }
     LogCapture log;
     ProfileHelper::Instance().InitializeUserData({});
     EXPECT_EQ(ProfileHelper::Instance().CurrentDiamond(), 20) << c.name;
-    EXPECT_EQ(log.Has("Could not de-serialize user data..."), !c.text.empty()) << c.name;
+    EXPECT_EQ(log.Has("Could not de-serialize user data..."), c.text && !c.text->empty()) << c.name;
     GameManager::Instance().SaveUserData(false);
 
     std::string kept = path + ".unreadable-" + std::to_string(1767225600);
-    EXPECT_EQ(fs::exists(kept), c.kept) << c.name;
-    if (!c.kept) continue;
-    EXPECT_EQ(*Storage::ReadFile(kept), Bytes(c.text.begin(), c.text.end())) << c.name;
     EXPECT_TRUE(log.Has("The unreadable profile was kept as " + kept)) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(path)) << c.name;  // the new profile is saved in its place
+    if (c.text) {
+      EXPECT_EQ(*Storage::ReadFile(kept), Bytes(c.text->begin(), c.text->end())) << c.name;
+    } else {
+      EXPECT_TRUE(fs::is_directory(kept)) << c.name;
+    }
   }
 }
 

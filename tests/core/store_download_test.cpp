@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/digest.h"
 #include "core/game_manager.h"
 #include "platform/net/network.h"
 #include "platform/time/scheduler.h"
@@ -94,6 +95,39 @@ TEST_F(StoreDownloadTest, FailedDownloadsFallBackToTheSavedCopyUnchanged) {
   }
 }
 
+TEST_F(StoreDownloadTest, ACatalogueUnlikeTheVersionsRecordIsNotInstalled) {
+  const std::string whole = testing::CatalogueText(3);
+  // Cut at the end of the second song's row: the rest still parses, to two songs.
+  const std::string cut = whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1);
+  std::string altered = whole;
+  altered.replace(altered.find("Author"), 6, "Writer");
+  const auto size = static_cast<int64_t>(whole.size());
+  const std::string hash = Digest::Sha256Hex(whole);
+  struct Case {
+    const char* name;
+    GameVersionModel versions;
+    const std::string& body;
+    size_t songs;  // 1: not installed, the saved copy stays
+  };
+  const Case cases[] = {
+      {"whole", {.store = 6, .storeSize = size, .storeSHA256 = hash}, whole, 3},
+      {"cut on a row, by its size", {.store = 6, .storeSize = size}, cut, 1},
+      {"cut on a row, by its hash", {.store = 6, .storeSHA256 = hash}, cut, 1},
+      {"same size, other bytes", {.store = 6, .storeSize = size, .storeSHA256 = hash}, altered, 1},
+      {"a record without them", {.store = 6}, cut, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveCopy(1, 4);
+    game().SetVersionsData(std::make_shared<GameVersionModel>(c.versions));
+    server.Serve(GameManager::STORE_DATA_PATH, 200, c.body);
+    log.lines.clear();
+    Download();
+    EXPECT_EQ(Songs(), c.songs);
+    EXPECT_EQ(log.Has(kUnparsed), c.songs == 1);
+  }
+}
+
 TEST_F(StoreDownloadTest, AStalledServerTimesOutAfterFifteenSeconds) {
   server.Serve(
       GameManager::STORE_DATA_PATH,
@@ -106,6 +140,18 @@ TEST_F(StoreDownloadTest, AStalledServerTimesOutAfterFifteenSeconds) {
   EXPECT_EQ(Songs(), 2u);
   EXPECT_EQ(Version(), 6);
   EXPECT_FALSE(fs::exists(SavedPath()));
+}
+
+TEST_F(StoreDownloadTest, AServerSendingAByteASecondIsGivenUpWithinTheTimeOut) {
+  world.clock().SetWallClock(std::make_unique<RealClock>());
+  server.Serve(GameManager::STORE_DATA_PATH, HttpRoute{.body = testing::CatalogueText(3),
+                                                       .behaviour = HttpBehaviour::Trickle,
+                                                       .trickleMillis = 1000});
+  const double start = world.clock().WallNow();
+  Download();
+  EXPECT_LT(world.clock().WallNow() - start, GameManager::DOWNLOAD_TIMEOUT + 1);
+  EXPECT_TRUE(log.Has(kFailed));
+  EXPECT_EQ(Songs(), 2u);
 }
 
 TEST_F(StoreDownloadTest, ADownServerOrNoNetworkUsesTheLocalCatalogue) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "fuzz_target.h"
-#include "gameplay/tile_preparer.h"
 #include "song/level_loader.h"
+#include "song/tile_preparer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

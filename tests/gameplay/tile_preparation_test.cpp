@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gameplay/keystride_game_play.h"
-#include "gameplay/tile_preparer.h"
 #include "platform/core/game_object.h"
 #include "song/save_binary_song_data_system.h"
+#include "song/tile_preparer.h"
 #include "support/test_world.h"
 
 namespace keystride {

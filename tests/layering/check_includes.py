@@ -47,6 +47,8 @@ def read_tables(doc_path):
 
 
 def room_of(relative):
+    """The room a file lies in, or None for a file of src/ that lies in no room (directly
+    under src/, src/platform/ or src/backends/)."""
     parts = relative.split("/")
     if parts[0] == "src" and len(parts) > 2 and parts[1] in ("platform", "backends"):
         return "/".join(parts[1:3]) if len(parts) > 3 else None
@@ -67,9 +69,13 @@ def allows(edges, room, target):
     return False
 
 
-def resolve(root, relative, include):
-    here = os.path.dirname(relative)
-    for base in (here, "src", "tests", "app"):
+def resolve(root, relative, include, quote):
+    # A quoted include is looked up beside the file first; one in angle brackets only on the
+    # project's include path, where it still names a project header.
+    bases = ("src", "tests", "app")
+    if quote == '"':
+        bases = (os.path.dirname(relative),) + bases
+    for base in bases:
         candidate = os.path.normpath(os.path.join(base, include))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate.replace(os.sep, "/")
@@ -92,7 +98,7 @@ def check(root):
 def check_file(root, relative, edges, headers):
     room = room_of(relative)
     if room is None:
-        return []
+        return [f"{relative}:1: lies in no room; a source file of src/ belongs in a room's folder"]
     if room not in edges:
         return [f"{relative}:1: room {room} has no row in the edges table of docs/ARCHITECTURE.md"]
     problems = []
@@ -113,26 +119,39 @@ def check_include(root, relative, number, room, quote, include, edges, headers):
                 return []
             return [f"{relative}:{number}: {room} may not include <{include}> "
                     f"(only {', '.join(rooms)})"]
-    if quote != '"':
+    target_file = resolve(root, relative, include, quote)
+    if target_file is None:
         return []
-    target_file = resolve(root, relative, include)
-    target = room_of(target_file) if target_file else None
-    if target is None or allows(edges, room, target):
+    target = room_of(target_file)
+    if target is None:
+        return [f"{relative}:{number}: {include} lies in no room"]
+    if allows(edges, room, target):
         return []
     return [f"{relative}:{number}: {room} may not include {include} ({target}); "
             f"it may include {', '.join(edges[room]) or 'only itself'}"]
 
 
 def self_test():
-    """A tiny tree with one allowed include and three planted faults."""
+    """A tiny tree with allowed includes and one planted fault of each kind."""
     files = {
         "docs/ARCHITECTURE.md": "| room | may include |\n|---|---|\n| platform/core | |\n"
-                                "| song | platform |\n| core | song, platform |\n\n"
-                                "| header | may be included by |\n|---|---|\n| SDL.h | backends/sdl |\n",
+                                "| platform/io | platform/core |\n| song | platform |\n"
+                                "| core | song, platform |\n\n"
+                                "| header | may be included by |\n|---|---|\n| SDL.h | backends/sdl |\n"
+                                "| vorbis/*.h | platform/audio |\n| openssl/*.h | base (the cipher) |\n"
+                                "| nlohmann/*.hpp | platform/io |\n",
+        # allowed: a quoted and an angled include along an edge, each library in its room
+        "src/core/game.cpp": '#include "song/tile.h"\n#include <song/tile.h>\n',
+        "src/platform/io/json.h": "#include <nlohmann/json.hpp>\n",
+        # faults, one per line or file
         "src/platform/core/engine.h": '#include "song/tile.h"\n',
-        "src/song/tile.h": '#include "platform/core/engine.h"\n#include <SDL.h>\n',
-        "src/core/game.cpp": '#include "song/tile.h"\n',
+        "src/platform/core/clock.h": "#include <song/tile.h>\n",
+        "src/song/tile.h": '#include "platform/core/engine.h"\n#include <SDL.h>\n'
+                           "#include <vorbis/vorbisfile.h>\n#include <openssl/evp.h>\n"
+                           "#include <nlohmann/json.hpp>\n",
         "src/screens/home.cpp": "\n",
+        "src/platform/loose.h": "\n",
+        "src/song/loose_user.cpp": '#include "platform/loose.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
@@ -140,13 +159,24 @@ def self_test():
             with open(os.path.join(root, path), "w", encoding="utf-8") as out:
                 out.write(text)
         found = check(root)
-    expected = ["src/platform/core/engine.h:1:", "src/screens/home.cpp:1:", "src/song/tile.h:2:"]
+    expected = sorted([
+        "src/platform/core/engine.h:1:",  # upward, quoted
+        "src/platform/core/clock.h:1:",  # upward, in angle brackets
+        "src/screens/home.cpp:1:",  # a room without a row
+        "src/platform/loose.h:1:",  # a file in no room
+        "src/song/loose_user.cpp:1:",  # an include of a file in no room
+        "src/song/tile.h:2:",  # SDL
+        "src/song/tile.h:3:",  # vorbis
+        "src/song/tile.h:4:",  # OpenSSL
+        "src/song/tile.h:5:",  # nlohmann/json
+    ])
     got = sorted(problem.split(" ")[0] for problem in found)
     if got != expected:
-        print("self-test: expected faults at", expected, "but got:", *found, sep="\n  ")
+        print("self-test: expected faults at", *expected, "but got:", *found, sep="\n  ")
         return 1
-    print("self-test: the planted upward include, the unlisted room and the library header "
-          "were caught")
+    print("self-test: every planted fault was caught (upward includes quoted and in angle "
+          "brackets, a room without a row, files in no room, SDL, vorbis, OpenSSL and "
+          "nlohmann/json outside their rooms)")
     return 0
 
 

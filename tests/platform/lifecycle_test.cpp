@@ -58,6 +58,21 @@ TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
                                                "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
 }
 
+// However the run ends, the game is paused (and so saves) before the services flush: once.
+TEST_F(LifecycleTest, TheEndOfARunPausesFirstUnlessTheGameIsAlreadyAway) {
+  world.engine().CreateGameObject("a").AddComponent<Recorder>("a");
+  world.Step();
+  g_calls.clear();
+  world.engine().EndRun();
+  EXPECT_EQ(g_calls, std::vector<std::string>{"a.Pause"});
+
+  g_calls.clear();
+  world.engine().SetApplicationPaused(false);
+  world.engine().SetApplicationPaused(true);  // hidden, then closed
+  world.engine().EndRun();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Resume", "a.Pause"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivatedAndChildrenGoWithParent) {
   GameObject& parent = world.engine().CreateGameObject("parent");
   parent.SetActive(false);

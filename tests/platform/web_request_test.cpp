@@ -149,6 +149,50 @@ TEST_F(WebRequestTest, TrickledBodiesArriveWholeWithSteadyProgress) {
   }
 }
 
+TEST_F(WebRequestTest, BodiesPastTheCapFailWhileTheyArrive) {
+  constexpr uint64_t cap = 4096;
+  for (bool sendLength : {true, false}) {
+    SCOPED_TRACE(sendLength ? "announced length" : "unknown length");
+    server.Serve("/big", {.body = std::string(cap * 50, 'b'), .sendLength = sendLength});
+    server.Serve("/fits", {.body = std::string(cap, 'f'), .sendLength = sendLength});
+    WebRequest big(server.Url("/big"));
+    WebRequest fits(server.Url("/fits"));
+    big.SetLimits({.maxBytes = cap});
+    fits.SetLimits({.maxBytes = cap});
+    Run(big);
+    Run(fits);
+    EXPECT_TRUE(big.tooLarge());
+    EXPECT_EQ(big.error(), "the reply is larger than 4096 bytes");
+    EXPECT_TRUE(big.data().empty());
+    EXPECT_TRUE(fits.succeeded()) << fits.error();
+    EXPECT_FALSE(fits.tooLarge());
+    EXPECT_EQ(fits.downloadedBytes(), cap);
+  }
+}
+
+TEST_F(WebRequestTest, ATrickleEndsAtTheLowSpeedLimitOrTheDeadline) {
+  server.Serve("/trickle", {.body = std::string(100000, 't'),
+                            .behaviour = testing::HttpBehaviour::Trickle,
+                            .trickleBytes = 1,
+                            .trickleMillis = 20});
+  struct Case {
+    WebLimits limits;
+    std::string error;  // the start of curl's text
+  };
+  const Case cases[] = {
+      {{.lowSpeedBytes = 1000, .lowSpeedSeconds = 1}, "Operation too slow"},
+      {{.deadlineSeconds = 0.5}, "Operation timed out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    WebRequest request(server.Url("/trickle"));
+    request.SetLimits(c.limits);
+    Run(request);
+    EXPECT_EQ(request.error().rfind(c.error, 0), 0u) << request.error();
+    EXPECT_FALSE(request.tooLarge());
+  }
+}
+
 TEST(WebRequestFakeTest, ProgressIsAFractionOfTheAnnouncedLength) {
   testing::TestWorld world;
   auto& fake = testing::FakeTransport::Install(world.engine());

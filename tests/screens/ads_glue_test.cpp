@@ -9,18 +9,25 @@
 #include <vector>
 
 #include "base/time_helper.h"
+#include "board_bot.h"
 #include "core/game_manager.h"
+#include "gameplay/board_scene.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/note_start.h"
 #include "platform/analytics/analytics_recorder.h"
 #include "platform/io/application.h"
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
 #include "platform/net/web_request.h"
+#include "platform/render/camera.h"
 #include "platform/render/label.h"
 #include "platform/ui/image.h"
 #include "screens/ad_helper.h"
 #include "screens/ads_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
 #include "screens/impl_native_ads_item.h"
+#include "screens/main_game_scene_controller.h"
 #include "screens/song_item_view.h"
 #include "screens/song_list_scene_controller.h"
 #include "screens/watch_video_button.h"
@@ -364,6 +371,48 @@ TEST_F(AdsGlueTest, TheNativeCardsCallToActionOpensTheListOnItsSong) {
   GameObject* row = Find(title);
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->GetComponent<SongItemView>()->isHighlighted());
+}
+
+TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUntilItCloses) {
+  HouseAdNetwork& house = LaunchWithHouseAds();
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  // The bot plays the run as soon as it can see the board.
+  engine().SetService<BoardBot>(
+      std::make_unique<BoardBot>(engine(), nullptr, BoardBot::Plan{}, 60));
+  Tap("Ode to Joy");
+  HouseAdView* ad = house.shownAd();
+  ASSERT_NE(ad, nullptr);
+  auto game = [&]() -> MainGameSceneController* {
+    return dynamic_cast<MainGameSceneController*>(manager().topScreen());
+  };
+  ASSERT_TRUE(world().StepUntil(
+      [&] {
+        return game() && game()->board() && game()->board()->board().StartTile().IsClickable();
+      },
+      900));
+  KeystrideGamePlay& run = game()->board()->run();
+  InGameUIController& board = game()->board()->board();
+  EXPECT_TRUE(run.IsBoardCovered());
+  const Vector3 start = board.StartTile().transform().localPosition;
+  const Vector2 startAt = board.BoardToScreen(
+      {start.x + InGameUIController::TileWidth / 2, start.y + NoteSimple::SHORT_HEIGHT / 2, 0});
+  const float cameraY = board.NoteCamera().transform().localPosition.y;
+  input_->Tap(2, startAt);
+  input_->StrokeKey(Key::Space);
+  input_->StrokeKey(Key::D);
+  world().StepSeconds(1);
+  EXPECT_EQ(run.CurrentState, GameState::Initialized);
+  EXPECT_EQ(board.NoteCamera().transform().localPosition.y, cameraY);
+  EXPECT_EQ(house.shownAd(), ad);  // the taps were the ad's, and it stays
+
+  world().StepSeconds(3);  // its close button shows
+  Press(*ad->closeButton);
+  EXPECT_EQ(house.shownAd(), nullptr);
+  EXPECT_FALSE(run.IsBoardCovered());
+  ASSERT_TRUE(world().StepUntil([&] { return run.CurrentState == GameState::Playing; }, 60));
+  world().StepSeconds(1);
+  EXPECT_GT(board.NoteCamera().transform().localPosition.y, cameraY);
 }
 
 }  // namespace

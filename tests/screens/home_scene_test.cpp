@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/lives_manager.h"
 #include "gameplay/board_scene.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/io/localization.h"
+#include "platform/io/storage.h"
+#include "platform/render/ui_rect.h"
 #include "platform/ui/scroll_list.h"
 #include "screens/home_scene_controller.h"
 #include "screens/last_play_item.h"
@@ -50,6 +54,21 @@ class HomeSceneTest : public testing::ScreensTest {
                          screen->currentState() == UIState::TransitioningToGamePlay;
     return playing ? screen->board() : nullptr;
   }
+  // Presses the buy button of the song's row.
+  void TapBuy(const std::string& name) {
+    GameObject* buy = nullptr;
+    std::vector<Transform*> open{&Row(name).transform()};
+    while (!open.empty() && !buy) {
+      Transform* at = open.back();
+      open.pop_back();
+      if (at->gameObject().name() == "Buy") buy = &at->gameObject();
+      for (Transform* child : at->children()) open.push_back(child);
+    }
+    ASSERT_TRUE(buy && buy->activeInHierarchy()) << name;
+    const Vector2 centre = UIRect::Of(*buy).WorldRect().center();
+    input_->Tap(1, {540 + centre.x, 960 + centre.y});
+    world().Step(2);
+  }
   std::string Missing() { return engine().Service<Localization>().Get("deficientstarunlocksongs"); }
 };
 
@@ -78,16 +97,21 @@ TEST_F(HomeSceneTest, BuyingTakesTheExactPriceAndShortDiamondsOnlyExplain) {
   UseCatalogue({{"Cheap", "Traditional", -1, 20}, {"Dear", "Traditional", -1, 21}});
   Launch();
   ASSERT_EQ(profile().CurrentDiamond(), 20);
-  Tap("Dear");
+  Tap("Cheap");  // a tap on the row beside its buy button buys nothing
+  EXPECT_EQ(profile().CurrentDiamond(), 20);
+  EXPECT_TRUE(Row("Cheap").isLocked());
+  TapBuy("Dear");
   EXPECT_EQ(TopPopup(), "MessageBoxPopup");
   EXPECT_EQ(profile().CurrentDiamond(), 20);
   EXPECT_TRUE(Row("Dear").isLocked());
   Tap("Yes");
   world().StepSeconds(0.3);
 
-  Tap("Cheap");
+  TapBuy("Cheap");
   EXPECT_EQ(profile().CurrentDiamond(), 0);
   EXPECT_FALSE(Row("Cheap").isLocked());
+  EXPECT_EQ(Row("Cheap").ShownStars(), SongItemView::kIcons);  // its empty stars, no crowns
+  EXPECT_EQ(Row("Cheap").ShownCrowns(), 0);
   EXPECT_EQ(MenuValue("MenuDiamonds"), "0");
 
   world_.reset();  // a later start keeps the purchase
@@ -191,6 +215,16 @@ TEST_F(HomeSceneTest, TheCardShowsTheLastPlayedSongOfTheSavedGameData) {
   Tap("ReplayLastSong");
   ASSERT_TRUE(world().StepUntil([&] { return OnScreen("MainGame"); }, 60));
   EXPECT_EQ(GameManager::Instance().SessionData()->currentLevel->songData->name, "Rondo");
+}
+
+TEST_F(HomeSceneTest, TheCardMatchesTheLastPlayedStoreIDWholeNotAPrefixOfIt) {
+  std::vector<testing::FixtureSong> songs;
+  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
+  UseCatalogue(songs);  // storeIDs song1 ... song10
+  ASSERT_TRUE(Storage::WriteFileAtomic(data_.path() / GameManager::GAME_STATE_DATA_FILE,
+                                       R"({"numStart":3,"lastPlaySongID":"song10"})"));
+  Launch();
+  EXPECT_EQ(home().lastPlayItem().Model()->name, "Song 10");
 }
 
 TEST_F(HomeSceneTest, CategoriesFilterByAuthorAndAllShowsEverySongAgain) {

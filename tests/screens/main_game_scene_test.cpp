@@ -19,6 +19,7 @@
 #include "screens/continue_pop_up_controller.h"
 #include "screens/countdown_view.h"
 #include "screens/main_game_scene_controller.h"
+#include "screens/message_box_data_model.h"
 #include "screens_fixture.h"
 #include "support/http_test_server.h"
 #include "support/midi_writer.h"
@@ -125,10 +126,32 @@ TEST_F(MainGameSceneTest, WithTooFewDiamondsTheCountdownStopsAndTheOfferStaysOpe
   Fail();
   Tap("Continue");
   EXPECT_EQ(profile().CurrentDiamond(), 1);
-  EXPECT_FALSE(Popup()->_countdown->IsCounting());
+  ASSERT_EQ(TopPopup(), "MessageBoxPopup");  // the player is told, not left with a dead button
+  EXPECT_EQ(MenuValue("Message"), "You need 1 more diamonds to continue.");
+  Tap("Yes");
   world().StepSeconds(10);  // the countdown would have finished by now
   EXPECT_EQ(TopPopup(), "ContinuePopup");
+  EXPECT_FALSE(Popup()->_countdown->IsCounting());
   EXPECT_EQ(Run().numContinue, 0);
+}
+
+TEST_F(MainGameSceneTest, TheOffersCountdownWaitsWhileSomethingCoversIt) {
+  PlaySong();
+  Fail();
+  ASSERT_TRUE(Popup());
+  MainGameSceneController* game = Game();
+  world().StepSeconds(2);
+  const std::string shown = Popup()->_countdown->_txtCountdown->text;
+  scenes().OpenPopup(Scenes::MessageBoxPopup, MessageBoxDataModel("Wait", [] {}));
+  world().StepSeconds(12);
+  EXPECT_EQ(TopPopup(), "MessageBoxPopup");
+  manager().Close(true);
+  world().Step();
+  ASSERT_EQ(TopPopup(), "ContinuePopup");
+  EXPECT_EQ(Popup()->_countdown->_txtCountdown->text, shown);
+  EXPECT_EQ(resultData_, nullptr);
+  world().StepSeconds(7);
+  EXPECT_EQ(resultData_, game);  // the rest of its time ran once it was uncovered
 }
 
 TEST_F(MainGameSceneTest, TheCountdownFinishAndTheBackKeyAllOpenTheResultScreenWithTheGame) {
@@ -259,6 +282,30 @@ TEST_F(MainGameSceneTest, ADownloadThatFailsShowsItsErrorAndRetryPlaysTheSong) {
   EXPECT_EQ(server.CountRequests("/songs/later.mid"), 2u);
 }
 
+TEST_F(MainGameSceneTest, ADownloadedCopyThatIsNoSongIsFetchedAgainOnRetry) {
+  testing::HttpTestServer server;
+  const auto song = Storage::ReadFile(content_.path() / "songs" / "ode_to_joy.mid");
+  ASSERT_TRUE(song);
+  const std::string whole(song->begin(), song->end());
+  UseCatalogue({{"Later"}}, server.Url("/songs/later.mid"));
+  OpenWorld();
+  EnterHome();
+  const std::string bad[] = {"<html><body>Sign in to the hotel network</body></html>",
+                             whole.substr(0, whole.size() / 2)};
+  for (size_t i = 0; i < std::size(bad); ++i) {
+    server.Serve("/songs/later.mid", 200, bad[i]);
+    Tap(i == 0 ? "Later" : "Retry");
+    ASSERT_TRUE(world().StepUntilReal([&] {
+      return server.CountRequests("/songs/later.mid") == i + 1 && Game() &&
+             Game()->currentState() == UIState::ParseError;
+    }));
+  }
+  server.Serve("/songs/later.mid", 200, whole);
+  Tap("Retry");
+  EXPECT_TRUE(world().StepUntilReal([&] { return Playing(); }));
+  EXPECT_EQ(server.CountRequests("/songs/later.mid"), 3u);
+}
+
 // What the offer says, by how the run compares with the best score and the next record.
 TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
   struct Case {
@@ -269,6 +316,8 @@ TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
     int starsLit, crownsLit;  // -1: the view is hidden
   };
   const Case cases[] = {
+      {"nothing scored and no best yet", 0, 0, 0, 5, nullptr,
+       "Only <color=#FF6347>5</color> tiles more for", 1, -1},
       {"equals the best", 50, 50, 1, 5,
        "New Highscore: <color=#FF6347>50</color>\nRaise the bar higher?", nullptr, -1, -1},
       {"best closer than the record", 40, 50, 1, 20,
@@ -277,6 +326,8 @@ TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
       {"three stars", 10, 100, 3, 5, nullptr, "Only <color=#FF6347>5</color> tiles more for", -1,
        1},
       {"every record", 10, 100, 6, 0, nullptr, nullptr, -1, -1},
+      {"a record already due", 3, 100, 1, -2, nullptr,
+       "Only <color=#FF6347>1</color> tiles more for", 2, -1},
   };
   PlaySong();
   const std::string storeID =

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/message_bus.h"
 #include "core/game_manager.h"
 #include "core/lives_manager.h"
 #include "platform/io/settings.h"
+#include "platform/io/storage.h"
+#include "platform/render/label.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/main_menu_controller.h"
 #include "screens/popup_button.h"
@@ -93,9 +97,37 @@ TEST_F(SceneManagerTest, TheBackKeyAsksBeforeQuittingFromTheMainScreens) {
   Back();  // the box's own back key closes it
   world().StepSeconds(0.3);
   EXPECT_EQ(manager().popupCount(), 0u);
+  // Asked twice (a back that reached the screen while the box opened): no second box.
+  scenes().OpenExitConfirmation();
+  world().Step(2);
+  scenes().OpenExitConfirmation();
+  world().StepSeconds(0.3);
+  EXPECT_EQ(manager().popupCount(), 0u);
   Back();
   Tap("No");
   EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(SceneManagerTest, AFolderThatCannotBeWrittenIsToldOnceAndTheGamePlaysOn) {
+  // A file where the data folder was: every save fails from here on.
+  std::filesystem::remove_all(data_.path());
+  ASSERT_TRUE(Storage::WriteFileAtomic(data_.path(), std::string("not a folder")));
+  profile().SetCurrentDiamond(profile().CurrentDiamond() + 5);
+  scenes().OpenScene(Scenes::SongList, {}, false);
+  world().Step(2);
+  ASSERT_EQ(TopPopup(), "MessageBoxPopup");
+  const std::string message = Find("Message")->GetComponent<Label>()->text;
+  EXPECT_NE(message.find("Your progress cannot be saved"), std::string::npos) << message;
+  EXPECT_NE(message.find("cannot create " + data_.path().string()), std::string::npos) << message;
+  Tap("Yes");
+  world().StepSeconds(0.3);
+  EXPECT_EQ(manager().popupCount(), 0u);
+
+  profile().SetCurrentDiamond(profile().CurrentDiamond() + 5);
+  scenes().OpenScene(Scenes::HomeUI, {}, false);
+  world().Step(2);
+  EXPECT_EQ(manager().popupCount(), 0u);  // once per session
+  EXPECT_EQ(MenuValue("MenuDiamonds"), std::to_string(profile().CurrentDiamond()));
 }
 
 TEST_F(SceneManagerTest, TheMenuBarFollowsTheScreensAndAShowCancelsAPendingHide) {

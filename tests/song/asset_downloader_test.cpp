@@ -51,22 +51,23 @@ std::shared_ptr<Outcome> Watch(AssetDownloader::ProgressCallback& progress,
 }
 
 std::shared_ptr<Outcome> Cache(const std::string& url, int version, bool hide = true,
-                               double timeout = NO_STALL) {
+                               double timeout = NO_STALL, DownloadKind kind = DownloadKind::Song) {
   AssetDownloader::ProgressCallback progress;
   AssetDownloader::FailCallback fail;
   AssetDownloader::FinishedCallback finished;
   auto outcome = Watch(progress, fail, finished);
-  AssetDownloader::Instance().DownloadAndCacheAsset(url, version, progress, fail, finished, hide,
-                                                    timeout);
+  AssetDownloader::Instance().DownloadAndCacheAsset(kind, url, version, progress, fail, finished,
+                                                    hide, timeout);
   return outcome;
 }
 
-std::shared_ptr<Outcome> Uncached(const std::string& url) {
+std::shared_ptr<Outcome> Uncached(const std::string& url,
+                                  DownloadKind kind = DownloadKind::Record) {
   AssetDownloader::ProgressCallback progress;
   AssetDownloader::FailCallback fail;
   AssetDownloader::FinishedCallback finished;
   auto outcome = Watch(progress, fail, finished);
-  AssetDownloader::Instance().DownloadAsset(url, progress, fail, finished, NO_STALL);
+  AssetDownloader::Instance().DownloadAsset(kind, url, progress, fail, finished, NO_STALL);
   return outcome;
 }
 
@@ -85,6 +86,17 @@ DownloadedAssetDatabase ReadIndex(const fs::path& dataDir) {
 std::string ReadText(const fs::path& path) {
   auto bytes = Storage::ReadFile(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+}
+
+// The copies of a copy folder, without the entries kept beside them.
+std::vector<std::string> CopiesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != AssetDownloader::ENTRY_SUFFIX)
+      names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
@@ -171,9 +183,9 @@ TEST(AssetDownloaderTest, CopiesAreReadBackWithoutTheNetworkAcrossRestarts) {
     DownloadedAssetItem item = ReadIndex(data.path()).assets.at(url);
     EXPECT_EQ(item.url, url);
     EXPECT_EQ(item.version, 3);
-    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path() / AssetDownloader::COPY_FOLDER);
+    EXPECT_EQ(fs::path(item.localPath).parent_path(), AssetDownloader::COPY_FOLDER);
     EXPECT_EQ(item.localPath.find("a.mid"), std::string::npos) << "the name is hidden";
-    EXPECT_EQ(ReadText(item.localPath), "song-a");
+    EXPECT_EQ(ReadText(data.path() / item.localPath), "song-a");
     EXPECT_GT(item.dateCreated, 0);
     EXPECT_LE(item.dateCreated, world.clock().UtcMillis());
 
@@ -193,13 +205,75 @@ TEST(AssetDownloaderTest, CopiesAreReadBackWithoutTheNetworkAcrossRestarts) {
   EXPECT_EQ(afterRestart->body, "song-a") << afterRestart->error.value_or("");
 }
 
+TEST(AssetDownloaderTest, ADamagedIndexIsSetAsideAndRebuiltFromTheCopies) {
+  testing::TempDir data;
+  auto server = std::make_unique<HttpTestServer>();
+  server->Serve("/a.mid", 200, "song-a");
+  server->Serve("/b.mid", 200, "song-b");
+  const std::string a = server->Url("/a.mid"), b = server->Url("/b.mid");
+  {
+    TestWorld world(data.path());
+    AwaitEnd(world, Cache(a, 2));
+    AwaitEnd(world, Cache(b, 3));
+  }
+  server.reset();
+  const fs::path index = data.path() / AssetDownloader::INDEX_FILE_NAME;
+  const fs::path copies = data.path() / AssetDownloader::COPY_FOLDER;
+  const auto kept = FilesIn(copies);
+  ASSERT_TRUE(Storage::WriteFileAtomic(index, std::string_view("{\"assets\": {\"http://")));
+  ASSERT_TRUE(Storage::WriteFileAtomic(copies / "left-over", std::string_view("no entry")));
+
+  LogLines log;
+  TestWorld restarted(data.path());
+  auto fromA = Cache(a, 2);
+  auto fromB = Cache(b, 3);
+  AwaitEnd(restarted, fromA);
+  AwaitEnd(restarted, fromB);
+  EXPECT_EQ(fromA->body, "song-a");
+  EXPECT_EQ(fromB->body, "song-b");
+  EXPECT_EQ(ReadText(data.path() / (std::string(AssetDownloader::INDEX_FILE_NAME) + ".unreadable")),
+            "{\"assets\": {\"http://");
+  EXPECT_EQ(log.lines.at(0).rfind("The download index does not read; it was set aside", 0), 0u);
+  EXPECT_EQ(ReadIndex(data.path()).assets.size(), 2u);
+  EXPECT_EQ(FilesIn(copies), kept) << "the copy no entry names is removed";
+}
+
+TEST(AssetDownloaderTest, AMovedDataFolderKeepsItsCopies) {
+  testing::TempDir root;
+  const fs::path before = root.path() / "before", after = root.path() / "after";
+  auto server = std::make_unique<HttpTestServer>();
+  server->Serve("/a.mid", 200, "song-a");
+  const std::string url = server->Url("/a.mid");
+  std::string name;
+  fs::create_directories(before);
+  {
+    TestWorld world(before);
+    AwaitEnd(world, Cache(url, 1));
+    name = fs::path(ReadIndex(before).assets.at(url).localPath).filename();
+  }
+  server.reset();
+  fs::rename(before, after);
+  // As written now, and as an older game wrote it: the full path of the folder's old place.
+  for (const std::string& stored : {"downloads/" + name, (before / "downloads" / name).string()}) {
+    SCOPED_TRACE(stored);
+    DownloadedAssetDatabase index;
+    index.assets[url] = {url, stored, 1, 0};
+    ASSERT_TRUE(
+        Storage::WriteFileAtomic(after / AssetDownloader::INDEX_FILE_NAME, ToJsonText(index)));
+    TestWorld world(after);
+    auto outcome = Cache(url, 1);
+    AwaitEnd(world, outcome);
+    EXPECT_EQ(outcome->body, "song-a");
+  }
+}
+
 TEST(AssetDownloaderTest, NewVersionOrVanishedCopyIsFetchedAgain) {
   TestWorld world;
   HttpTestServer server;
   const std::string url = server.Url("/config.json");
   server.Serve("/config.json", 200, "v1");
   AwaitEnd(world, Cache(url, 1));
-  std::string oldCopy = ReadIndex(world.dataDir()).assets.at(url).localPath;
+  const fs::path oldCopy = world.dataDir() / ReadIndex(world.dataDir()).assets.at(url).localPath;
 
   server.Serve("/config.json", 200, "v2");
   auto second = Cache(url, 2);
@@ -208,15 +282,15 @@ TEST(AssetDownloaderTest, NewVersionOrVanishedCopyIsFetchedAgain) {
   EXPECT_EQ(second->body, "v2");
   DownloadedAssetItem item = ReadIndex(world.dataDir()).assets.at(url);
   EXPECT_EQ(item.version, 2);
-  EXPECT_EQ(item.localPath, oldCopy);
-  EXPECT_EQ(ReadText(item.localPath), "v2");
+  EXPECT_EQ(world.dataDir() / item.localPath, oldCopy);
+  EXPECT_EQ(ReadText(oldCopy), "v2");
 
-  fs::remove(item.localPath);
+  fs::remove(oldCopy);
   auto third = Cache(url, 2);
   AwaitEnd(world, third);
   EXPECT_EQ(third->body, "v2");
   EXPECT_EQ(server.CountRequests("/config.json"), 3u);
-  EXPECT_EQ(ReadText(item.localPath), "v2");
+  EXPECT_EQ(ReadText(oldCopy), "v2");
 }
 
 TEST(AssetDownloaderTest, ACopySetAsideIsKeptApartAndFetchedAgainAtTheSameVersion) {
@@ -225,7 +299,8 @@ TEST(AssetDownloaderTest, ACopySetAsideIsKeptApartAndFetchedAgainAtTheSameVersio
   const std::string url = server.Url("/store.csv");
   server.Serve("/store.csv", 200, "table");
   AwaitEnd(world, Cache(url, 4));
-  const std::string copy = ReadIndex(world.dataDir()).assets.at(url).localPath;
+  const std::string copy =
+      (world.dataDir() / ReadIndex(world.dataDir()).assets.at(url).localPath).string();
   ASSERT_TRUE(Storage::WriteFileAtomic(copy, std::string_view("damaged")));
 
   AssetDownloader::Instance().SetAside(url);
@@ -270,7 +345,49 @@ TEST(AssetDownloaderTest, TimeOutMeasuresAStallNotTheTransfer) {
   auto index = ReadIndex(world.dataDir());
   EXPECT_EQ(index.assets.count(stalled), 0u);
   EXPECT_EQ(index.assets.size(), 2u);
-  EXPECT_EQ(FilesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), 2u);
+  EXPECT_EQ(CopiesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), 2u);
+}
+
+TEST(AssetDownloaderTest, TheTimeOutCountsWallTimeNotSimulatedFrames) {
+  TestWorld world;
+  auto wallClock = std::make_unique<ManualClock>();
+  ManualClock& wall = *wallClock;
+  world.clock().SetWallClock(std::move(wallClock));
+  FakeTransport& fake = FakeTransport::Install(world.engine());
+  const std::string url = "http://host/a.mid";
+  auto outcome = Cache(url, 1, true, 15);
+  world.StepSeconds(100, 0.5);  // frames far faster than the server's real seconds
+  EXPECT_FALSE(outcome->ended());
+  wall.Advance(15);
+  world.Step(2, 0.5);
+  EXPECT_EQ(outcome->error, "Request timed out");
+  EXPECT_EQ(fake.Find(url), nullptr);
+}
+
+TEST(AssetDownloaderTest, RepliesPastTheirKindsCapFailWithALineOfTheirOwn) {
+  TestWorld world;
+  HttpTestServer server;
+  const std::string url = server.Url("/endless");
+  struct Case {
+    DownloadKind kind;
+    uint64_t cap;
+    bool cached;
+  };
+  const Case cases[] = {
+      {DownloadKind::Record, AssetDownloader::RECORD_MAX_BYTES, false},
+      {DownloadKind::Song, AssetDownloader::SONG_MAX_BYTES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    server.Serve("/endless", {.body = std::string(c.cap + 1, 'x'), .sendLength = false});
+    LogLines log;
+    auto outcome = c.cached ? Cache(url, 1, true, NO_STALL, c.kind) : Uncached(url, c.kind);
+    AwaitEnd(world, outcome);
+    EXPECT_EQ(outcome->error, "the reply is larger than " + std::to_string(c.cap) + " bytes");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Download too large: " + url + " is over " +
+                                                  std::to_string(c.cap) + " bytes"});
+  }
+  EXPECT_TRUE(FilesIn(world.dataDir()).empty());
 }
 
 TEST(AssetDownloaderTest, FailuresAreReportedLoggedAndNeverCached) {
@@ -325,12 +442,12 @@ TEST(AssetDownloaderTest, PlainNamesThatWouldEscapeAreMadeSafe) {
   EXPECT_EQ(fs::path(index.assets.at(urls[0]).localPath).filename(), "plain.mid");
   for (const auto& [url, item] : index.assets) {
     SCOPED_TRACE(url);
-    fs::path path = item.localPath;
+    fs::path path = world.dataDir() / item.localPath;
     EXPECT_EQ(path.parent_path(), world.dataDir() / AssetDownloader::COPY_FOLDER);
     EXPECT_TRUE(Storage::IsSafeName(path.filename().string()));
     EXPECT_EQ(ReadText(path), url);
   }
-  EXPECT_EQ(FilesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), std::size(urls));
+  EXPECT_EQ(CopiesIn(world.dataDir() / AssetDownloader::COPY_FOLDER).size(), std::size(urls));
 }
 
 TEST(AssetDownloaderTest, StoredPathsOutsideTheFolderAreNeitherReadNorDeleted) {
@@ -370,8 +487,7 @@ TEST(AssetDownloaderTest, StoredPathsOutsideTheFolderAreNeitherReadNorDeleted) {
     }
   }
   for (const auto& [url, item] : ReadIndex(data.path()).assets) {
-    EXPECT_EQ(fs::path(item.localPath).parent_path(), data.path() / AssetDownloader::COPY_FOLDER)
-        << url;
+    EXPECT_EQ(fs::path(item.localPath).parent_path(), AssetDownloader::COPY_FOLDER) << url;
   }
 }
 

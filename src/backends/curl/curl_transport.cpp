@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace keystride {
@@ -19,6 +20,8 @@ struct Active {
 size_t Append(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<WebTransfer*>(user);
   size_t length = size * count;
+  // A body without a length is only known to be too large as it arrives.
+  if (transfer->Overflows(length)) return 0;
   transfer->received.insert(transfer->received.end(), data, data + length);
   return length;
 }
@@ -26,6 +29,21 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
 bool IsConnectFailure(CURLcode code) {
   return code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
          code == CURLE_COULDNT_RESOLVE_PROXY;
+}
+
+void ConfigureLimits(CURL* easy, const WebLimits& limits) {
+  if (limits.maxBytes > 0) {
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  }
+  if (limits.lowSpeedBytes > 0 && limits.lowSpeedSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytes));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::ceil(limits.lowSpeedSeconds)));
+  }
+  if (limits.deadlineSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::ceil(limits.deadlineSeconds * 1000)));
+  }
 }
 
 void Configure(Active& active) {
@@ -55,6 +73,7 @@ void Configure(Active& active) {
     active.headers = curl_slist_append(active.headers, header.c_str());
   }
   if (active.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active.headers);
+  ConfigureLimits(easy, transfer.limits);
 }
 
 void Complete(Active& active, CURLcode code) {
@@ -62,7 +81,10 @@ void Complete(Active& active, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
   transfer.status = static_cast<int>(status);
-  if (code != CURLE_OK) {
+  if (code == CURLE_FILESIZE_EXCEEDED) transfer.DropAsTooLarge();
+  if (transfer.tooLarge) {
+    transfer.error = WebTransfer::TooLargeText(transfer.limits.maxBytes);
+  } else if (code != CURLE_OK) {
     transfer.error = active.errorText[0] ? active.errorText.data() : curl_easy_strerror(code);
     transfer.connectFailed = IsConnectFailure(code);
   }

@@ -15,6 +15,7 @@ struct FetchTransport::Active {
   WebTransfer* transfer = nullptr;
   std::vector<std::string> headerParts;
   std::vector<const char*> headers;  // name, value, ..., null
+  bool closing = false;              // closed from its own progress callback
 };
 
 namespace {
@@ -27,19 +28,29 @@ bool AllowedScheme(const std::string& url) {
 
 void Progress(emscripten_fetch_t* fetch) {
   auto* active = static_cast<Active*>(fetch->userData);
-  if (active->transfer && fetch->totalBytes > 0)
-    active->transfer->expectedBytes = fetch->totalBytes;
+  WebTransfer* transfer = active->transfer;
+  if (!transfer) return;
+  if (fetch->totalBytes > 0) transfer->expectedBytes = fetch->totalBytes;
+  // The announced length, or the bytes so far for a reply without one: past the cap, the
+  // browser stops receiving (closing calls the error callback, which frees `active`).
+  const uint64_t size = std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+  if (transfer->Overflows(size)) {
+    active->closing = true;
+    emscripten_fetch_close(fetch);
+  }
 }
 
 void Finish(emscripten_fetch_t* fetch, bool succeeded) {
   auto* active = static_cast<Active*>(fetch->userData);
   if (WebTransfer* transfer = active->transfer) {
     transfer->status = fetch->status;
-    if (fetch->numBytes > 0) {
+    if (transfer->tooLarge) {
+      transfer->error = WebTransfer::TooLargeText(transfer->limits.maxBytes);
+    } else if (fetch->numBytes > 0) {
       const auto* data = reinterpret_cast<const uint8_t*>(fetch->data);
       transfer->received.assign(data, data + fetch->numBytes);
     }
-    if (!succeeded && fetch->status == 0) {
+    if (!succeeded && fetch->status == 0 && !transfer->tooLarge) {
       // The browser tells a refused connection, a missing host and a CORS refusal apart to
       // nobody: all read as no answer.
       transfer->error = "no response from " + transfer->url;
@@ -48,7 +59,7 @@ void Finish(emscripten_fetch_t* fetch, bool succeeded) {
     transfer->finished = true;
     std::erase(*active->list, active);
   }
-  emscripten_fetch_close(fetch);
+  if (!active->closing) emscripten_fetch_close(fetch);
   delete active;
 }
 
@@ -92,6 +103,9 @@ void FetchTransport::Start(WebTransfer& transfer) {
   attributes.onerror = Failed;
   attributes.onprogress = Progress;
   attributes.requestHeaders = active->headers.data();
+  // The browser has no low-speed limit; the whole transfer's deadline bounds a trickle.
+  if (transfer.limits.deadlineSeconds > 0)
+    attributes.timeoutMSecs = static_cast<unsigned long>(transfer.limits.deadlineSeconds * 1000);
   if (transfer.method == "POST") {
     attributes.requestData = transfer.body.data();
     attributes.requestDataSize = transfer.body.size();

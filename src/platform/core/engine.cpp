@@ -213,10 +213,12 @@ void Engine::Run() {
 }
 
 void Engine::EndRun() {
+  if (!applicationPaused_) SetApplicationPaused(true);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnQuit();
 }
 
 void Engine::SetApplicationPaused(bool paused) {
+  applicationPaused_ = paused;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* component = components_[i];
     if (component && component->live_ && !component->destroyPending_) {

@@ -153,11 +153,14 @@ class Engine {
   void Frame();
   // Frames until Quit(), paced to the target frame rate; then EndRun().
   void Run();
-  // Every service's OnQuit. For a host that calls Frame() itself (a browser's animation frames).
+  // The one way out, however the run ends: the game is paused first (unless it already is), so
+  // everything that saves on a pause saves, then every service's OnQuit. For a host that calls
+  // Frame() itself (a browser's animation frames).
   void EndRun();
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
 
   // Single instances (see SingleInstance).
   Component* FindInstance(std::type_index type) const;
@@ -202,6 +205,7 @@ class Engine {
   std::vector<Scene*> sceneUnloadQueue_;
   std::unordered_map<std::type_index, Component*> instances_;
   bool quitRequested_ = false;
+  bool applicationPaused_ = false;
 };
 
 }  // namespace keystride

@@ -35,7 +35,7 @@ void Network::OnFrame(FramePhase phase) {
 
 bool Network::IsReachable() const {
   if (forcedReachable_) return *forcedReachable_;
-  return !connectFailedAt_ || engine_.clock().Now() - *connectFailedAt_ >= UNREACHABLE_SECONDS;
+  return !connectFailedAt_ || engine_.clock().WallNow() - *connectFailedAt_ >= UNREACHABLE_SECONDS;
 }
 
 void Network::Start(WebRequest& request) {
@@ -51,7 +51,7 @@ void Network::Cancel(WebRequest& request) {
 void Network::NoteOutcome(const WebTransfer& transfer) {
   // file:// transfers neither connect nor get a status, so they leave reachability alone.
   if (transfer.connectFailed) {
-    connectFailedAt_ = engine_.clock().Now();
+    connectFailedAt_ = engine_.clock().WallNow();
   } else if (transfer.status > 0) {
     connectFailedAt_.reset();
   }

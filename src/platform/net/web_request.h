@@ -25,6 +25,8 @@ class WebRequest {
   // Makes the request a POST of `body`; call before Send.
   void SetPostBody(std::string body);
   void AddHeader(std::string_view name, std::string_view value);
+  // Bounds the transfer's size, speed and time; call before Send.
+  void SetLimits(const WebLimits& limits) { transfer_.limits = limits; }
 
   // Starts the transfer on the current engine's network, or on the one given.
   void Send();
@@ -42,6 +44,8 @@ class WebRequest {
   int responseCode() const { return transfer_.status; }
   const std::string& error() const { return error_; }
   bool succeeded() const { return done_ && error_.empty(); }
+  // Failed because the body passed the size limit.
+  bool tooLarge() const { return done_ && transfer_.tooLarge; }
 
   // "file://" and the absolute path, with every byte outside the unreserved set and "/"
   // percent-encoded.

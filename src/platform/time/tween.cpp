@@ -116,6 +116,10 @@ Tween& Tween::OnUpdate(std::function<void()> callback) {
   return *this;
 }
 
+void Tween::SetPaused(bool paused) {
+  if (auto core = core_.lock()) core->paused = paused;
+}
+
 void Tween::Kill(bool complete) {
   auto core = core_.lock();
   if (!core || core->inSequence || core->killed) return;

@@ -46,6 +46,7 @@ class TweenCore {
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::Linear;
   bool unscaled = false;
+  bool paused = false;  // holds its place: its time does not run
   const GameObject* link = nullptr;
   std::function<void()> onComplete;
   std::function<void()> onUpdate;
@@ -118,6 +119,8 @@ class Tween {
   Tween& OnComplete(std::function<void()> callback);
   Tween& OnUpdate(std::function<void()> callback);
 
+  // A paused tween holds its place until it is played again.
+  void SetPaused(bool paused);
   // Stops the tween where it is, or first jumps to its end and fires its completion callback.
   // A tween inside a sequence is controlled through the sequence.
   void Kill(bool complete = false);

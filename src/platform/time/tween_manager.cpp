@@ -56,6 +56,7 @@ void TweenManager::OnFrame(FramePhase phase) {
   for (size_t i = 0; i < tweens_.size(); ++i) {
     std::shared_ptr<detail::TweenCore> core = tweens_[i];
     if (core->killed || core->inSequence || core->completed()) continue;
+    if (core->paused) continue;
     if (core->createdFrame != time.frameCount) {
       core->elapsed += core->unscaled ? time.unscaledDeltaTime : time.deltaTime;
     }

@@ -13,6 +13,7 @@
 #include "platform/time/tween_manager.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scene_controller.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/ui_event_system.h"
 
 namespace keystride {
@@ -267,6 +268,7 @@ GameObject& ScenePopupManager::Overlay(GameObject*& object, const char* name, in
   object->AddComponent<Canvas>().sortingOrder = order;
   object->AddComponent<UIRect>(kCoverSize);
   object->AddComponent<Image>(Sprite::Solid(), dim);
+  object->AddComponent<ScreenCover>();
   return *object;
 }
 

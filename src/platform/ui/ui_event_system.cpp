@@ -6,10 +6,12 @@
 
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/canvas.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/graphic.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_rect.h"
+#include "platform/ui/screen_cover.h"
 
 namespace keystride {
 namespace {
@@ -41,6 +43,24 @@ void UIEventSystem::Forget(PointerHandler& handler) {
     if (pointer.dragging == &handler) pointer.dragging = nullptr;
     if (pointer.dragCandidate == &handler) pointer.dragCandidate = nullptr;
   }
+}
+
+void UIEventSystem::AddCover(ScreenCover& cover) {
+  Handle<ScreenCover> handle(&cover);
+  if (std::find(covers_.begin(), covers_.end(), handle) == covers_.end()) covers_.push_back(handle);
+}
+
+bool UIEventSystem::IsCovered(const GameObject& object) const {
+  std::erase_if(covers_, [](const Handle<ScreenCover>& cover) {
+    return !cover || !cover->isActiveAndEnabled();
+  });
+  const Canvas* canvas = nullptr;
+  for (const Transform* t = &object.transform(); t && !canvas; t = t->parent()) {
+    canvas = t->gameObject().GetComponent<Canvas>();
+  }
+  return std::any_of(covers_.begin(), covers_.end(), [&](const Handle<ScreenCover>& cover) {
+    return &cover->gameObject() != &object && (!canvas || cover->order() > canvas->sortingOrder);
+  });
 }
 
 bool UIEventSystem::Usable(const PointerHandler* handler) {

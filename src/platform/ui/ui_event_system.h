@@ -3,13 +3,16 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
 #include "platform/input/touch.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace keystride {
 
 class DrawList;
+class GameObject;
 class Graphic;
+class ScreenCover;
 
 // Routes this frame's touches to the widgets under canvases, in the Input phase right after the
 // input service (it asks for the input service when made, so that one runs first). The topmost
@@ -28,6 +31,11 @@ class UIEventSystem : public EngineService {
   bool Captures(int fingerId) const;
   // Drops every reference to a handler that is going away.
   void Forget(PointerHandler& handler);
+  // Whether an active screen cover lies over the object: one on a canvas above the object's own
+  // canvas, or any cover for an object outside canvases (the world).
+  bool IsCovered(const GameObject& object) const;
+  // A cover that became active; it is forgotten once inactive or gone.
+  void AddCover(ScreenCover& cover);
 
   void OnFrame(FramePhase phase) override;
 
@@ -56,6 +64,7 @@ class UIEventSystem : public EngineService {
 
   Engine& engine_;
   std::vector<Pointer> pointers_;
+  mutable std::vector<Handle<ScreenCover>> covers_;
   PointerHandler* focus_ = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "gameplay/tile_preparer.h"
+#include "song/tile_preparer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,161 @@
+// What the player earned survives every way the game ends and every start that follows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "core/user_data_model.h"
+#include "platform/io/json_record.h"
+#include "platform/io/storage.h"
+#include "support/run_tool.h"
+#include "support/test_world.h"
+
+namespace keystride::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kNow = 1767268800;  // 2026-01-01 12:00 UTC
+
+// From the home screen: a song played until a miss, then finished without a continue.
+constexpr const char* kPlayOdeToJoy =
+    "tap Ode to Joy\nwait 3\nbot miss-at:30\nwait 1\ntap Finish\nwait 8\nback\nwait 2\n";
+
+std::vector<Json> JsonLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(Json::parse(line, nullptr, false));
+  }
+  return lines;
+}
+
+bool HasButton(const Json& dump, const std::string& name) {
+  for (const Json& button : dump["buttons"]) {
+    for (const Json& each : button["names"]) {
+      if (each == name) return true;
+    }
+  }
+  return false;
+}
+
+class ProgressKeptTest : public ::testing::Test {
+ protected:
+  ToolResult Game(const std::string& script, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--headless", "--data-dir", data_.string(), "--now",
+                               std::to_string(kNow), "--ads", "off", "--ui-script", "-"});
+    return RunProgram(KEYSTRIDE_GAME, args, script);
+  }
+  std::optional<UserDataModel> Profile() const {
+    auto text = Storage::ReadFile(data_ / GameManager::USER_DATA_FILE);
+    if (!text) return std::nullopt;
+    return FromJsonText<UserDataModel>(std::string(text->begin(), text->end()));
+  }
+  // The saved value of an achievement property, or -1.
+  int Property(const std::string& name) const {
+    auto profile = Profile();
+    if (!profile) return -1;
+    std::istringstream rows(profile->achievementPropertiesValueCSV);
+    for (std::string row; std::getline(rows, row);) {
+      if (row.rfind(name + ",", 0) == 0) return std::stoi(row.substr(name.size() + 1));
+    }
+    return -1;
+  }
+
+  TempDir dir_;
+  fs::path data_ = dir_.path() / "data";
+};
+
+TEST_F(ProgressKeptTest, RunsAndAClaimOfASessionLeftThroughTheExitBoxAreThereAtTheNextStart) {
+  // Two runs, a claim between them, and out through the exit box with nothing else saving.
+  const ToolResult first = Game(std::string("wait 3\ntap DailyLater\nwait 1\n") + kPlayOdeToJoy +
+                                "tap MenuAchievements\nwait 2\ntap AchTabAll\nwait 1\n"
+                                "tap Claim first_run\nwait 1\ntap MenuHome\nwait 2\n" +
+                                kPlayOdeToJoy + "back\nwait 1\ndump\ntap Quit\nwait 1\ndump\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<Json> lines = JsonLines(first.out);
+  // Each run's end, the exit box; the game ended at Quit, so the last dump never ran.
+  ASSERT_EQ(lines.size(), 3u) << first.out;
+  EXPECT_EQ(lines[2]["popups"], Json::array({"MessageBoxPopup"}));
+  EXPECT_EQ(Property("songFinish"), 2);
+  EXPECT_EQ(Property("numTurnPlayed"), 2);
+
+  const ToolResult second = Game(
+      "wait 3\ntap DailyLater\nwait 1\ntap MenuAchievements\nwait 2\ntap AchTabAll\nwait 1\n"
+      "dump\n");
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::vector<Json> after = JsonLines(second.out);
+  ASSERT_EQ(after.size(), 1u) << second.out;
+  EXPECT_EQ(after[0]["screen"], "AchievementListUI");
+  EXPECT_FALSE(HasButton(after[0], "Claim first_run")) << second.out;  // claimed, not again
+  EXPECT_EQ(after[0]["menu"]["diamonds"], "22");  // the new player's 20 and the claim's 2
+  EXPECT_EQ(after[0]["menu"]["lives"], "18");
+  EXPECT_EQ(Property("songFinish"), 2);
+}
+
+TEST_F(ProgressKeptTest, ListeningToASongHearsItToTheEndAndReachesTheResultForNoLife) {
+  const ToolResult result =
+      RunProgram(KEYSTRIDE_GAME,
+                 {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow),
+                  "--play", "twinkle_twinkle", "--bot", "listen", "--seconds", "5", "--summary"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Json summary = Json::parse(result.out);
+  EXPECT_EQ(summary["screen"], "ResultUI");
+  EXPECT_EQ(summary["score"], 0);
+  EXPECT_EQ(summary["lives"], 20);  // nothing scored: the life is given back
+}
+
+// Holds a folder as a running game does, for the life of the object.
+class HeldFolder {
+ public:
+  explicit HeldFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    descriptor_ = ::open((folder / "keystride.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    EXPECT_EQ(::flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldFolder() { ::close(descriptor_); }
+
+ private:
+  int descriptor_ = -1;
+};
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ProgressKeptTest, ASecondGameOrToolOnTheSameFolderSaysSoInOneLineAndTouchesNothing) {
+  {
+    HeldFolder held(data_);
+    const ToolResult game = Game("wait 1\n");
+    EXPECT_EQ(game.exitCode, 1);
+    EXPECT_EQ(game.out, "");
+    EXPECT_EQ(game.err, "keystride: another Keystride is using " + data_.string() + "\n");
+    EXPECT_EQ(Entries(data_), std::vector<std::string>{"keystride.lock"});
+
+    const std::string song = (SourceDir() / "content/songs/ode_to_joy.mid").string();
+    const ToolResult tool = RunTool({"import-midi", song, "--out", (data_ / "mine.mid").string()});
+    EXPECT_EQ(tool.exitCode, 1);
+    EXPECT_EQ(tool.err, "keystride-tool: another Keystride is using " + data_.string() + "\n");
+    EXPECT_EQ(Entries(data_), std::vector<std::string>{"keystride.lock"});
+  }
+  // Let go (a game that quits, or one that was killed): the next start plays.
+  const ToolResult game = Game("wait 3\ndump\n");
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_EQ(JsonLines(game.out).size(), 1u);
+  EXPECT_TRUE(fs::exists(data_ / GameManager::USER_DATA_FILE));
+}
+
+}  // namespace
+}  // namespace keystride::testing
