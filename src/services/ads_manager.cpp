@@ -225,20 +225,33 @@ bool AdsManager::IsInterstitialAdsReady() {
   });
 }
 
+bool AdsManager::TakeInterstitialTurn(const std::function<bool()>& show) {
+  ++countEventShowInterstitial;
+  if (!adConfigData || !adConfigData->isEnableAds ||
+      countEventShowInterstitial < adConfigData->timesEventShowInterstitial || !show()) {
+    return false;
+  }
+  countEventShowInterstitial = 0;
+  return true;
+}
+
 bool AdsManager::ShowInterstitialAds() {
   return Guarded("ShowInterstitialAds", [&] {
     Log::Info("<color=green>ShowInterstitialAds Start</color>");
-    ++countEventShowInterstitial;
-    if (!adConfigData || !adConfigData->isEnableAds ||
-        countEventShowInterstitial < adConfigData->timesEventShowInterstitial) {
-      return false;
-    }
-    if (!AnyOf(adConfigData->interstitialAdsOrder,
-               [&](auto network) { return ShowInterstitialNetwork(network); })) {
-      return false;
-    }
-    countEventShowInterstitial = 0;
-    return true;
+    return TakeInterstitialTurn([&] {
+      return AnyOf(adConfigData->interstitialAdsOrder,
+                   [&](auto network) { return ShowInterstitialNetwork(network); });
+    });
+  });
+}
+
+bool AdsManager::ShowInterstitialFor(const std::function<void()>& show) {
+  return Guarded("ShowInterstitialFor", [&] {
+    return TakeInterstitialTurn([&] {
+      if (!IsInterstitialNetworkReady(EInterstitialAdNetwork::AdMob)) return false;
+      show();
+      return true;
+    });
   });
 }
 

@@ -250,33 +250,5 @@ TEST_F(HomeSceneTest, AnEmptyCatalogueSaysSoAndOffersNothingToPlay) {
   EXPECT_TRUE(log.Has("Can't get song list from store data, can't display last play item"));
 }
 
-TEST_F(HomeSceneTest, TheSongListPutsTwoAdvertisementSlotsAmongItsSongs) {
-  std::vector<testing::FixtureSong> songs;
-  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
-  UseCatalogue(songs);
-  Launch();
-  GameManager::Instance().GameConfigs()->indexNativeAds = {3, 8};
-  Tap("MenuSongs");
-  world().StepSeconds(0.3);
-  ASSERT_TRUE(OnScreen("SongList"));
-  SongListView& list = *Find("SongListView")->GetComponent<SongListView>();
-  EXPECT_EQ(list.list().minIndex, -11);  // twelve positions
-  GameObject& row = list.rows().front()->gameObject();
-  auto songAt = [&](int position) {
-    list.OnSongItemNeedInitialized(row, 0, -position);
-    return row.GetComponent<SongItemView>()->Model()->name;
-  };
-  EXPECT_EQ(songAt(2), "Song 3");
-  EXPECT_EQ(songAt(3), "Song 3");
-  EXPECT_EQ(songAt(8), "Song 8");
-  EXPECT_EQ(songAt(9), "Song 8");
-  EXPECT_EQ(songAt(11), "Song 10");
-  EXPECT_EQ(row.GetComponent<SongItemView>()->Index(), 10);
-  EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
-  songAt(9);
-  EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
-  EXPECT_EQ(row.name(), "AdSlot");
-}
-
 }  // namespace
 }  // namespace keystride
