@@ -336,6 +336,20 @@ TEST(KeystrideOptionsTest, TheBotOnASongWithoutAPlayableTileEndsWithTheReason) {
       << result.err;
 }
 
+TEST(KeystrideOptionsTest, AScriptThatIsNoTextIsRefusedOrStopsWithTheReason) {
+  TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const ToolResult folder =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", data, "--ui-script", "/tmp"});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "keystride: cannot read the script /tmp: it is a folder\n");
+  // An endless line: read up to the limit, then the script stops.
+  const ToolResult zeros =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", data, "--ui-script", "/dev/zero"});
+  EXPECT_EQ(zeros.exitCode, 0) << zeros.err;
+  EXPECT_EQ(zeros.out, "{\"error\": \"line 1: longer than 16384 bytes; the script stops here\"}\n");
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.
