@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/lives_manager.h"
@@ -54,18 +52,11 @@ class HomeSceneTest : public testing::ScreensTest {
                          screen->currentState() == UIState::TransitioningToGamePlay;
     return playing ? screen->board() : nullptr;
   }
-  // Presses the buy button of the song's row.
+  // Presses the buy button of the song's locked row.
   void TapBuy(const std::string& name) {
-    GameObject* buy = nullptr;
-    std::vector<Transform*> open{&Row(name).transform()};
-    while (!open.empty() && !buy) {
-      Transform* at = open.back();
-      open.pop_back();
-      if (at->gameObject().name() == "Buy") buy = &at->gameObject();
-      for (Transform* child : at->children()) open.push_back(child);
-    }
-    ASSERT_TRUE(buy && buy->activeInHierarchy()) << name;
-    const Vector2 centre = UIRect::Of(*buy).WorldRect().center();
+    ASSERT_TRUE(Row(name).isLocked()) << name;
+    const Vector2 centre =
+        UIRect::Of(Row(name).PlayOrBuyButton().gameObject()).WorldRect().center();
     input_->Tap(1, {540 + centre.x, 960 + centre.y});
     world().Step(2);
   }
