@@ -5,8 +5,24 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/io/storage.h"
+
 namespace keystride {
 namespace {
+
+// The latest --now: the last second of the year 9999, far from overflowing in milliseconds.
+constexpr int64_t kLatestEpoch = 253402300799;
+
+// An address the content server can have: http or https with a host, or a file:// path.
+bool IsContentAddress(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.starts_with(scheme)) {
+      const std::string_view rest = url.substr(scheme.size());
+      return !rest.empty() && rest.find_first_of("/?#") != 0;
+    }
+  }
+  return url.starts_with("file://") && url.size() > std::string_view("file://").size();
+}
 
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out) {
@@ -71,16 +87,31 @@ std::string MissingPartner(const AppOptions& options, const std::vector<std::str
   return "";
 }
 
-// Folders the run reads or writes into must exist: nothing is created outside the data folder.
+// Folders the run reads or writes into must exist: nothing is created outside the data folder,
+// which is made when missing but must be a folder when it is there.
 std::string MissingFolder(const AppOptions& options) {
   std::error_code ec;
   if (!options.resources.empty() && !std::filesystem::is_directory(options.resources, ec)) {
     return "--resources: " + options.resources.string() + " is not a folder";
   }
+  if (!options.dataDir.empty() && std::filesystem::exists(options.dataDir, ec) &&
+      !std::filesystem::is_directory(options.dataDir, ec)) {
+    return "--data-dir: " + options.dataDir.string() + " is not a folder";
+  }
   const auto shotFolder = options.screenshot.parent_path();
   if (!shotFolder.empty() && !std::filesystem::is_directory(shotFolder, ec)) {
     return "--screenshot: the folder " + shotFolder.string() + " does not exist";
   }
+  return "";
+}
+
+// The screenshot replaces only a regular file; a link to one writes that file and stays.
+std::string UnwritableScreenshot(AppOptions& options) {
+  if (options.screenshot.empty()) return "";
+  std::string error;
+  const auto target = Storage::OutputTarget(options.screenshot, error);
+  if (!target) return "--screenshot: " + error;
+  options.screenshot = *target;
   return "";
 }
 
@@ -105,7 +136,8 @@ std::string AppUsage() {
          "  --continue never|always whether --play buys the continue it is offered (default "
          "never)\n"
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
-         "  --seconds S             the bot stops after S seconds of play (default 60)\n"
+         "  --seconds S             the bot stops after S seconds of play (default 60; a\n"
+         "                          listening bot hears the song to its end)\n"
          "  --summary               print the bot's result as one JSON object\n"
          "  --now EPOCH             start the wall clock at EPOCH (seconds since 1970, UTC)\n"
          "  --ui-script FILE        run the commands of FILE (- reads them from standard input):\n"
@@ -113,6 +145,11 @@ std::string AppUsage() {
          "quit\n"
          "  --content-url URL       the content server: catalogue and songs (http, https or file)\n"
          "  --ads off|house|fail    the ads: none, the game's own (default), or every load fails\n"
+         "  --midi-in auto|off|PORT MIDI keyboards: every one found (default), none, or the "
+         "port\n"
+         "                          whose name holds PORT\n"
+         "  --keys any|columns|notes how MIDI keys play tiles (default: the settings' choice, "
+         "any)\n"
          "  --debug                 debug commands on the achievement list\n"
          "  --help                  this text\n";
 }
@@ -143,6 +180,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
                arg == "--midi") {
       const std::string* v = value();
       if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = arg + " needs a path, not an empty one";
+        return std::nullopt;
+      }
       (arg == "--screenshot"  ? options.screenshot
        : arg == "--resources" ? options.resources
        : arg == "--midi"      ? options.midi
@@ -150,9 +191,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     } else if (arg == "--content-url") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0 &&
-          v->rfind("file://", 0) != 0) {
-        error = "--content-url takes an http://, https:// or file:// address, not \"" + *v + "\"";
+      if (!IsContentAddress(*v)) {
+        error =
+            "--content-url takes an http:// or https:// address with a host, or a file:// "
+            "path, not \"" +
+            *v + "\"";
         return std::nullopt;
       }
       options.contentURL = *v;
@@ -176,12 +219,29 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.ads = *v;
+    } else if (arg == "--midi-in") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--midi-in takes auto, off or the name of a port, not \"\"";
+        return std::nullopt;
+      }
+      options.midiIn = *v;
+    } else if (arg == "--keys") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (*v != "any" && *v != "columns" && *v != "notes") {
+        error = "--keys takes any, columns or notes, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.keys = *v;
     } else if (arg == "--now") {
       const std::string* v = value();
       if (!v) return std::nullopt;
       int64_t epoch = 0;
-      if (!ParseNumber(*v, epoch) || epoch < 0) {
-        error = "--now takes seconds since 1970, not \"" + *v + "\"";
+      if (!ParseNumber(*v, epoch) || epoch < 0 || epoch > kLatestEpoch) {
+        error = "--now takes seconds since 1970, up to " + std::to_string(kLatestEpoch) +
+                " (the year 9999), not \"" + *v + "\"";
         return std::nullopt;
       }
       options.now = epoch;
@@ -216,6 +276,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
   }
   if (error = MissingPartner(options, args); !error.empty()) return std::nullopt;
   if (error = MissingFolder(options); !error.empty()) return std::nullopt;
+  if (error = UnwritableScreenshot(options); !error.empty()) return std::nullopt;
   return options;
 }
 

@@ -80,6 +80,13 @@ void BoardBot::OnFrame(FramePhase phase) {
     if (!scene) return;
     Join(*scene);
   }
+  if (scene_ && !scene_->run().preparationError().empty()) {
+    // Nothing will ever come to play: the run ends here with the song's fault.
+    finished_ = true;
+    failure_ = scene_->run().preparationError();
+    engine_.Quit();
+    return;
+  }
   const double now = engine_.time().time;
   const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;
   // A listener hears the song to its end, however long it is.

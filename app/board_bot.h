@@ -35,6 +35,9 @@ class BoardBot : public EngineService {
 
   void OnFrame(FramePhase phase) override;
   bool finished() const { return finished_; }
+  // Why the bot could not play: the song gave no tiles. Empty otherwise. A bot that fails quits
+  // the game rather than reporting a summary.
+  const std::string& failure() const { return failure_; }
   // The result as printed.
   std::string Summary() const;
 
@@ -67,6 +70,7 @@ class BoardBot : public EngineService {
   bool wrongDone_ = false;
   bool stopPressed_ = false;
   bool finished_ = false;
+  std::string failure_;
 };
 
 }  // namespace keystride

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "core/catalogue.h"
+#include "platform/io/csv_reader.h"
 #include "platform/io/storage.h"
 #include "tool_command.h"
 
@@ -11,7 +12,7 @@ namespace {
 int ParseCatalogue(const std::vector<std::string>& args) {
   auto files = Positionals(args, {});
   if (files.size() != 1) throw UsageError("give exactly one catalogue file");
-  auto bytes = Storage::ReadFile(files[0]);
+  auto bytes = Storage::ReadFile(files[0], CSVReader::kMaxTableBytes);
   if (!bytes) throw UsageError("cannot read " + files[0]);
   StoreDataModel store;
   std::string reason;

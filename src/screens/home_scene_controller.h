@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/time/task.h"
 #include "platform/ui/scene_controller.h"
 #include "screens/daily_reward_check.h"
@@ -17,6 +18,7 @@ namespace keystride {
 class Animator;
 class Button;
 class GameObject;
+class ImplNativeAdsItem;
 class LastPlayItem;
 class SongListView;
 
@@ -49,6 +51,8 @@ class HomeSceneController : public SceneController {
   void OnSceneEnable() override;
   void OnDisable() override;
   void OnApplicationPause(bool paused) override;
+  // The list ends above the native ad while the ad shows, so that no row lies under it.
+  void Update() override;
 
  private:
   void CheckNewDay();
@@ -57,6 +61,7 @@ class HomeSceneController : public SceneController {
   void ChooseLastPlayedSong();
   void ResetSongListHome();
 
+  Handle<ImplNativeAdsItem> nativeAd_;
   LastPlayItem* _lastPlayItem = nullptr;
   SongListView* _songList = nullptr;
   Animator* _animator = nullptr;

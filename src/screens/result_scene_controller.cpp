@@ -23,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ad_helper.h"
 #include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
@@ -339,12 +340,10 @@ void ResultSceneController::Replay() {
     ads.ShowVideo([self](bool rewarded) {
       if (self && rewarded) self->ReplayGame();
     });
-  } else if (ads.IsInterstitialLoaded()) {
-    ads.ShowInterstitial([self] {
+  } else {
+    AdHelper::Instance().ShowScreenInterstitial([self] {
       if (self) self->ReplayGame();
     });
-  } else {
-    ReplayGame();
   }
 }
 

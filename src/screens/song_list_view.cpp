@@ -19,6 +19,7 @@
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
+#include "services/admob_manager.h"
 
 namespace keystride {
 
@@ -70,9 +71,20 @@ void SongListView::RefreshSongList(const std::shared_ptr<StoreDataModel>& store)
     _listSongData = store->listAllSongs;
     _lastViewStoreVersion = store->version;
   }
+  TakeNativeAd();
+  // Slots only with a native ad to fill them: else they are empty cards.
   const auto& configs = GameManager::Instance().GameConfigs();
-  indexNativeAds_ = configs ? configs->indexNativeAds : std::vector<int>{};
+  indexNativeAds_ = configs && nativeAd_ ? configs->indexNativeAds : std::vector<int>{};
   Relist();
+}
+
+// The list keeps the ad it took; as with every native ad view, a taken ad is the list's alone.
+void SongListView::TakeNativeAd() {
+  if (nativeAd_ || !AdmobManager::HasInstance()) return;
+  AdmobManager& ads = AdmobManager::Instance();
+  if (!ads.IsNativeLoaded()) return;
+  nativeAd_ = ads.NativeAds();
+  ads.LoadNewNativeAds();
 }
 
 void SongListView::ShowSongs(std::vector<SongPtr> songs) {
@@ -123,7 +135,7 @@ void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/,
   const int position = std::abs(realIndex);
   view->SetIndex(index + 1);
   view->SetModel(_listSongData[static_cast<size_t>(index)]);
-  view->SetAdSlot(IsAdSlotAt(position));
+  view->SetAdSlot(IsAdSlotAt(position) ? nativeAd_ : nullptr);
   view->RefreshItemView();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "platform/time/scheduler.h"
 #include "song/audio_manager.h"
@@ -75,13 +76,19 @@ void MidiPlayer::PlayPianoNote(int32_t key, float volume) {
 }
 
 void MidiPlayer::PlayPianoNotes(std::span<const NoteData> notes, float timeRatio,
-                                bool respectTimeStampDifferent, float delay) {
+                                bool respectTimeStampDifferent, float delay, float gain) {
   if (notes.empty()) return;
   const float first = notes.front().timeAppear;
   for (const NoteData& note : notes) {
     if (!SampleOf(note.nodeID)) continue;
-    float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
-    StartTask(PlayAfter((offset + delay) / timeRatio, note.nodeID, note.volume));
+    const float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
+    const float seconds = (offset + delay) / timeRatio;
+    // A note due now sounds in this frame rather than with the scheduler's next tick.
+    if (seconds <= 0) {
+      PlayPianoNote(note.nodeID, note.volume * gain);
+    } else {
+      StartTask(PlayAfter(seconds, note.nodeID, note.volume * gain));
+    }
   }
 }
 
@@ -105,8 +112,8 @@ void MidiPlayer::LoadSong(std::span<const uint8_t> bytes) {
 }
 
 void MidiPlayer::LoadSong(const std::string& path, bool isAbsolute) {
-  auto bytes =
-      Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path));
+  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path),
+                                 MidiFile::kMaxFileBytes);
   if (!bytes) {
     Log::Warning("MidiPlayer: no background song at " + path);
     return;

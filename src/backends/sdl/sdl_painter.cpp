@@ -399,7 +399,11 @@ bool SdlPainter::SavePng(const std::filesystem::path& path) {
   }
   SDL_FreeSurface(shot);
   std::string error;
-  if (ok) ok = Storage::WriteFileAtomic(path, png, &error);
+  if (ok) {
+    // The user named the file: a device or folder there is refused, not replaced.
+    const auto target = Storage::OutputTarget(path, error);
+    ok = target && Storage::WriteFileAtomic(*target, png, &error);
+  }
   if (!ok)
     Log::Error("Cannot save the screenshot " + path.string() + (error.empty() ? "" : ": ") + error);
   return ok;
