@@ -5,8 +5,24 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/io/storage.h"
+
 namespace keystride {
 namespace {
+
+// The latest --now: the last second of the year 9999, far from overflowing in milliseconds.
+constexpr int64_t kLatestEpoch = 253402300799;
+
+// An address the content server can have: http or https with a host, or a file:// path.
+bool IsContentAddress(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.starts_with(scheme)) {
+      const std::string_view rest = url.substr(scheme.size());
+      return !rest.empty() && rest.find_first_of("/?#") != 0;
+    }
+  }
+  return url.starts_with("file://") && url.size() > std::string_view("file://").size();
+}
 
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out) {
@@ -71,16 +87,31 @@ std::string MissingPartner(const AppOptions& options, const std::vector<std::str
   return "";
 }
 
-// Folders the run reads or writes into must exist: nothing is created outside the data folder.
+// Folders the run reads or writes into must exist: nothing is created outside the data folder,
+// which is made when missing but must be a folder when it is there.
 std::string MissingFolder(const AppOptions& options) {
   std::error_code ec;
   if (!options.resources.empty() && !std::filesystem::is_directory(options.resources, ec)) {
     return "--resources: " + options.resources.string() + " is not a folder";
   }
+  if (!options.dataDir.empty() && std::filesystem::exists(options.dataDir, ec) &&
+      !std::filesystem::is_directory(options.dataDir, ec)) {
+    return "--data-dir: " + options.dataDir.string() + " is not a folder";
+  }
   const auto shotFolder = options.screenshot.parent_path();
   if (!shotFolder.empty() && !std::filesystem::is_directory(shotFolder, ec)) {
     return "--screenshot: the folder " + shotFolder.string() + " does not exist";
   }
+  return "";
+}
+
+// The screenshot replaces only a regular file; a link to one writes that file and stays.
+std::string UnwritableScreenshot(AppOptions& options) {
+  if (options.screenshot.empty()) return "";
+  std::string error;
+  const auto target = Storage::OutputTarget(options.screenshot, error);
+  if (!target) return "--screenshot: " + error;
+  options.screenshot = *target;
   return "";
 }
 
@@ -105,7 +136,8 @@ std::string AppUsage() {
          "  --continue never|always whether --play buys the continue it is offered (default "
          "never)\n"
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
-         "  --seconds S             the bot stops after S seconds of play (default 60)\n"
+         "  --seconds S             the bot stops after S seconds of play (default 60; a\n"
+         "                          listening bot hears the song to its end)\n"
          "  --summary               print the bot's result as one JSON object\n"
          "  --now EPOCH             start the wall clock at EPOCH (seconds since 1970, UTC)\n"
          "  --ui-script FILE        run the commands of FILE (- reads them from standard input):\n"
@@ -148,6 +180,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
                arg == "--midi") {
       const std::string* v = value();
       if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = arg + " needs a path, not an empty one";
+        return std::nullopt;
+      }
       (arg == "--screenshot"  ? options.screenshot
        : arg == "--resources" ? options.resources
        : arg == "--midi"      ? options.midi
@@ -155,9 +191,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     } else if (arg == "--content-url") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0 &&
-          v->rfind("file://", 0) != 0) {
-        error = "--content-url takes an http://, https:// or file:// address, not \"" + *v + "\"";
+      if (!IsContentAddress(*v)) {
+        error =
+            "--content-url takes an http:// or https:// address with a host, or a file:// "
+            "path, not \"" +
+            *v + "\"";
         return std::nullopt;
       }
       options.contentURL = *v;
@@ -201,8 +239,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       const std::string* v = value();
       if (!v) return std::nullopt;
       int64_t epoch = 0;
-      if (!ParseNumber(*v, epoch) || epoch < 0) {
-        error = "--now takes seconds since 1970, not \"" + *v + "\"";
+      if (!ParseNumber(*v, epoch) || epoch < 0 || epoch > kLatestEpoch) {
+        error = "--now takes seconds since 1970, up to " + std::to_string(kLatestEpoch) +
+                " (the year 9999), not \"" + *v + "\"";
         return std::nullopt;
       }
       options.now = epoch;
@@ -237,6 +276,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
   }
   if (error = MissingPartner(options, args); !error.empty()) return std::nullopt;
   if (error = MissingFolder(options); !error.empty()) return std::nullopt;
+  if (error = UnwritableScreenshot(options); !error.empty()) return std::nullopt;
   return options;
 }
 

@@ -10,7 +10,9 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
-#include "platform/input/scripted_input.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "screen_buttons.h"
 
 namespace keystride {
 namespace {
@@ -58,7 +60,7 @@ std::optional<BoardBot::Plan> BoardBot::ParsePlan(const std::string& text) {
 BoardBot::BoardBot(Engine& engine, BoardScene* scene, Plan plan, double seconds,
                    Finished onFinished)
     : engine_(engine),
-      input_(static_cast<ScriptedInput&>(engine.Service<Input>())),
+      input_(engine.Service<Input>()),
       plan_(plan),
       seconds_(seconds),
       onFinished_(std::move(onFinished)) {
@@ -78,9 +80,18 @@ void BoardBot::OnFrame(FramePhase phase) {
     if (!scene) return;
     Join(*scene);
   }
+  if (scene_ && !scene_->run().preparationError().empty()) {
+    // Nothing will ever come to play: the run ends here with the song's fault.
+    finished_ = true;
+    failure_ = scene_->run().preparationError();
+    engine_.Quit();
+    return;
+  }
   const double now = engine_.time().time;
   const bool over = !scene_ || scene_->gameOvers() > gameOversBefore_;
-  const bool timeUp = startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
+  // A listener hears the song to its end, however long it is.
+  const bool timeUp =
+      plan_.kind != Kind::Listen && startedAt_ >= 0 && now - startedAt_ >= seconds_ - 1e-9;
   if (over || timeUp) {
     finished_ = true;
     for (auto& hold : holds_) input_.Release(hold.finger);
@@ -116,6 +127,7 @@ void BoardBot::Act() {
     TapTile(board.StartTile());
     return;
   }
+  if (run.CurrentState == GameState::AutoPlay) return StopListeningAtTheEnd();
   if (!resumable) return;
   NoteSimple* next = board.GetLastNoteCanTouch();
   // One touch at a time, each seen by the board before the next.
@@ -126,6 +138,20 @@ void BoardBot::Act() {
     return;
   }
   TapTile(*next);
+}
+
+// Once every tile of the song has passed, the listener presses the stop button, as a player
+// would: the run ends and the game goes on to the result.
+void BoardBot::StopListeningAtTheEnd() {
+  KeystrideGamePlay& run = scene_->run();
+  if (stopPressed_ || run.numTileConsumed < run.GetTotalTitles()) return;
+  GameObject* stop = run._objStopAutoPlay.Get();
+  for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine_)) {
+    if (!stop || &entry.button->gameObject() != stop) continue;
+    stopPressed_ = true;
+    input_.Tap(NextFinger(), entry.point);
+    return;
+  }
 }
 
 bool BoardBot::Reachable(const NoteSimple& tile) const {

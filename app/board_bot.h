@@ -11,9 +11,9 @@
 namespace keystride {
 
 class BoardScene;
+class Input;
 class NoteMulti;
 class NoteSimple;
-class ScriptedInput;
 
 // Plays the board scene through scripted touches until its run ends (starting the next one when
 // it comes after a game over), the time is up or the board goes, then hands what the run
@@ -35,6 +35,9 @@ class BoardBot : public EngineService {
 
   void OnFrame(FramePhase phase) override;
   bool finished() const { return finished_; }
+  // Why the bot could not play: the song gave no tiles. Empty otherwise. A bot that fails quits
+  // the game rather than reporting a summary.
+  const std::string& failure() const { return failure_; }
   // The result as printed.
   std::string Summary() const;
 
@@ -47,6 +50,7 @@ class BoardBot : public EngineService {
   void Join(BoardScene& scene);
   void TapTile(NoteSimple& tile);
   void TouchWrongCell(const NoteSimple& tile);
+  void StopListeningAtTheEnd();
   void ReleaseCompleted();
   bool Reachable(const NoteSimple& tile) const;
   int NextFinger();
@@ -55,7 +59,7 @@ class BoardBot : public EngineService {
   Handle<BoardScene> scene_;
   bool joined_ = false;
   int gameOversBefore_ = 0;
-  ScriptedInput& input_;
+  Input& input_;
   Plan plan_;
   double seconds_;
   Finished onFinished_;
@@ -64,7 +68,9 @@ class BoardBot : public EngineService {
   double startedAt_ = -1;
   int finger_ = 0;
   bool wrongDone_ = false;
+  bool stopPressed_ = false;
   bool finished_ = false;
+  std::string failure_;
 };
 
 }  // namespace keystride

@@ -6,6 +6,7 @@
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_input.h"
+#include "backends/sdl/sdl_offscreen_canvas.h"
 #include "backends/sdl/sdl_paths.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/stderr_capture.h"
@@ -29,6 +30,7 @@ constexpr const char* kPreviousLogFile = "keystride.previous.log";
 void InstallHeadless(Engine& engine) {
   engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
       .SetLetterbox(kViewAspect);
+  SdlOffscreenCanvas::Install(engine);
   engine.SetService<Input>(std::make_unique<ScriptedInput>(engine));
   NullAudio::Install(engine);
 }

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "keystride: " << error << "\n" << AppUsage();
+    std::cerr << "keystride: " << error << " (try --help)\n";
     return 2;
   }
   if (options->help) {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
 
   std::optional<BoardBot::Plan> plan;
   if (!options->bot.empty() && !(plan = BoardBot::ParsePlan(options->bot))) {
-    std::cerr << "keystride: unknown bot \"" << options->bot << "\"\n" << AppUsage();
+    std::cerr << "keystride: unknown bot \"" << options->bot << "\" (try --help)\n";
     return 2;
   }
   std::unique_ptr<ScriptLines> script;
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     KeystrideSceneManager::Install(engine);
   }
   PlayLoop* loop = nullptr;
+  BoardBot* bot = nullptr;
   if (!options->play.empty()) {
     PlayLoop::Settings settings{options->play, *plan, options->seconds,
                                 options->continueAnswer == "always" ? PlayLoop::Continue::Always
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
         if (summary) std::cout << result << std::endl;
         engine.Quit();
       };
-      engine.SetService<BoardBot>(
+      bot = &engine.SetService<BoardBot>(
           std::make_unique<BoardBot>(engine, nullptr, *plan, options->seconds, finished));
     }
   }
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
         engine, std::move(script), options->headless, options->seconds, std::cout));
   }
   engine.Run();
+  if (bot && !bot->failure().empty()) {
+    std::cerr << "keystride: " << options->midi.string() << ": " << bot->failure() << "\n";
+    return 1;
+  }
   if (loop && loop->exitCode() != 0) return loop->exitCode();
   return control.exitCode();
 }

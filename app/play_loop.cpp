@@ -9,8 +9,8 @@
 #include "core/profile_helper.h"
 #include "gameplay/board_scene.h"
 #include "gameplay/keystride_game_play.h"
+#include "platform/input/input.h"
 #include "platform/input/key.h"
-#include "platform/input/scripted_input.h"
 #include "platform/io/json_record.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scene_popup_manager.h"
@@ -40,7 +40,7 @@ constexpr double kSettleAfterPress = 1.0;
 bool PlayLoop::Press(const Button& button) {
   for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine_)) {
     if (entry.button != &button) continue;
-    static_cast<ScriptedInput&>(engine_.Service<Input>()).Tap(kFinger, entry.point);
+    engine_.Service<Input>().Tap(kFinger, entry.point);
     return true;
   }
   return false;
@@ -98,7 +98,7 @@ void PlayLoop::Launch() {
   if (FrontScreen() != SceneNames::GetSceneName(Scenes::HomeUI)) {
     // A popup over the home screen (the daily gift, an ad of the game's own) is put away.
     if (TopScreen() == SceneNames::GetSceneName(Scenes::HomeUI)) {
-      static_cast<ScriptedInput&>(engine_.Service<Input>()).StrokeKey(Key::Escape);
+      engine_.Service<Input>().StrokeKey(Key::Escape);
       pressAllowedAt_ = engine_.time().time + kSettleAfterPress;
     }
     return;

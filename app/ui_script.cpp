@@ -8,7 +8,7 @@
 
 #include "gameplay/board_scene.h"
 #include "platform/core/game_object.h"
-#include "platform/input/scripted_input.h"
+#include "platform/input/input.h"
 #include "platform/io/json_record.h"
 #include "platform/midi/midi_input.h"
 #include "platform/render/label.h"
@@ -162,13 +162,13 @@ bool UiScript::Tap(const std::string& text) {
              : std::to_string(matches.size()) + " buttons show or are named \"" + text + "\"");
     return true;
   }
-  static_cast<ScriptedInput&>(engine_.Service<Input>()).Tap(kFinger, matches.front().point);
+  engine_.Service<Input>().Tap(kFinger, matches.front().point);
   resumeFrame_ = engine_.time().frameCount + kTapFrames;
   return false;
 }
 
 bool UiScript::Back() {
-  static_cast<ScriptedInput&>(engine_.Service<Input>()).StrokeKey(Key::Escape);
+  engine_.Service<Input>().StrokeKey(Key::Escape);
   resumeFrame_ = engine_.time().frameCount + kKeyFrames;
   return false;
 }

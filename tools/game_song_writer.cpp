@@ -1,8 +1,11 @@
 #include "game_song_writer.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <tuple>
+
+#include "song/level_loader.h"
 
 namespace keystride::tool {
 namespace {
@@ -65,6 +68,15 @@ Bytes GameSongWriter::Write(const ImportedSong& song) {
                    0,
                    {0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16),
                     static_cast<uint8_t>(tempo >> 8), static_cast<uint8_t>(tempo)}});
+  // The tile length chosen for the song travels with it, for a game given only the file.
+  const std::string tileLength =
+      std::string(LevelLoader::TICK_PER_TILE_TEXT) + std::to_string(song.tickPerTile);
+  Bytes text(3 + tileLength.size());
+  text[0] = 0xFF;
+  text[1] = 0x01;  // a text event
+  text[2] = static_cast<uint8_t>(tileLength.size());
+  std::copy(tileLength.begin(), tileLength.end(), text.begin() + 3);
+  sound.push_back({0, 0, std::move(text)});
   if (song.hasTimeSignature) {
     sound.push_back({0, 0, {0xFF, 0x58, 0x04, song.numerator, song.denominatorExponent, 24, 8}});
   }

@@ -4,6 +4,7 @@
 
 #include "game_song_writer.h"
 #include "platform/io/json_record.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
 #include "song/tile_preparer.h"
@@ -46,7 +47,7 @@ int ImportMidi(const std::vector<std::string>& args) {
     throw UsageError("--tick-per-tile must be positive");
   }
 
-  auto bytes = Storage::ReadFile(files[0]);
+  auto bytes = Storage::ReadFile(files[0], MidiFile::kMaxFileBytes);
   if (!bytes) throw UsageError("cannot read " + files[0]);
   std::string error;
   auto song = SongImporter::Import(*bytes, options, error);

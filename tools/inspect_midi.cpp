@@ -1,6 +1,7 @@
 // keystride-tool inspect-midi: the notes the game extracts from a song file, as JSON.
 #include <iostream>
 
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "song/midi_parser.h"
 #include "tool_command.h"
@@ -11,7 +12,7 @@ namespace {
 int InspectMidi(const std::vector<std::string>& args) {
   auto files = Positionals(args, {});
   if (files.size() != 1) throw UsageError("needs exactly one FILE");
-  auto bytes = Storage::ReadFile(files[0]);
+  auto bytes = Storage::ReadFile(files[0], MidiFile::kMaxFileBytes);
   if (!bytes) {
     std::cerr << "keystride-tool inspect-midi: cannot read " << files[0] << "\n";
     return 1;

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/folder_lock.h"
+#include "platform/io/storage.h"
 #include "tool_command.h"
 
 using keystride::tool::Commands;
@@ -41,13 +42,22 @@ std::string UnknownOption(const ToolCommand& command, const std::vector<std::str
   return "";
 }
 
-// Where a command writes, the folder must exist: nothing is created outside what was named.
-std::string MissingOutputFolder(const std::vector<std::string>& args) {
+// Where a command writes, the folder must exist (nothing is created outside what was named) and
+// only a regular file is replaced; --out naming a link to one becomes that file, so the link
+// stays. The reason the output cannot be written, or nothing.
+std::string UnwritableOutput(std::vector<std::string>& args) {
   auto out = std::find(args.begin(), args.end(), "--out");
   if (out == args.end() || out + 1 == args.end()) return "";
   const std::filesystem::path folder = std::filesystem::path(*(out + 1)).parent_path();
   std::error_code ec;
-  return folder.empty() || std::filesystem::is_directory(folder, ec) ? "" : folder.string();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    return "the folder " + folder.string() + " does not exist";
+  }
+  std::string error;
+  const auto target = keystride::Storage::OutputTarget(*(out + 1), error);
+  if (!target) return "--out: " + error;
+  *(out + 1) = target->string();
+  return "";
 }
 
 // A command that writes into a game's data folder holds it as the game does, so that it never
@@ -75,6 +85,11 @@ int main(int argc, char** argv) {
   if (resources != args.end()) {
     if (resources + 1 == args.end()) {
       std::cerr << "keystride-tool: --resources needs a folder\n";
+      return 1;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*(resources + 1), ec)) {
+      std::cerr << "keystride-tool: --resources: " << *(resources + 1) << " is not a folder\n";
       return 1;
     }
     keystride::tool::SetResourcesDir(*(resources + 1));
@@ -108,8 +123,8 @@ int main(int argc, char** argv) {
               << " (usage: " << it->usage << ")\n";
     return 1;
   }
-  if (std::string folder = MissingOutputFolder(rest); !folder.empty()) {
-    std::cerr << "keystride-tool " << it->name << ": the folder " << folder << " does not exist\n";
+  if (std::string unwritable = UnwritableOutput(rest); !unwritable.empty()) {
+    std::cerr << "keystride-tool " << it->name << ": " << unwritable << "\n";
     return 1;
   }
   std::unique_ptr<keystride::FolderLock> lock;

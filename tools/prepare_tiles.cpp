@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/catalogue.h"
+#include "platform/io/csv_reader.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
 #include "song/save_binary_song_data_system.h"
@@ -15,7 +17,7 @@ namespace keystride::tool {
 namespace {
 
 SongDataModel CatalogueRow(const std::string& file, const std::string& storeID) {
-  auto bytes = Storage::ReadFile(file);
+  auto bytes = Storage::ReadFile(file, CSVReader::kMaxTableBytes);
   if (!bytes) throw UsageError("cannot read " + file);
   StoreDataModel store;
   std::string reason;
@@ -55,7 +57,7 @@ int PrepareTiles(const std::vector<std::string>& args) {
   auto files = Positionals(args, {"--tick-per-tile", "--store-id", "--version", "--catalogue"});
   if (files.size() != 1) throw UsageError("give exactly one MIDI file");
   auto song = SongFromFlags(args);
-  auto bytes = Storage::ReadFile(files[0]);
+  auto bytes = Storage::ReadFile(files[0], MidiFile::kMaxFileBytes);
   if (!bytes) throw UsageError("cannot read " + files[0]);
   std::string reason;
   auto level = LevelLoader::ParseLevel(*bytes, song, &reason);

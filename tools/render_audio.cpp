@@ -6,6 +6,7 @@
 
 #include "platform/audio/null_audio.h"
 #include "platform/io/json_record.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/scratch_folder.h"
 #include "platform/io/storage.h"
 #include "song/level_loader.h"
@@ -23,7 +24,7 @@ constexpr double kMaxTailSeconds = 60;  // a looping sound cannot keep the rende
 constexpr double kMaxSongSeconds = 3600;
 
 std::vector<NoteData> TrackNotes(const std::string& file, int track) {
-  auto bytes = Storage::ReadFile(file);
+  auto bytes = Storage::ReadFile(file, MidiFile::kMaxFileBytes);
   if (!bytes) throw UsageError("cannot read " + file);
   MidiData data;
   std::string error;

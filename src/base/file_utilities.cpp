@@ -9,6 +9,12 @@
 #include "platform/io/storage.h"
 
 namespace keystride {
+namespace {
+
+// The largest save read (the profile, the saved catalogue): they are kilobytes in practice.
+constexpr uint64_t kMaxSaveBytes = 16 << 20;
+
+}  // namespace
 
 std::string FileUtilities::GetWritablePath(std::string_view relativeFilePath) {
   return Engine::Current().Service<Storage>().WritablePath(relativeFilePath);
@@ -23,7 +29,7 @@ std::optional<Bytes> FileUtilities::LoadFile(std::string_view filePath, bool isA
   std::string path = Resolve(filePath, isAbsolutePath);
   Log::Info("LoadFile " + path);
   if (!IsFileExist(path, true)) return std::nullopt;
-  auto bytes = Storage::ReadFile(path);
+  auto bytes = Storage::ReadFile(path, kMaxSaveBytes);
   if (!bytes) Log::Warning("cannot read " + path);
   return bytes;
 }

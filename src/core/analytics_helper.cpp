@@ -16,6 +16,10 @@ void AnalyticsHelper::Send(const std::string& eventName) {
   if (sendToEngineAnalytics) engine().Service<Analytics>().LogEvent({eventName, {}});
 }
 
+void AnalyticsHelper::LogGameOpened(int numStart) {
+  Send(EVENT_GAME_OPENED, {{"Start count", static_cast<int64_t>(numStart)}});
+}
+
 void AnalyticsHelper::LogOpenScene(const std::string& sceneName) {
   Send(EVENT_OPEN_SCENE, {{"Scene name", sceneName}});
 }

@@ -28,11 +28,13 @@ class AnalyticsHelper : public SingleInstance<AnalyticsHelper> {
   static constexpr const char* EVENT_ACHIEVEMENT_CLAIMED2 = "Achievement claimed";
   static constexpr const char* EVENT_ACHIEVEMENT_CLAIMABLE = "Achievement claimable";
   static constexpr const char* EVENT_SONG_REQUEST = "Song request";
+  static constexpr const char* EVENT_GAME_OPENED = "Game opened";
   static constexpr int MAX_STARS = 3;
 
-  // No effect: the engine's service needs no start, and the start count is not reported.
+  // No effect: the engine's service needs no start.
   void Initialize() {}
-  void LogGameOpened(int /*numStart*/) {}
+  // "Game opened" with "Start count": how many times the game has started, this start included.
+  void LogGameOpened(int numStart);
 
   void LogOpenScene(const std::string& sceneName);
   void LogClickItem(const std::string& itemID);

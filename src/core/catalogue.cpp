@@ -8,6 +8,7 @@
 
 #include "base/digest.h"
 #include "base/file_utilities.h"
+#include "core/catalogue_rules.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/io/csv_reader.h"
@@ -130,13 +131,9 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   song.maxBPM = static_cast<float>(whole(MaxBPM));
   song.tickPerTile = whole(TickPerTile);
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
-  // Note playback waits in proportion to 1 / speedModifier: 0 or less would stop it for ever.
-  if (song.speedModifier <= 0) {
-    throw CellError("column \"speedModifier\": \"" + std::string(cell(SpeedModifier)) +
-                    "\" must be above 0");
-  }
   song.speedPerStar = SpeedTable(cell(SpeedPerStar));
   song.type = static_cast<SongItemType>(whole(Type));
+  CatalogueRules::Check(song);
   return song;
 }
 
@@ -154,22 +151,24 @@ bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
   ColumnMap columns;
   CatalogueLayout layout{};
   try {
-    CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
-      if (line == 0) {
-        columns = Columns(row);
-        layout = Layout(columns);
-        return;
-      }
-      if (row.size() != columns.size()) return;  // a malformed row is skipped
-      try {
-        auto song = std::make_shared<SongDataModel>(ParseSongDataModel(row, layout));
-        if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
-        if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
-        parsed.listAllSongs.push_back(std::move(song));
-      } catch (const CellError& error) {
-        throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
-      }
-    });
+    const bool closed =
+        CSVReader::LoadFromString(csv, [&](int line, const std::vector<std::string_view>& row) {
+          if (line == 0) {
+            columns = Columns(row);
+            layout = Layout(columns);
+            return;
+          }
+          if (row.size() != columns.size()) return;  // a malformed row is skipped
+          try {
+            auto song = std::make_shared<SongDataModel>(ParseSongDataModel(row, layout));
+            if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
+            if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
+            parsed.listAllSongs.push_back(std::move(song));
+          } catch (const CellError& error) {
+            throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
+          }
+        });
+    if (!closed) throw CellError("a quote is never closed: the rest of the table is one cell");
   } catch (const CellError& error) {
     if (reason) *reason = error.what();
     return false;
@@ -249,7 +248,7 @@ void Catalogue::LoadFromLocal(const Storage& storage) {
     return;
   }
   auto loaded = std::make_shared<StoreDataModel>();
-  if (auto text = storage.ReadResourceText("store")) {
+  if (auto text = storage.ReadResourceText("store", CSVReader::kMaxTableBytes)) {
     if (ParseStoreData(*text, *loaded)) {
       loaded->version = versions_().store;
     } else {

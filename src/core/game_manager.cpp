@@ -12,6 +12,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/io/csv_reader.h"
+#include "platform/io/json_record.h"
 #include "platform/io/settings.h"
 #include "platform/io/storage.h"
 #include "platform/net/network.h"
@@ -35,7 +37,7 @@ std::string NewDeviceID(Random& random) {
 // not one.
 template <class T>
 std::shared_ptr<T> PackagedRecord(const Storage& storage, std::string_view name) {
-  auto text = storage.ReadResourceText(name);
+  auto text = storage.ReadResourceText(name, kMaxConfigFileBytes);
   std::optional<T> read;
   if (text) read = FileUtilities::DeserializeObjectFromText<T>(*text);
   return std::make_shared<T>(read.value_or(T{}));
@@ -134,7 +136,8 @@ void GameManager::LoadGameConfigDataFromLocal() {
 
 void GameManager::RefreshLocalizationData(const CompleteCallback& onComplete,
                                           const ErrorCallback& /*onError*/) {
-  localizationData = engine().Service<Storage>().ReadResource("Localization");
+  localizationData =
+      engine().Service<Storage>().ReadResource("Localization", CSVReader::kMaxTableBytes);
   if (!localizationData) Log::Warning("Could not load localization data");
   if (onComplete) onComplete();
 }
@@ -162,8 +165,9 @@ void GameManager::RefreshAchievementData(const CompleteCallback& onComplete,
   const bool saved = !rawAchievementData_.empty() && !rawPropertiesData_.empty();
   if (!saved || !achievements.InitializeWithCSV(rawPropertiesData_, rawAchievementData_)) {
     const Storage& storage = engine().Service<Storage>();
-    auto properties = storage.ReadResourceText("Configs/achievementProperties");
-    auto table = storage.ReadResourceText("Configs/achievement");
+    auto properties =
+        storage.ReadResourceText("Configs/achievementProperties", CSVReader::kMaxTableBytes);
+    auto table = storage.ReadResourceText("Configs/achievement", CSVReader::kMaxTableBytes);
     if (!properties || !table) {
       Log::Warning("Can't read achievement data from resource =.=");
     } else {

@@ -92,7 +92,8 @@ Task LivesManager::Countdown() {
     if (granted) {
       isCountingDown_ = false;
       secondsRemaining_ = 0;
-      IncreaseLife(1, false);
+      // As at the start: a recharge fills up to the capacity, never past it.
+      if (CurrentLife() < MaxLife()) IncreaseLife(1, false);
     }
     timeCountDownMessage->data = secondsRemaining_;
     MessageBus::Annouce(timeCountDownMessage);
@@ -102,7 +103,12 @@ Task LivesManager::Countdown() {
 }
 
 void LivesManager::OnUserLifeChanged(const Message& /*message*/) {
-  if (CurrentLife() < MaxLife() && !isCountingDown_) StartCountDown(SecondsPerLife());
+  if (CurrentLife() >= MaxLife()) {
+    // Filled by a gift or a pack: no period runs at capacity, as none starts there.
+    if (isCountingDown_) StopPeriod();
+  } else if (!isCountingDown_) {
+    StartCountDown(SecondsPerLife());
+  }
 }
 
 bool LivesManager::CanPlaySong() const {

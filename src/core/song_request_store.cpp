@@ -6,6 +6,12 @@
 #include "platform/io/storage.h"
 
 namespace keystride {
+namespace {
+
+// The largest file of kept song requests read: one is a line of about a hundred bytes.
+constexpr uint64_t kMaxRequestsBytes = 4 << 20;
+
+}  // namespace
 
 std::string SongRequestStore::Path() const {
   return engine_.Service<Storage>().WritablePath(FILE_NAME);
@@ -13,7 +19,8 @@ std::string SongRequestStore::Path() const {
 
 bool SongRequestStore::Keep(const SongRequestModel& request) {
   std::string text;
-  if (auto bytes = Storage::ReadFile(Path())) text.assign(bytes->begin(), bytes->end());
+  if (auto bytes = Storage::ReadFile(Path(), kMaxRequestsBytes))
+    text.assign(bytes->begin(), bytes->end());
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
   text += ToJsonText(request);
   text.push_back('\n');
@@ -26,7 +33,7 @@ bool SongRequestStore::Keep(const SongRequestModel& request) {
 
 std::vector<SongRequestModel> SongRequestStore::ReadAll() const {
   std::vector<SongRequestModel> requests;
-  auto bytes = Storage::ReadFile(Path());
+  auto bytes = Storage::ReadFile(Path(), kMaxRequestsBytes);
   if (!bytes) return requests;
   std::istringstream lines(std::string(bytes->begin(), bytes->end()));
   for (std::string line; std::getline(lines, line);) {

@@ -16,7 +16,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/io/csv_reader.h"
 #include "platform/io/localization.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "platform/render/canvas.h"
 #include "platform/render/label.h"
@@ -82,21 +84,25 @@ BoardScene* BoardScene::Install(Engine& engine, const BoardSongFile& options, st
 
 std::shared_ptr<LevelDataModel> BoardScene::ReadSongFile(const BoardSongFile& options,
                                                          std::string& error) {
-  auto bytes = Storage::ReadFile(options.midi);
+  error.clear();
+  auto bytes = Storage::ReadFile(options.midi, MidiFile::kMaxFileBytes, &error);
   if (!bytes) {
-    error = "cannot read " + options.midi.string();
+    if (error.empty()) error = "cannot read " + options.midi.string();
     return nullptr;
   }
   auto song = std::make_shared<SongDataModel>();
   const std::string stem = options.midi.stem().string();
+  // An imported song names the tile length it was made for; --tick-per-tile overrides it.
+  const int32_t tickPerTile =
+      options.tickPerTile > 0 ? options.tickPerTile : LevelLoader::TickPerTileOf(*bytes);
   // The tiles are cached under this name: the file's name alone would bring back the tiles of
   // an earlier version of the file, or of another file of that name.
-  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, options.tickPerTile);
+  song->storeID = SaveBinarySongDataSystem::NameForFile(stem, *bytes, tickPerTile);
   song->name = TitleOf(stem);
   song->speedModifier = options.speedModifier;
   auto level = LevelLoader::ParseLevel(*bytes, song, &error);
   if (!level) return nullptr;
-  song->tickPerTile = options.tickPerTile;
+  song->tickPerTile = tickPerTile;
   song->maxBPM = options.maxBPM;
   ApplySongDefaults(*level);
   return level;
@@ -155,7 +161,8 @@ void BoardScene::Play(std::shared_ptr<LevelDataModel> level) {
 }
 
 void BoardScene::LoadStartupData(Engine& engine) {
-  if (auto texts = engine.Service<Storage>().ReadResource("Localization")) {
+  if (auto texts =
+          engine.Service<Storage>().ReadResource("Localization", CSVReader::kMaxTableBytes)) {
     engine.Service<Localization>().LoadCSV(*texts);
   }
   GameManager& data = GameManager::Instance();

@@ -67,9 +67,14 @@ void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level,
 // ---- Tile preparation ----
 
 void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCallback onComplete,
-                                        ErrorCallback onError) {
+                                        ErrorCallback givenOnError) {
   StopTilePreparation();
   listTilesData.clear();
+  preparationError_.clear();
+  ErrorCallback onError = [this, givenOnError](const std::string& reason) {
+    preparationError_ = reason;
+    if (givenOnError) givenOnError(reason);
+  };
   std::string problem;
   if (!currentLevelData || !currentLevelData->songData) {
     problem = "no level to prepare tiles for";
@@ -78,7 +83,7 @@ void KeystrideGamePlay::PrepareTileData(ProgressCallback onProgress, CompleteCal
     problem = "tickPerTile must be positive, the song gives " + std::to_string(ticksPerTile);
   }
   if (!problem.empty()) {
-    if (onError) onError(problem);
+    onError(problem);
     return;
   }
   if (auto cached = SongTiles::Cached(*currentLevelData->songData)) {

@@ -132,6 +132,8 @@ class KeystrideGamePlay : public Behaviour {
   // none of whose notes makes a tile reports to `onError` when its preparation ends.
   void PrepareTileData(ProgressCallback onProgress, CompleteCallback onComplete,
                        ErrorCallback onError);
+  // Why the last preparation failed; empty while it runs or once it succeeded.
+  const std::string& preparationError() const { return preparationError_; }
   // Installs tiles made elsewhere (the song's ready-made tile resource) when the record is
   // present and made for the level's version of the song; otherwise nothing changes. A record
   // whose tickPerTile is not positive cannot be measured in tiles: `onError` gets the reason and
@@ -250,6 +252,7 @@ class KeystrideGamePlay : public Behaviour {
   Task RunContinueWait();
 
   TaskHandle tilePreparation_;
+  std::string preparationError_;
   GameBoard* board_ = nullptr;
   GamePlayEffects noEffects_;
   GamePlayEffects* effects_ = &noEffects_;

@@ -9,10 +9,12 @@
 #include "core/game_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/io/localization.h"
 #include "screens/message_box_data_model.h"
 #include "screens/scene_manager.h"
+#include "services/admob_manager.h"
 #include "services/ads_manager.h"
 
 namespace keystride {
@@ -27,11 +29,38 @@ void AdHelper::Awake() {
 void AdHelper::OnDestroy() {
   AdsManager::OnRewardedAdCompleted.Unsubscribe(rewardedSubscription_);
   AdsManager::OnVideodAdCompleted.Unsubscribe(videoSubscription_);
+  UnsubscribeInterstitials();
 }
 
 void AdHelper::Initialize() {
   const auto& configs = GameManager::Instance().GameConfigs();
   if (configs && configs->videoAdsReward != 0) diamondsReward = configs->videoAdsReward;
+  SubscribeInterstitials();
+}
+
+// Every interstitial on screen, whoever showed it, is reported when it shows and when pressed.
+void AdHelper::SubscribeInterstitials() {
+  UnsubscribeInterstitials();
+  network_ = AdsManager::HasInstance() ? AdsManager::Instance().adNetwork() : nullptr;
+  if (!network_) return;
+  Handle<AdHelper> self(this);
+  shownSubscription_ = network_->OnInterstitialOpened.Subscribe([self] {
+    if (self) self->onInterstitialShownEvent();
+  });
+  clickedSubscription_ = network_->OnInterstitialClicked.Subscribe([self] {
+    if (self) self->onInterstitialClickedEvent();
+  });
+}
+
+void AdHelper::UnsubscribeInterstitials() {
+  // The network goes with the ad facade; one that is gone holds no handlers of ours.
+  if (!network_ || !AdsManager::HasInstance() || AdsManager::Instance().adNetwork() != network_) {
+    network_ = nullptr;
+    return;
+  }
+  network_->OnInterstitialOpened.Unsubscribe(shownSubscription_);
+  network_->OnInterstitialClicked.Unsubscribe(clickedSubscription_);
+  network_ = nullptr;
 }
 
 void AdHelper::AdsManager_OnRewardedAdCompleted(ERewardedAdNetwork /*network*/) {
@@ -69,6 +98,11 @@ void AdHelper::ShowVideoRewardFailedDialog() {
   scenes.OpenPopup(Scenes::MessageBoxPopup, box);
 }
 
+void AdHelper::ShowRewardedVideo(std::function<void(bool)> rewardCallback) {
+  AnalyticsHelper::Instance().LogRewardedvideo("click");
+  AdmobManager::Instance().ShowVideo(std::move(rewardCallback));
+}
+
 void AdHelper::ShowRewardAds() {
   AnalyticsHelper::Instance().LogRewardedvideo("click");
   AdsManager& ads = AdsManager::Instance();
@@ -83,6 +117,13 @@ void AdHelper::ShowInterstitialAds() {
   } else {
     ads.ShowInterstitialAds();
   }
+}
+
+void AdHelper::ShowScreenInterstitial(std::function<void()> onClosed) {
+  AdmobManager& admob = AdmobManager::Instance();
+  const bool shown =
+      AdsManager::Instance().ShowInterstitialFor([&] { admob.ShowInterstitial(onClosed); });
+  if (!shown && onClosed) onClosed();
 }
 
 void AdHelper::ShowVideoPostponeAds() {

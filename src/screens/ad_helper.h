@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/core/event.h"
 #include "platform/core/single_instance.h"
 #include "platform/time/behaviour.h"
+#include "services/ad_network.h"
 #include "services/ad_networks.h"
 
 namespace keystride {
@@ -25,9 +29,15 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void ResetTimeStamp();
 
   void ShowVideoRewardFailedDialog();
+  // A rewarded video the player asked for (a screen's video button), reported as its click;
+  // `rewardCallback` is told whether it ran to its end.
+  void ShowRewardedVideo(std::function<void(bool)> rewardCallback);
   void ShowRewardAds();
   void ShowInterstitialAds();
   void ShowVideoPostponeAds();
+  // A screen's interstitial through the ads component, on the facade's terms (its cadence, its
+  // switch, the device's language); `onClosed` runs when it closes, or at once when none shows.
+  void ShowScreenInterstitial(std::function<void()> onClosed);
   void onInterstitialShownEvent();
   void onInterstitialClickedEvent();
   void onAdFailedEvent();
@@ -47,8 +57,14 @@ class AdHelper : public SingleInstance<AdHelper, Behaviour> {
   void AdsManager_OnRewardedAdCompleted(ERewardedAdNetwork network);
   void AdsManager_OnVideodAdCompleted(EVideoAdNetwork network);
 
+  void SubscribeInterstitials();
+  void UnsubscribeInterstitials();
+
   int rewardedSubscription_ = 0;
   int videoSubscription_ = 0;
+  AdNetwork* network_ = nullptr;
+  int shownSubscription_ = 0;
+  int clickedSubscription_ = 0;
 };
 
 }  // namespace keystride

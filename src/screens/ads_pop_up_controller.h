@@ -27,6 +27,8 @@ class AdsPopUpController : public SceneController {
   void OnDataSet(const std::any& data) override;
   void OnAdsClicked();
   void OnCloseClicked();
+  // Back closes the ad as its close button does, and is reported as that close.
+  void OnKeyBack() override { OnCloseClicked(); }
 
   Label* lbMessage = nullptr;
   Image* image = nullptr;

@@ -67,7 +67,8 @@ DailyRewardCheck::Decision DailyRewardCheck::Decide(std::string_view stored, Dat
   const int diff = (sys_days(today) - sys_days(last->date)).count();
   if (diff < 0) return {Outcome::ClockBack, {}};
   if (diff == 0) return {Outcome::AlreadyClaimed, {}};
-  const int next = last->day >= LAST_DAY_INDEX ? LAST_DAY_INDEX : last->day + 1;
+  // After the last day of the table the streak starts over: a day past it has nothing to take.
+  const int next = last->day + 1 < LAST_DAY_INDEX ? last->day + 1 : 0;
   return {Outcome::Offer, Format(Claim{today, diff == 1 ? next : 0})};
 }
 

@@ -9,11 +9,11 @@ namespace keystride {
 
 class Engine;
 
-// Decides, when the home screen starts, whether today's gift is offered: the day after the last
-// claim offers the next day of the streak, a missed day restarts it at day 0, and a device clock
-// set back before the last claim offers nothing. The claim is kept in the settings as
-// "YYYY-MM-DD_N" (the local date of the offer and its day). The daily achievements are reset on
-// the first check of each calendar day.
+// Decides, once per day on the home screen, whether today's gift is offered: the day after the
+// last claim offers the next day of the streak (after the last, day 0 again), a missed day
+// restarts it at day 0, and a device clock set back before the last claim offers nothing. The claim
+// is kept in the settings as "YYYY-MM-DD_N" (the local date of the offer and its day). The daily
+// achievements are reset on the first check of each calendar day.
 class DailyRewardCheck {
  public:
   using Date = std::chrono::year_month_day;
@@ -21,6 +21,7 @@ class DailyRewardCheck {
   static constexpr const char* KEY_DAILY_REWARD = "DailyReward";
   // The local date of the last reset of the daily achievements.
   static constexpr const char* KEY_DAILY_RESET = "DailyAchievementsReset";
+  // The days of the streak, 0 to LAST_DAY_INDEX - 1; the one after the last starts over at 0.
   static constexpr int LAST_DAY_INDEX = 7;
 
   struct Claim {

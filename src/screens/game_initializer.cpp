@@ -11,6 +11,7 @@
 #include "core/profile_helper.h"
 #include "platform/core/log.h"
 #include "platform/io/localization.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "platform/time/tween_manager.h"
 #include "screens/ad_helper.h"
@@ -142,7 +143,8 @@ Task GameInitializer::InitializeAchievements() {
 
 Task GameInitializer::InitializeGameStates() {
   MidiPlayer& piano = MidiPlayer::Instance();
-  if (auto song = engine().Service<Storage>().ReadResource(piano.backgroundMidiFile)) {
+  if (auto song = engine().Service<Storage>().ReadResource(piano.backgroundMidiFile,
+                                                           MidiFile::kMaxFileBytes)) {
     piano.LoadSong(*song);
   } else {
     Log::Info("No background song among the resources");

@@ -2,17 +2,20 @@
 
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
-#include "core/lives_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/label.h"
+#include "platform/render/ui_rect.h"
 #include "platform/time/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ad_helper.h"
 #include "screens/ads_pop_up_model.h"
 #include "screens/daily_reward_check.h"
 #include "screens/impl_native_ads_item.h"
 #include "screens/last_play_item.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/screen_transitions.h"
@@ -24,6 +27,13 @@ namespace keystride {
 namespace {
 
 using S = ScreenStyle;
+
+constexpr Vector2 kListAt{0, -326};
+constexpr Vector2 kListSize{1040, 892};
+constexpr Vector2 kNativeAdAt{0, -682};
+constexpr Vector2 kNativeAdSize{1040, 176};
+// While the native ad shows, the list ends this far above it.
+constexpr float kNativeAdGap = 12;
 
 // The first entry of a configuration list, or "" when it has none.
 std::string FirstOf(const std::vector<std::string>& entries) {
@@ -44,13 +54,15 @@ SceneController& HomeSceneController::Build(GameObject& root) {
   S::AddIcon(home._btnSettings->transform(), "Icon", {0, 0}, 64, S::GEAR, S::kInk);
   home._lastPlayItem = &LastPlayItem::Build(canvas, {0, 455});
   home._homeCategory = &HomeCategory::Build(canvas, {0, 232});
-  home._songList = &SongListView::Build(canvas, {0, -326}, {1040, 892});
+  home._songList = &SongListView::Build(canvas, kListAt, kListSize);
   home._songList->startsSongs = false;
   WatchVideoButton::Build(canvas, {96, 672}, WATCH_VIDEO_REWARD);
-  // The native ad lies over the foot of the list while it shows.
+  // The native ad takes the foot of the list's place while it shows.
   AdmobManager& ads = AdmobManager::Instance();
   ads._nativeAdsPrefab = &ImplNativeAdsItem::Build;
-  ads.SpawnNativeAds(UIBuilder::Node(canvas, "NativeAdsSlot", {0, -682}, {1040, 176}).transform());
+  GameObject& slot = UIBuilder::Node(canvas, "NativeAdsSlot", kNativeAdAt, kNativeAdSize);
+  ads.SpawnNativeAds(slot.transform());
+  home.nativeAd_ = slot.GetComponentInChildren<ImplNativeAdsItem>();
 
   home._homeCategory->OnSelectCategory.Subscribe(
       [&home](Category category) { home.HomeCategorySelectCallback(category); });
@@ -67,7 +79,18 @@ void HomeSceneController::OnSceneStart() {
   Scheduler& scheduler = Scheduler::Main(engine());
   scheduler.Start(SpawnSongsItem(), this);
   scheduler.Start(FailSafeAd(), this);
+  CheckNewDay();
+}
+
+void HomeSceneController::CheckNewDay() {
+  const DailyRewardCheck::Date today = DailyRewardCheck::Today(engine());
+  if (checkedDay_ == today) return;
+  checkedDay_ = today;
   if (CheckDailyReward) CheckDailyReward();
+}
+
+void HomeSceneController::OnApplicationPause(bool paused) {
+  if (!paused && checkedDay_ && isActiveAndEnabled()) CheckNewDay();
 }
 
 void HomeSceneController::OnSceneEnable() {
@@ -75,12 +98,27 @@ void HomeSceneController::OnSceneEnable() {
   sceneChange_ = SceneManager::Instance().onSceneChange.Subscribe(
       [this](Scenes scene) { OnSceneChange(scene); });
   _shouldProcessSongItemClick = true;
+  if (checkedDay_) CheckNewDay();  // the first check waits for the screen's start
   ChooseLastPlayedSong();
   ResetSongListHome();
 }
 
 void HomeSceneController::OnDisable() {
   if (SceneManager::HasInstance()) SceneManager::Instance().onSceneChange.Unsubscribe(sceneChange_);
+}
+
+void HomeSceneController::Update() {
+  ImplNativeAdsItem* ad = nativeAd_.Get();
+  const bool shortened = ad && ad->isShowing();
+  UIRect& rect = UIRect::Of(_songList->gameObject());
+  const float top = kListAt.y + kListSize.y / 2;
+  const float bottom =
+      shortened ? kNativeAdAt.y + kNativeAdSize.y / 2 + kNativeAdGap : kListAt.y - kListSize.y / 2;
+  if (rect.size.y == top - bottom) return;
+  rect.size.y = top - bottom;
+  _songList->transform().localPosition.y = (top + bottom) / 2;
+  ScrollList& list = _songList->list();
+  list.SetScrollPosition(list.scrollPosition());  // the rows fill the new height
 }
 
 void HomeSceneController::OnSceneChange(Scenes /*scene*/) {
@@ -100,6 +138,10 @@ Task HomeSceneController::SpawnSongsItem() {
 
 Task HomeSceneController::FailSafeAd() {
   co_await Seconds(FAILSAFE_AD_DELAY);
+  // Never over the board, another screen or a popup: it waits for the home screen in front.
+  co_await Until([this] {
+    return isActiveAndEnabled() && SceneManager::Instance().LastOpenSceneName == sceneName();
+  });
   const auto& configs = GameManager::Instance().GameConfigs();
   if (configs && !configs->showFullscreenAds.empty() && configs->showFullscreenAds.front()) {
     SceneManager::Instance().OpenPopup(
@@ -144,7 +186,7 @@ void HomeSceneController::ButtonSettingsCallback() {
 void HomeSceneController::OnSongItemClicked(const std::shared_ptr<SongDataModel>& song) {
   if (!SongListView::StartSong(song, _shouldProcessSongItemClick)) return;
   AnalyticsHelper::Instance().LogClickItem("Play song in HOME");
-  AdmobManager::Instance().ShowInterstitial(nullptr);
+  AdHelper::Instance().ShowScreenInterstitial(nullptr);
 }
 
 void HomeSceneController::HomeCategorySelectCallback(Category category) {
@@ -161,26 +203,16 @@ void HomeSceneController::HomeCategorySelectCallback(Category category) {
 }
 
 void HomeSceneController::ReplayLastSong() {
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return;
-  }
-  GameManager& game = GameManager::Instance();
-  const auto& session = game.SessionData();
+  const auto& session = GameManager::Instance().SessionData();
   if (!session || !_shouldProcessSongItemClick) return;
+  // The level last played keeps its notes; without it the row's song is fetched afresh.
+  bool started = false;
   if (session->lastLevel) {
-    session->currentLevel = session->lastLevel;
-    AnalyticsHelper::Instance().LogClickItem("Replay last song");
-  } else if (!_lastPlayItem->Model()) {
-    return;
-  } else {
-    auto level = std::make_shared<LevelDataModel>();
-    level->songData = _lastPlayItem->Model();
-    session->currentLevel = std::move(level);
+    started = PlaySong(session->lastLevel, SongOrigin::Home);
+  } else if (_lastPlayItem->Model()) {
+    started = PlaySong(_lastPlayItem->Model(), SongOrigin::SongList);
   }
-  _shouldProcessSongItemClick = false;
-  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
+  if (started) _shouldProcessSongItemClick = false;
 }
 
 }  // namespace keystride

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "services/native_ad.h"
 
 namespace keystride {
@@ -25,6 +26,7 @@ class ImplNativeAdsItem : public Component {
 
   void LoadAds();
   bool loaded() const { return _loaded; }
+  bool isShowing() const { return _container && _container->activeInHierarchy(); }
 
   Image* _imgAdChoice = nullptr;
   Image* _imgIcon = nullptr;

@@ -34,6 +34,8 @@ AdNetwork* WiredNetwork() {
 // An ad's "Play" or "Unlock" leads to its song in the list, one tap from playing or buying it.
 void OpenAdvertisedSong(const HouseAd& ad) {
   AnalyticsHelper::Instance().LogClickItem("House ad " + ad.storeID);
+  auto* game = dynamic_cast<MainGameSceneController*>(ScenePopupManager::Instance().topScreen());
+  if (game) game->GiveBackUnplayedLife();
   SongListSceneController::ShowSong(ad.storeID);
 }
 

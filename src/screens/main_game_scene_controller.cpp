@@ -298,6 +298,15 @@ void MainGameSceneController::OnGameOver() {
   EndGame();
 }
 
+void MainGameSceneController::GiveBackUnplayedLife() {
+  const KeystrideGamePlay* run = GameLogic();
+  if (_currentState != UIState::TransitioningToGamePlay || !run ||
+      run->CurrentState != GameState::Initialized) {
+    return;
+  }
+  LivesManager::Instance().AddLife();
+}
+
 void MainGameSceneController::EndGame() {
   SceneManager::Instance().OpenScene(Scenes::ResultUI, this);
 }

@@ -42,6 +42,8 @@ class MainGameSceneController : public SceneController {
   void StartNewGame();
   void ContinueGame(bool afterPause);
   void EndGame();
+  // Leaving for an ad's song before the run's first tile: the life its start took comes back.
+  void GiveBackUnplayedLife();
   void ChangeState(UIState state) { _currentState = state; }
   void RefreshUI(UIState state);
 

@@ -7,7 +7,6 @@
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
-#include "core/lives_manager.h"
 #include "core/newly_unlocked_song_model.h"
 #include "core/profile_helper.h"
 #include "gameplay/counter.h"
@@ -24,6 +23,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/ad_helper.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
@@ -339,24 +340,19 @@ void ResultSceneController::Replay() {
     ads.ShowVideo([self](bool rewarded) {
       if (self && rewarded) self->ReplayGame();
     });
-  } else if (ads.IsInterstitialLoaded()) {
-    ads.ShowInterstitial([self] {
+  } else {
+    AdHelper::Instance().ShowScreenInterstitial([self] {
       if (self) self->ReplayGame();
     });
-  } else {
-    ReplayGame();
   }
 }
 
 void ResultSceneController::ReplayGame() {
   AnalyticsHelper::Instance().LogClickItem("Try replay song in RESULT");
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return;
+  const auto& session = GameManager::Instance().SessionData();
+  if (PlaySong(session ? session->currentLevel : nullptr, SongOrigin::Result)) {
+    isNavigatingAway = true;
   }
-  isNavigatingAway = true;
-  SceneManager::Instance().OpenScene(Scenes::MainGame, std::string("replay"), false);
 }
 
 // Closing would uncover the board of the run that just ended; back leads home as Menu does.

@@ -128,6 +128,13 @@ void SceneManager::LoadMenu() {
 }
 
 void SceneManager::OpenExitConfirmation() {
+  // Asked again with the box in front (a back key that reached a screen while the box opened):
+  // the box closes instead of a second one stacking on it.
+  SceneController* top = ScenePopupManager::Instance().topPopup();
+  if (top && top->sceneName() == SceneNames::GetSceneName(Scenes::MessageBoxPopup)) {
+    top->Close();
+    return;
+  }
   const Localization& texts = engine().Service<Localization>();
   Engine* world = &engine();
   MessageBoxDataModel box;

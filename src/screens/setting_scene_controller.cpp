@@ -165,8 +165,9 @@ void SettingSceneController::ButtonKeysCallback() {
   ShowKeys();
 }
 
+// A popup over the home screen: back closes it, as its close button does.
 void SettingSceneController::OnKeyBack() {
-  SceneManager::Instance().OpenExitConfirmation();
+  ButtonCloseCallback();
 }
 
 void SettingSceneController::ButtonPrivacyPolicyCallback() {

@@ -52,18 +52,40 @@ SongItemView& SongItemView::Build(Transform& parent, float width) {
                                          Sprite::Rounded(S::kCardRadius), S::kStar.WithAlpha(0));
   view.highlight_->raycastTarget = false;
   view.highlight_->gameObject().SetActive(false);
-  view.adSlot_ =
-      &UIBuilder::AddKeyLabel(row, "AdSlot", {0, 0}, {width - 80, 80}, "songlist_ad", 32, S::kMuted)
-           .gameObject();
-  view.adSlot_->SetActive(false);
+  view.BuildAdSlot(row, left, right);
   view.content_ = &UIBuilder::Node(row, "Content", {0, 0}, {0, 0});
   view.BuildContent(view.content_->transform(), left, right);
   Button* button = card.gameObject().GetComponent<Button>();
   // A locked row spends diamonds only through its buy button, never by a stray tap.
   button->onClick.Subscribe([&view] {
-    if (!view.isAdSlot() && !view.isLocked()) view.OnSongItemClicked();
+    if (view.isAdSlot()) {
+      if (view.ad_->onClicked) view.ad_->onClicked();
+    } else if (!view.isLocked()) {
+      view.OnSongItemClicked();
+    }
   });
   return view;
+}
+
+void SongItemView::BuildAdSlot(Transform& row, float left, float right) {
+  adSlot_ = &UIBuilder::Node(row, "Ad", {0, 0}, {0, 0});
+  Transform& slot = adSlot_->transform();
+  Image& tag =
+      UIBuilder::AddImage(slot, "AdTag", {left + 80, 30}, {96, 44}, Sprite::Rounded(12), S::kStar);
+  UIBuilder::AddKeyLabel(tag.transform(), "Label", {0, 0}, {96, 44}, "ad_tag", 24, S::kInk);
+  adHeadline_ = &S::AddText(slot, "Headline", {left + 410, 30}, {520, 64}, 44, S::kInk);
+  adBody_ = &S::AddText(slot, "Body", {left + 410, -32}, {520, 50}, 32, S::kMuted);
+  for (Label* label : {adHeadline_, adBody_}) {
+    label->wrap = false;
+    label->shrinkToFit = true;
+  }
+  Image& action =
+      UIBuilder::AddImage(slot, "Action", {right - 20 - kPillWidth / 2, 0},
+                          {kPillWidth, kPillHeight}, Sprite::Rounded(kPillHeight / 2), S::kAccent);
+  action.raycastTarget = false;
+  adAction_ = &UIBuilder::AddKeyLabel(action.transform(), "Label", {0, 0},
+                                      {kPillWidth - 20, kPillHeight}, "", 34, S::kCard);
+  adSlot_->SetActive(false);
 }
 
 void SongItemView::BuildContent(Transform& row, float left, float right) {
@@ -207,11 +229,18 @@ bool SongItemView::isHighlighted() const {
   return highlight_->gameObject().activeSelf();
 }
 
-void SongItemView::SetAdSlot(bool slot) {
-  if (slot) StopHighlight();
+void SongItemView::SetAdSlot(std::shared_ptr<NativeAd> ad) {
+  const bool slot = ad != nullptr;
+  ad_ = std::move(ad);
+  if (slot) {
+    StopHighlight();
+    adHeadline_->text = ad_->headline;
+    adBody_->text = ad_->body;
+    adAction_->key = ad_->callToAction;
+    card_->color = S::kCard;
+  }
   adSlot_->SetActive(slot);
   content_->SetActive(!slot);
-  if (slot) card_->color = S::kCard;
   // Only the song's own row answers to its name.
   gameObject().SetName(slot ? "AdSlot" : _model ? _model->name : "SongItem");
 }

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/time/tween.h"
+#include "services/native_ad.h"
 #include "song/song_data_model.h"
 
 namespace keystride {
@@ -56,9 +57,10 @@ class SongItemView : public Component {
   bool isLocked() const;
   // What a player presses to start the song: the row, or the buy button while it is locked.
   Button& PlayOrBuyButton();
-  // An advertisement's place in a list: the row shows only its frame, takes no taps and is
-  // named "AdSlot". Set after the song.
-  void SetAdSlot(bool slot);
+  // An advertisement's place in a list: the row shows the native ad instead of its song, sends
+  // its taps to the ad and is named "AdSlot"; null makes it the song's row again. Set after the
+  // song.
+  void SetAdSlot(std::shared_ptr<NativeAd> ad);
   bool isAdSlot() const;
   // Marks the row for a moment, to show the player where a song is; ends early if the row
   // takes another song.
@@ -85,6 +87,7 @@ class SongItemView : public Component {
   void StopHighlight();
   void BuildUnlocked(Transform& row, float right);
   void BuildLocked(Transform& row, float right);
+  void BuildAdSlot(Transform& row, float left, float right);
   static void SetIcons(std::array<Label*, kIcons>& icons, int n, bool shown, Color on);
 
   Label* _txtSongTitle = nullptr;
@@ -103,6 +106,10 @@ class SongItemView : public Component {
   Image* card_ = nullptr;
   GameObject* content_ = nullptr;
   GameObject* adSlot_ = nullptr;
+  Label* adHeadline_ = nullptr;
+  Label* adBody_ = nullptr;
+  Label* adAction_ = nullptr;
+  std::shared_ptr<NativeAd> ad_;
   Image* highlight_ = nullptr;
   Tween highlightTween_;
   std::shared_ptr<SongDataModel> _model;

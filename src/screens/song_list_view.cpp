@@ -6,7 +6,6 @@
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
-#include "core/lives_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,9 +15,11 @@
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/message_box_data_model.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "screens/song_item_view.h"
+#include "services/admob_manager.h"
 
 namespace keystride {
 
@@ -70,9 +71,20 @@ void SongListView::RefreshSongList(const std::shared_ptr<StoreDataModel>& store)
     _listSongData = store->listAllSongs;
     _lastViewStoreVersion = store->version;
   }
+  TakeNativeAd();
+  // Slots only with a native ad to fill them: else they are empty cards.
   const auto& configs = GameManager::Instance().GameConfigs();
-  indexNativeAds_ = configs ? configs->indexNativeAds : std::vector<int>{};
+  indexNativeAds_ = configs && nativeAd_ ? configs->indexNativeAds : std::vector<int>{};
   Relist();
+}
+
+// The list keeps the ad it took; as with every native ad view, a taken ad is the list's alone.
+void SongListView::TakeNativeAd() {
+  if (nativeAd_ || !AdmobManager::HasInstance()) return;
+  AdmobManager& ads = AdmobManager::Instance();
+  if (!ads.IsNativeLoaded()) return;
+  nativeAd_ = ads.NativeAds();
+  ads.LoadNewNativeAds();
 }
 
 void SongListView::ShowSongs(std::vector<SongPtr> songs) {
@@ -123,7 +135,7 @@ void SongListView::OnSongItemNeedInitialized(GameObject& row, int /*wrapIndex*/,
   const int position = std::abs(realIndex);
   view->SetIndex(index + 1);
   view->SetModel(_listSongData[static_cast<size_t>(index)]);
-  view->SetAdSlot(IsAdSlotAt(position));
+  view->SetAdSlot(IsAdSlotAt(position) ? nativeAd_ : nullptr);
   view->RefreshItemView();
 }
 
@@ -183,19 +195,8 @@ void SongListView::OnDisable() {
 }
 
 bool SongListView::StartSong(const SongPtr& song, bool& shouldProcess) {
-  LivesManager& lives = LivesManager::Instance();
-  if (!lives.CanPlaySong()) {
-    lives.SuggestRechargeLives();
-    return false;
-  }
-  if (!shouldProcess || !song) return false;
+  if (!shouldProcess || !song || !PlaySong(song, SongOrigin::SongList)) return false;
   shouldProcess = false;
-  GameManager& game = GameManager::Instance();
-  if (!game.SessionData()) game.SetSessionData(std::make_shared<SessionDataModel>());
-  auto level = std::make_shared<LevelDataModel>();
-  level->songData = song;
-  game.SessionData()->currentLevel = std::move(level);
-  SceneManager::Instance().OpenScene(Scenes::MainGame, {}, false);
   return true;
 }
 

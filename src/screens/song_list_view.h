@@ -17,6 +17,7 @@ class GameObject;
 class ScrollList;
 class SongItemView;
 class Transform;
+struct NativeAd;
 struct StoreDataModel;
 
 // A long list of songs on a recycling scroll list: a fixed set of rows takes the songs of the
@@ -67,6 +68,7 @@ class SongListView : public Component {
  private:
   // Sets the list's positions for the songs and the slots, and refreshes the rows.
   void Relist();
+  void TakeNativeAd();
   int SongIndexAt(int position) const;
   bool IsAdSlotAt(int position) const;
 
@@ -76,6 +78,7 @@ class SongListView : public Component {
   std::vector<SongItemView*> _listSongItemViews;
   std::map<const GameObject*, SongItemView*> _currentItemList;
   std::vector<int> indexNativeAds_;
+  std::shared_ptr<NativeAd> nativeAd_;  // what the ad slots show
   int _lastViewStoreVersion = 0;
   int _limmitItemScroll = 0;
   bool _isInitialized = false;

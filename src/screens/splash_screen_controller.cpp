@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/game_manager.h"
-#include "core/session_data_model.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/ui_builder.h"
 #include "screens/game_initializer.h"
 #include "screens/game_language.h"
+#include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 
@@ -132,10 +132,7 @@ void SplashScreenController::EnterGame() {
   SceneManager& scenes = SceneManager::Instance();
   scenes.LoadMenu();
   if (auto level = std::exchange(scenes.songAtStart, nullptr)) {
-    GameManager& game = GameManager::Instance();
-    if (!game.SessionData()) game.SetSessionData(std::make_shared<SessionDataModel>());
-    game.SessionData()->currentLevel = std::move(level);
-    scenes.OpenScene(Scenes::MainGame, {}, false);
+    PlaySong(std::move(level), SongOrigin::Splash);
     return;
   }
   scenes.OpenScene(Scenes::HomeUI, {}, false);

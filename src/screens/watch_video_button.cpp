@@ -12,6 +12,7 @@
 #include "screens/ad_helper.h"
 #include "screens/screen_style.h"
 #include "services/admob_manager.h"
+#include "services/ads_manager.h"
 
 namespace keystride {
 namespace {
@@ -37,6 +38,9 @@ WatchVideoButton& WatchVideoButton::Build(Transform& parent, Vector2 position, i
   amount.font = button.engine().Service<FontLibrary>().Load(S::ICON_FONT);
   auto& watch = button.gameObject().AddComponent<WatchVideoButton>();
   watch._reward = reward;
+  // Without an ad network there is no video to offer.
+  const bool ads = AdsManager::HasInstance() && AdsManager::Instance().adNetwork();
+  button.gameObject().SetActive(ads);
   return watch;
 }
 
@@ -57,7 +61,7 @@ void WatchVideoButton::WatchAdsClickCallback() {
     return;
   }
   _isWatching = true;
-  ads.ShowVideo([self = Handle<WatchVideoButton>(this)](bool success) {
+  AdHelper::Instance().ShowRewardedVideo([self = Handle<WatchVideoButton>(this)](bool success) {
     if (self) self->VideoRewardCallback(success);
   });
 }

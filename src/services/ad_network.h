@@ -51,6 +51,8 @@ class AdNetwork {
   Event<> OnInterstitialLoaded;
   Event<const std::string&> OnInterstitialFailedToLoad;
   Event<> OnInterstitialOpened;
+  // The interstitial on screen was pressed through to what it advertises.
+  Event<> OnInterstitialClicked;
   Event<> OnInterstitialClosed;
 
   Event<> OnBannerLoaded;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "achievements/achievement_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/time/tween_manager.h"
@@ -125,7 +126,10 @@ void AdmobManager::OnInterstitialClosed() {
 
 void AdmobManager::OnVideoClosed() {
   RequestVideo();
-  if (auto callback = std::exchange(_onRewarded, nullptr)) callback(_isRewarded);
+  auto callback = std::exchange(_onRewarded, nullptr);
+  if (!callback) return;  // not shown from here: the facade's glue counts its own videos
+  if (_isRewarded) AchievementHelper::Instance().LogAchievement("watchVideoAds", 1);
+  callback(_isRewarded);
 }
 
 void AdmobManager::SpawnNativeAds(Transform& root) {

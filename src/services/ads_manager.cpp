@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/io/application.h"
+#include "platform/io/json_record.h"
 #include "platform/io/storage.h"
 #include "song/asset_downloader.h"
 
@@ -76,8 +77,10 @@ void AdsManager::LoadAdConfig() {
 
 void AdsManager::UseShippedConfig() {
   if (fileAdConfigDefault.empty()) {
-    fileAdConfigDefault =
-        engine().Service<Storage>().ReadResourceText(AD_CONFIG_RESOURCE).value_or("");
+    fileAdConfigDefault = engine()
+                              .Service<Storage>()
+                              .ReadResourceText(AD_CONFIG_RESOURCE, kMaxConfigFileBytes)
+                              .value_or("");
   }
   if (!ApplyAdConfig(fileAdConfigDefault)) {
     Log::Error("AdsManager: the shipped ad configuration does not read; no ads are shown");
@@ -222,20 +225,33 @@ bool AdsManager::IsInterstitialAdsReady() {
   });
 }
 
+bool AdsManager::TakeInterstitialTurn(const std::function<bool()>& show) {
+  ++countEventShowInterstitial;
+  if (!adConfigData || !adConfigData->isEnableAds ||
+      countEventShowInterstitial < adConfigData->timesEventShowInterstitial || !show()) {
+    return false;
+  }
+  countEventShowInterstitial = 0;
+  return true;
+}
+
 bool AdsManager::ShowInterstitialAds() {
   return Guarded("ShowInterstitialAds", [&] {
     Log::Info("<color=green>ShowInterstitialAds Start</color>");
-    ++countEventShowInterstitial;
-    if (!adConfigData || !adConfigData->isEnableAds ||
-        countEventShowInterstitial < adConfigData->timesEventShowInterstitial) {
-      return false;
-    }
-    if (!AnyOf(adConfigData->interstitialAdsOrder,
-               [&](auto network) { return ShowInterstitialNetwork(network); })) {
-      return false;
-    }
-    countEventShowInterstitial = 0;
-    return true;
+    return TakeInterstitialTurn([&] {
+      return AnyOf(adConfigData->interstitialAdsOrder,
+                   [&](auto network) { return ShowInterstitialNetwork(network); });
+    });
+  });
+}
+
+bool AdsManager::ShowInterstitialFor(const std::function<void()>& show) {
+  return Guarded("ShowInterstitialFor", [&] {
+    return TakeInterstitialTurn([&] {
+      if (!IsInterstitialNetworkReady(EInterstitialAdNetwork::AdMob)) return false;
+      show();
+      return true;
+    });
   });
 }
 

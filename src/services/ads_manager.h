@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ class AdsManager : public SingleInstance<AdsManager, Behaviour> {
   bool ShowRewardAds();
   bool IsInterstitialAdsReady();
   bool ShowInterstitialAds();
+  // A screen's interstitial, which the ads glue shows through `show` with its own close callback,
+  // on the same terms as the facade's own: counted with them, on the configured turn only, with
+  // the switch on and a device language that allows AdMob's. True when `show` was called.
+  bool ShowInterstitialFor(const std::function<void()>& show);
   bool IsVideoAdsReady();
   bool ShowVideoAds();
   bool ShowBannerAds();
@@ -83,6 +88,9 @@ class AdsManager : public SingleInstance<AdsManager, Behaviour> {
   bool ShowRewardNetwork(ERewardedAdNetwork network);
   bool IsInterstitialNetworkReady(EInterstitialAdNetwork network) const;
   bool ShowInterstitialNetwork(EInterstitialAdNetwork network);
+  // Counts a request; on an allowed turn `show` reports whether an interstitial showed, which
+  // starts the count again.
+  bool TakeInterstitialTurn(const std::function<bool()>& show);
   bool IsBannerNetworkReady(EBannerAdNetwork network) const;
   bool IsBannerReady() const;
   bool AdmobInBannerOrder() const;

@@ -97,6 +97,7 @@ void HouseAdNetwork::ShowInterstitial() {
   if (!Ready(interstitial_)) return;
   HouseAdView& view =
       Present(*std::exchange(interstitial_.ad, std::nullopt), HouseAdView::Kind::Interstitial);
+  view.onCallToAction.Subscribe(WhileAlive([this] { OnInterstitialClicked.Raise(); }));
   view.onClosed.Subscribe(WhileAlive([this] { OnInterstitialClosed.Raise(); }));
   shown_ = &view;
   OnInterstitialOpened.Raise();

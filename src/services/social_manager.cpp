@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/application.h"
+#include "platform/io/json_record.h"
 #include "platform/io/storage.h"
 
 namespace keystride {
@@ -89,7 +90,8 @@ bool SocialManager::ApplySettings(std::string_view text) {
 
 const TarvoSocialSettingInfo& SocialManager::settings() {
   if (!settings_) {
-    const auto text = engine().Service<Storage>().ReadResourceText(SETTINGS_RESOURCE);
+    const auto text =
+        engine().Service<Storage>().ReadResourceText(SETTINGS_RESOURCE, kMaxConfigFileBytes);
     if (!text || !ApplySettings(*text)) {
       Log::Warning("SocialManager: the shipped social settings do not read; no links are set");
       settings_ = std::make_shared<TarvoSocialSettingInfo>();

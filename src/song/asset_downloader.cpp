@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The largest index of kept downloads read: an entry is about a hundred bytes.
+constexpr uint64_t kMaxIndexBytes = 4 << 20;
+
 uint32_t Fnv1a(std::string_view text) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : text) {
@@ -225,7 +228,7 @@ DownloadedAssetDatabase& AssetDownloader::Index() {
 
 void AssetDownloader::LoadIndex() {
   const std::string path = engine().Service<Storage>().WritablePath(INDEX_FILE_NAME);
-  auto bytes = Storage::ReadFile(path);
+  auto bytes = Storage::ReadFile(path, kMaxIndexBytes);
   std::optional<DownloadedAssetDatabase> read;
   if (bytes)
     read = FromJsonText<DownloadedAssetDatabase>(std::string(bytes->begin(), bytes->end()));

@@ -1,8 +1,10 @@
 #include "song/level_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
+#include "platform/io/midi_file.h"
 #include "song/asset_downloader.h"
 #include "song/midi_parser.h"
 
@@ -78,6 +80,24 @@ void LevelLoader::SortByStart(std::vector<NoteData>& notes) {
   std::stable_sort(notes.begin(), notes.end(), [](const NoteData& a, const NoteData& b) {
     return a.timeAppear < b.timeAppear;
   });
+}
+
+int32_t LevelLoader::TickPerTileOf(std::span<const uint8_t> midiData) {
+  constexpr uint8_t kText = 0x01;
+  auto file = MidiFile::Parse(midiData, nullptr);
+  if (!file || file->tracks.size() <= static_cast<size_t>(PlaybackTrack)) return 0;
+  for (const MidiEvent& event : file->tracks[PlaybackTrack].events) {
+    if (!event.IsMeta() || event.metaType != kText) continue;
+    const std::string_view text(reinterpret_cast<const char*>(event.data.data()),
+                                event.data.size());
+    if (!text.starts_with(TICK_PER_TILE_TEXT)) continue;
+    const std::string_view digits = text.substr(TICK_PER_TILE_TEXT.size());
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    return value >= 1 && value <= MAX_TICK_PER_TILE ? value : 0;
+  }
+  return 0;
 }
 
 }  // namespace keystride

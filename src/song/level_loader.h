@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -34,6 +35,12 @@ class LevelLoader : public Component {
   static std::shared_ptr<LevelDataModel> ParseLevel(std::span<const uint8_t> midiData,
                                                     std::shared_ptr<SongDataModel> songData,
                                                     std::string* error = nullptr);
+  // A text event in the playback track by which a song file keeps the tile length it was made
+  // for ("tickPerTile=120"); players and other readers ignore text events.
+  static constexpr std::string_view TICK_PER_TILE_TEXT = "tickPerTile=";
+  static constexpr int32_t MAX_TICK_PER_TILE = 100000;
+  // The tile length the file names for itself, or 0 when it names none (or the file is damaged).
+  static int32_t TickPerTileOf(std::span<const uint8_t> midiData);
   // Both note lists by start time, as tiles are made from them; equal times keep file order.
   static void SortNotes(LevelDataModel& level);
   static void SortByStart(std::vector<NoteData>& notes);

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/io/midi_file.h"
 #include "platform/io/storage.h"
 #include "platform/time/scheduler.h"
 #include "song/audio_manager.h"
@@ -111,8 +112,8 @@ void MidiPlayer::LoadSong(std::span<const uint8_t> bytes) {
 }
 
 void MidiPlayer::LoadSong(const std::string& path, bool isAbsolute) {
-  auto bytes =
-      Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path));
+  auto bytes = Storage::ReadFile(isAbsolute ? path : engine().Service<Storage>().WritablePath(path),
+                                 MidiFile::kMaxFileBytes);
   if (!bytes) {
     Log::Warning("MidiPlayer: no background song at " + path);
     return;

@@ -116,7 +116,7 @@ bool SaveBinarySongDataSystem::IsTileDataExist(std::string_view name) {
 std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileData(std::string_view name) {
   if (!IsTileDataExist(name)) return std::nullopt;
   std::string path = GetSavePath(name);
-  auto bytes = Storage::ReadFile(path);
+  auto bytes = Storage::ReadFile(path, kMaxFileBytes);
   if (!bytes) {
     Log::Warning("Cannot read the tile data " + path);
     return std::nullopt;
@@ -128,7 +128,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
     std::string_view name) {
   if (!Storage::IsSafeName(name)) return std::nullopt;
   std::string resource = "songs/" + std::string(name);
-  auto text = Engine::Current().Service<Storage>().ReadResourceText(resource);
+  auto text = Engine::Current().Service<Storage>().ReadResourceText(resource, kMaxFileBytes);
   if (!text) {
     Log::Info("NULLLL: " + std::string(name));
     return std::nullopt;

@@ -19,6 +19,9 @@ namespace keystride {
 // none.
 class SaveBinarySongDataSystem {
  public:
+  // The largest tile cache file read; a long song's is under 100 kB.
+  static constexpr uint64_t kMaxFileBytes = 32 << 20;
+
   // Replaces the cache file atomically; false (and a warning) on any failure.
   static bool SaveTileData(const SongTileData& data, std::string_view name);
   // None when the file is missing (silently) or cannot be read or parsed (logged).

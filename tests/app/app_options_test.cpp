@@ -54,6 +54,8 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
 }
 
 TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
+  const std::string kNowRange =
+      "--now takes seconds since 1970, up to 253402300799 (the year 9999), not ";
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -93,8 +95,18 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
       {{"--continue", "always"}, "--continue goes with --play"},
       {{"--headless", "--play", "song1", "--bot", "perfect", "--continue", "sometimes"},
        "--continue takes never or always, not \"sometimes\""},
-      {{"--now", "-5"}, "--now takes seconds since 1970, not \"-5\""},
-      {{"--now", "1.5e9"}, "--now takes seconds since 1970, not \"1.5e9\""},
+      {{"--now", "-5"}, kNowRange + "\"-5\""},
+      {{"--now", "1.5e9"}, kNowRange + "\"1.5e9\""},
+      {{"--now", "9223372036854775807"}, kNowRange + "\"9223372036854775807\""},
+      {{"--now", "253402300800"}, kNowRange + "\"253402300800\""},
+      {{"--data-dir", ""}, "--data-dir needs a path, not an empty one"},
+      {{"--data-dir", "/dev/null"}, "--data-dir: /dev/null is not a folder"},
+      {{"--data-dir", KEYSTRIDE_SOURCE_DIR "/README.md"},
+       "--data-dir: " KEYSTRIDE_SOURCE_DIR "/README.md is not a folder"},
+      {{"--screenshot", "/dev/full"},
+       "--screenshot: /dev/full is not a regular file, so it is "
+       "not replaced"},
+      {{"--screenshot", "/tmp"}, "--screenshot: /tmp is a folder"},
       {{"--ui-script"}, "--ui-script needs a value"},
       {{"--ads", "some"}, "--ads takes off, house or fail, not \"some\""},
       {{"--headless", "--midi", "a.mid", "--bot", "perfect", "--ui-script", "s.txt"},
@@ -114,9 +126,13 @@ TEST(AppOptionsTest, TakesAContentServerOfTheWebOrAFolder) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->contentURL, url);
   }
-  EXPECT_FALSE(ParseAppOptions({"--content-url", "ftp://host"}, error));
-  EXPECT_EQ(error,
-            "--content-url takes an http://, https:// or file:// address, not \"ftp://host\"");
+  for (const char* url : {"ftp://host", "http://", "https:///songs", "file://"}) {
+    EXPECT_FALSE(ParseAppOptions({"--content-url", url}, error)) << url;
+    EXPECT_EQ(error,
+              "--content-url takes an http:// or https:// address with a host, or a file:// "
+              "path, not \"" +
+                  std::string(url) + "\"");
+  }
 }
 
 TEST(AppOptionsTest, ChoosesTheAdNetworkWithTheGamesOwnAdsByDefault) {

@@ -302,6 +302,40 @@ TEST_F(KeystrideScriptTest, PlayStopsWhereTheGameSendsThePlayerOrSaysTheSongIsMi
       << missing.err;
 }
 
+TEST(KeystrideOptionsTest, AMistakeIsOneLinePointingToHelpAndNothingRuns) {
+  TempDir dir;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--speed"}, "keystride: unknown option \"--speed\" (try --help)\n"},
+      {{"--data-dir", ""}, "keystride: --data-dir needs a path, not an empty one (try --help)\n"},
+      {{"--headless", "--screenshot", "/dev/full"},
+       "keystride: --screenshot: /dev/full is not a regular file, so it is not replaced (try "
+       "--help)\n"},
+  };
+  for (const auto& [args, error] : cases) {
+    const ToolResult result = RunProgram(KEYSTRIDE_GAME, args);
+    EXPECT_EQ(result.exitCode, 2) << args[0];
+    EXPECT_EQ(result.err, error);
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
+TEST(KeystrideOptionsTest, TheBotOnASongWithoutAPlayableTileEndsWithTheReason) {
+  TempDir dir;
+  MidiWriter writer(480);
+  writer.AddTrack().Tempo(0, 500000).NoteOn(0, 60, 90).NoteOff(480, 60);
+  writer.AddTrack().NoteOn(0, 60, 90).NoteOff(0, 60);  // a tap of no length makes no tile
+  const auto song = dir.path() / "silent.mid";
+  ASSERT_TRUE(Storage::WriteFileAtomic(song, writer.Build()));
+  const ToolResult result =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", (dir.path() / "data").string(),
+                                  "--midi", song.string(), "--bot", "perfect", "--summary"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  EXPECT_TRUE(result.err.ends_with("keystride: " + song.string() +
+                                   ": no note of the song is long enough for a tile\n"))
+      << result.err;
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.

@@ -100,6 +100,18 @@ TEST_F(ProgressKeptTest, RunsAndAClaimOfASessionLeftThroughTheExitBoxAreThereAtT
   EXPECT_EQ(Property("songFinish"), 2);
 }
 
+TEST_F(ProgressKeptTest, ListeningToASongHearsItToTheEndAndReachesTheResultForNoLife) {
+  const ToolResult result =
+      RunProgram(KEYSTRIDE_GAME,
+                 {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow),
+                  "--play", "twinkle_twinkle", "--bot", "listen", "--seconds", "5", "--summary"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Json summary = Json::parse(result.out);
+  EXPECT_EQ(summary["screen"], "ResultUI");
+  EXPECT_EQ(summary["score"], 0);
+  EXPECT_EQ(summary["lives"], 20);  // nothing scored: the life is given back
+}
+
 // Holds a folder as a running game does, for the life of the object.
 class HeldFolder {
  public:

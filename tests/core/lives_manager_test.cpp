@@ -172,6 +172,38 @@ TEST_F(LivesManagerTest, SpendingALifeRestartsOnlyWhenNoPeriodRuns) {
   EXPECT_EQ(Stamp(), Now());
 }
 
+TEST_F(LivesManagerTest, LivesFilledDuringAPeriodStopItAndNoRechargeGoesPastTheCapacity) {
+  struct Case {
+    const char* name;
+    int gained;  // lives given while the period runs (a pack, a gift, a refund)
+    int expectLife;
+  };
+  const Case cases[] = {
+      {"a pack fills to capacity", 1, 5},
+      {"a pack past the capacity", 3, 7},
+  };
+  for (const Case& c : cases) {
+    testing::TestWorld fresh;
+    SetUp();
+    Start(4, Now() - 100);
+    ASSERT_TRUE(lives().isCountingDown()) << c.name;
+    profile().SetCurrentLife(profile().CurrentLife() + c.gained);
+    fresh.StepSeconds(400, 0.1);
+    EXPECT_EQ(profile().CurrentLife(), c.expectLife) << c.name;
+    EXPECT_FALSE(lives().isCountingDown()) << c.name;
+  }
+  // A refund at full lives while a period still runs (spent, then given back on the board).
+  testing::TestWorld fresh;
+  SetUp();
+  Start(5, Now());
+  lives().ReduceLife();
+  fresh.Step();
+  ASSERT_TRUE(lives().isCountingDown());
+  profile().SetCurrentLife(profile().CurrentLife() + 1);
+  fresh.StepSeconds(400, 0.1);
+  EXPECT_EQ(profile().CurrentLife(), 5);
+}
+
 TEST_F(LivesManagerTest, WithoutLivesTheLivesPopupIsSuggested) {
   Start(0, Now());
   EXPECT_FALSE(lives().CanPlaySong());

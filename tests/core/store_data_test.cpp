@@ -18,7 +18,7 @@ std::string Row(const std::string& id, const std::string& speeds = "1.5/2/2.5/3"
 TEST(StoreDataTest, RowsBecomeSongsAndTypesFillTheShortLists) {
   StoreDataModel store;
   ASSERT_TRUE(GameManager::ParseStoreData(std::string(kHeader) + Row("1", "1.5/2/2.5/3", "1") +
-                                              Row("2", "", "2") + Row("3", "1.5/2/2.5", "7") +
+                                              Row("2", "", "2") + Row("3", "1.5/2/2.5", "0") +
                                               Row("4", "1.5/x/2/3") + "5,too,few\n",
                                           store));
   ASSERT_EQ(store.listAllSongs.size(), 4u);  // the short row is skipped
@@ -87,6 +87,7 @@ TEST(StoreDataTest, InvalidTextsLeaveTheRecordUnchanged) {
       {"speedModifier inf", header + RowWithModifier("1", "inf")},
       {"speedModifier nan", header + RowWithModifier("1", "nan")},
       {"maxBPM inf", header + Row("1", "", "0", "inf")},
+      {"unclosed quote", header + Row("1") + "2,\"Song 2,Author\n" + Row("3")},
       {"error page", "<html><body>502 Bad Gateway</body></html>"},
   };
   for (const Case& c : cases) {
@@ -98,6 +99,33 @@ TEST(StoreDataTest, InvalidTextsLeaveTheRecordUnchanged) {
     EXPECT_FALSE(reason.empty()) << c.name;
     EXPECT_EQ(store.listAllSongs.size(), 1u) << c.name;
     EXPECT_EQ(store.version, 5) << c.name;
+  }
+}
+
+// Row `id` with the cell of `column` (an index into the header) replaced.
+std::string RowWith(const std::string& id, size_t column, const std::string& value) {
+  std::string row = Row(id);
+  size_t start = 0;
+  for (size_t i = 0; i < column; ++i) start = row.find(',', start) + 1;
+  return row.replace(start, row.find_first_of(",\n", start) - start, value);
+}
+
+TEST(StoreDataTest, ValuesTheGameCannotPlayOrSellAreRefusedWithTheirColumn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {RowWith("1", 8, "0"), R"(row 2: column "maxBPM": "0" must be above 0)"},
+      {RowWith("1", 8, "-5"), R"(row 2: column "maxBPM": "-5" must be above 0)"},
+      {RowWith("1", 9, "0"), R"(row 2: column "tickPerTile": "0" must be above 0)"},
+      {RowWith("1", 6, "-20"), R"(row 2: column "price": "-20" must be 0 or more)"},
+      {RowWith("1", 12, "99"),
+       R"(row 2: column "type": "99" must be 0 (normal), 1 (hot) or 2 (new))"},
+      {RowWith("1", 5, ""), R"(row 2: column "storeID": a song needs one)"},
+      {RowWithModifier("1", "-0.5"), R"(row 2: column "speedModifier": "-0.5" must be above 0)"},
+  };
+  for (const auto& [row, error] : cases) {
+    StoreDataModel store;
+    std::string reason;
+    EXPECT_FALSE(GameManager::ParseStoreData(kHeader + row, store, &reason)) << row;
+    EXPECT_EQ(reason, error);
   }
 }
 

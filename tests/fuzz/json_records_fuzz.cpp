@@ -29,7 +29,7 @@ void Check(const keystride::Json& json) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parsed once: reading a text as a record is its parse followed by the conversion.
   const std::string_view text = keystride::fuzz::Text(data, size);
-  const auto json = keystride::Json::parse(text.begin(), text.end(), nullptr, false);
+  const auto json = keystride::ParseJson(text);
   if (json.is_discarded()) return 0;
   Check<keystride::UserDataModel>(json);
   Check<keystride::GameDataModel>(json);

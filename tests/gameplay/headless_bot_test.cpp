@@ -103,9 +103,9 @@ TEST_F(HeadlessBotTest, AScreenshotDueAfterTheRunEndsIsAFailureAndWritesNothing)
   EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
-TEST_F(HeadlessBotTest, ListenModeScoresNothing) {
-  const BotSummary s = Play("listen", 10);
-  EXPECT_EQ(s.state, "AutoPlay");
+TEST_F(HeadlessBotTest, ListenModeHearsTheSongToItsEndScoresNothingAndStops) {
+  const BotSummary s = Play("listen", 1);  // the song is longer than a second
+  EXPECT_EQ(s.state, "GameOver");
   EXPECT_EQ(s.score, 0);
   EXPECT_GT(s.tilesConsumed, 10);
 }

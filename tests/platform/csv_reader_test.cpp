@@ -45,5 +45,15 @@ TEST(CSVReaderTest, DialectTable) {
   for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.rows) << c.name;
 }
 
+TEST(CSVReaderTest, AQuoteNeverClosedIsReported) {
+  auto closed = [](std::string_view text) { return CSVReader::LoadFromString(text, {}); };
+  for (const char* text : {"a,\"b", "a\n\"b\nc\n", "\"", "a,\"b\"\"", "\"a\"\"\n"}) {
+    EXPECT_FALSE(closed(text)) << text;
+  }
+  for (const char* text : {"", "a,\"b\"", "\"x\"\n", "\"a\"\"b\"", "a,b\n"}) {
+    EXPECT_TRUE(closed(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace keystride

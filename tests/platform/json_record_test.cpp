@@ -31,6 +31,19 @@ TEST(JsonRecordTest, ReadsPresentKeysOverDefaultsAndRefusesWrongShapes) {
   }
 }
 
+TEST(JsonRecordTest, NestingDeeperThanAnyRecordIsRefused) {
+  auto nested = [](int levels) {
+    return R"({"name":"x","more":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  EXPECT_TRUE(FromJsonText<Sample>(nested(kMaxRecordDepth - 1)));
+  EXPECT_FALSE(FromJsonText<Sample>(nested(kMaxRecordDepth)));
+  EXPECT_FALSE(FromJsonText<Sample>(nested(100000)));
+  // Brackets inside strings, escaped quotes among them, are text.
+  auto text = FromJsonText<Sample>(R"({"name":"\"[[[[[[[[[[[[{{{{{{{{{{"})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->name, "\"[[[[[[[[[[[[{{{{{{{{{{");
+}
+
 TEST(JsonRecordTest, InvalidUtf8InTextIsReplacedNotThrown) {
   Sample sample;
   sample.name = "bad\xff";

@@ -181,6 +181,10 @@ TEST(MidiFileTest, RefusesDamagedFilesWithAOneLineReason) {
        "data byte with no running status"},
       {"status byte as data", FileWithTrackBody({0x00, 0x90, 60, 0x90}), "data byte above 127"},
       {"system common message", FileWithTrackBody({0x00, 0xF2, 0x00, 0x00}), "cannot hold"},
+      {"denominator of 2^255", FileWithTrackBody({0x00, 0xFF, 0x58, 0x04, 0x04, 0xFF, 0x18, 0x08}),
+       "time signature with a denominator above 2^7"},
+      {"denominator of 2^8", FileWithTrackBody({0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}),
+       "time signature with a denominator above 2^7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

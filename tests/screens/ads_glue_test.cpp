@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "achievements/achievement_helper.h"
 #include "base/time_helper.h"
 #include "board_bot.h"
 #include "core/game_manager.h"
@@ -23,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/label.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_list.h"
 #include "screens/ad_helper.h"
 #include "screens/ads_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
@@ -30,11 +32,13 @@
 #include "screens/main_game_scene_controller.h"
 #include "screens/song_item_view.h"
 #include "screens/song_list_scene_controller.h"
+#include "screens/song_list_view.h"
 #include "screens/watch_video_button.h"
 #include "screens_fixture.h"
 #include "services/admob_manager.h"
 #include "services/ads_manager.h"
 #include "services/house_ad_network.h"
+#include "services/native_ad.h"
 #include "support/log_capture.h"
 #include "support/scripted_ad_network.h"
 
@@ -54,6 +58,10 @@ class AdsGlueTest : public testing::ScreensTest {
     AdsManager::Instance().SetAdNetwork(std::move(owned));
     AdmobManager::Instance();
     EnterHome();
+    // Every request may show, so that a test's first song start comes with its interstitial.
+    if (const auto& config = AdsManager::Instance().adConfigData) {
+      config->timesEventShowInterstitial = 1;
+    }
     return network;
   }
   HouseAdNetwork& LaunchWithHouseAds(
@@ -100,6 +108,9 @@ class AdsGlueTest : public testing::ScreensTest {
     world().Step(2);
   }
   int Diamonds() { return profile().CurrentDiamond(); }
+  int Watched() {
+    return AchievementHelper::Instance().AchievementManager().GetPropertyValue("watchVideoAds");
+  }
   std::string Text(const std::string& key) { return engine().Service<Localization>().Get(key); }
 
   // Replaces the shipped configuration's fail-safe ad entries; call before launching.
@@ -135,6 +146,53 @@ TEST_F(AdsGlueTest, TheWatchVideoButtonPaysItsRewardOnlyForAVideoRunToItsEnd) {
   world().Step(2);
   EXPECT_EQ(Diamonds(), before + HomeSceneController::WATCH_VIDEO_REWARD);
   EXPECT_EQ(MenuValue("MenuDiamonds"), std::to_string(Diamonds()));
+  EXPECT_EQ(Watched(), 1);  // the skipped one does not count
+
+  // A video before a replay counts the same way.
+  AdmobManager::Instance().ShowVideo([](bool) {});
+  network.OnRewarded.Raise();
+  network.OnRewardedVideoClosed.Raise();
+  EXPECT_EQ(Watched(), 2);
+}
+
+TEST_F(AdsGlueTest, WithoutAnAdNetworkTheHomeScreenOffersNoVideo) {
+  Launch();
+  EXPECT_FALSE(Find("WatchVideo"));
+}
+
+// The start count, the interstitials shown and pressed, the video button's click and the
+// fail-safe ad closed with back are all reported.
+TEST_F(AdsGlueTest, TheGamesOpeningTheAdsAndTheFailSafeAdsBackAreReported) {
+  UseFailSafeAd(true, "");
+  OpenWorld();
+  auto& recorder = engine().SetService<Analytics>(std::make_unique<AnalyticsRecorder>());
+  auto owned = std::make_unique<ScriptedNetwork>();
+  ScriptedNetwork& network = *owned;
+  AdsManager::Instance().SetAdNetwork(std::move(owned));
+  AdmobManager::Instance();
+  EnterHome();
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 400));
+  Back();
+  world().StepSeconds(0.5);
+  EXPECT_EQ(TopPopup(), "");
+  network.OnInterstitialOpened.Raise();
+  network.OnInterstitialClicked.Raise();
+  network.videoReady = true;
+  Tap("WatchVideo");
+  EXPECT_EQ(network.videoShows, 1);
+
+  std::vector<std::string> reported;
+  for (const AnalyticsEvent& event : recorder.events) {
+    std::string line = event.name;
+    for (const auto& [key, value] : event.parameters) {
+      const auto* text = std::get_if<std::string>(&value);
+      line += " " + key + "=" + (text ? *text : std::to_string(std::get<int64_t>(value)));
+    }
+    if (event.name != "Open Scene") reported.push_back(line);
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"Game opened Start count=1", "Click item=close-fail-safe-ads",
+                                      "Ads full show", "Ads full click", "Rewarded video click"}));
 }
 
 TEST_F(AdsGlueTest, WithNoVideoLoadedTheButtonSaysSoAndStaysReady) {
@@ -218,17 +276,24 @@ TEST_F(AdsGlueTest, TheNativeAdCardShowsItsAdOnlyWhileTheHomeScreenIsInFront) {
   ASSERT_NE(card, nullptr);
   auto& view = *card->GetComponent<ImplNativeAdsItem>();
   ASSERT_TRUE(world().StepUntil([&] { return view.loaded(); }, 120));
+  world().Step();
   EXPECT_TRUE(view._container->activeSelf());
   EXPECT_FALSE(view._txtHeadline->text.empty());
   EXPECT_EQ(view._txtAction->DisplayText(), Text(view._txtAction->key));
   EXPECT_FALSE(AdmobManager::Instance().IsNativeLoaded());  // the view took its ad
-  Back();                                                   // the exit question comes in front
+  // The list ends above the card, so no row lies under it.
+  auto listBottom = [&] { return UIRect::Of(*Find("SongListView")).WorldRect().y; };
+  const float cardTop = UIRect::Of(*view._container).WorldRect().yMax();
+  EXPECT_GE(listBottom(), cardTop);
+  Back();  // the exit question comes in front
   world().StepSeconds(1);
   ASSERT_EQ(TopPopup(), "MessageBoxPopup");
   EXPECT_FALSE(view._container->activeSelf());
+  EXPECT_LT(listBottom(), cardTop);  // the list takes the card's place back
   Tap("No");
   world().StepSeconds(1);
   EXPECT_TRUE(view._container->activeSelf());
+  EXPECT_GE(listBottom(), cardTop);
 }
 
 // A 2 × 2 picture, as a BMP file.
@@ -292,6 +357,18 @@ TEST_F(AdsGlueTest, AFailSafeAdWhosePictureCannotBeHadShowsWithoutOne) {
   }));
   EXPECT_FALSE(popup.image->gameObject().activeSelf());
   EXPECT_EQ(popup.lbMessage->DisplayText(), "New songs every week");
+}
+
+TEST_F(AdsGlueTest, AFailSafeAdDueWhileASongPlaysWaitsForTheHomeScreen) {
+  UseFailSafeAd(true, "");
+  Launch();
+  Tap("Ode to Joy");
+  world().StepSeconds(5);
+  ASSERT_TRUE(OnScreen("MainGame"));
+  EXPECT_EQ(TopPopup(), "");  // not over the board
+  Back();
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("HomeUI"); }, 60));
+  ASSERT_TRUE(world().StepUntil([&] { return TopPopup() == "AdsPopup"; }, 30));
 }
 
 TEST_F(AdsGlueTest, AFailSafeAdThatIsSwitchedOffNeverOpens) {
@@ -371,6 +448,86 @@ TEST_F(AdsGlueTest, TheNativeCardsCallToActionOpensTheListOnItsSong) {
   GameObject* row = Find(title);
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->GetComponent<SongItemView>()->isHighlighted());
+}
+
+TEST_F(AdsGlueTest, TheSongListPutsTwoAdSlotsAmongItsSongsOnlyWhileANativeAdIsLoaded) {
+  std::vector<testing::FixtureSong> songs;
+  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
+  UseCatalogue(songs);
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  GameManager::Instance().GameConfigs()->indexNativeAds = {3, 8};
+  Tap("MenuSongs");
+  world().StepSeconds(0.3);
+  ASSERT_TRUE(OnScreen("SongList"));
+  SongListView& list = *Find("SongListView")->GetComponent<SongListView>();
+  EXPECT_EQ(list.list().minIndex, -9);  // no ad to show: ten songs, no empty cards
+  EXPECT_FALSE(Find("AdSlot"));
+
+  network.OnNativeAdLoaded.Raise(std::make_shared<NativeAd>(NativeAd{"Ad", "", "ad_play", {}}));
+  list.RefreshSongList(GameManager::Instance().StoreData());
+  EXPECT_EQ(list.list().minIndex, -11);                     // twelve positions
+  EXPECT_FALSE(AdmobManager::Instance().IsNativeLoaded());  // the list took the ad
+  GameObject& row = list.rows().front()->gameObject();
+  auto songAt = [&](int position) {
+    list.OnSongItemNeedInitialized(row, 0, -position);
+    return row.GetComponent<SongItemView>()->Model()->name;
+  };
+  EXPECT_EQ(songAt(2), "Song 3");
+  EXPECT_EQ(songAt(3), "Song 3");
+  EXPECT_EQ(songAt(8), "Song 8");
+  EXPECT_EQ(songAt(9), "Song 8");
+  EXPECT_EQ(songAt(11), "Song 10");
+  EXPECT_EQ(row.GetComponent<SongItemView>()->Index(), 10);
+  EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
+  songAt(9);
+  EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
+  EXPECT_EQ(row.name(), "AdSlot");
+}
+
+TEST_F(AdsGlueTest, AnInterstitialsPlayAfterASongStartGivesBackTheLifeTheUnplayedRunTook) {
+  HouseAdNetwork& house = LaunchWithHouseAds();
+  ASSERT_TRUE(
+      world().StepUntil([] { return AdmobManager::Instance().IsInterstitialLoaded(); }, 900));
+  const int lives = profile().CurrentLife();
+  Tap("Ode to Joy");
+  ASSERT_NE(house.shownAd(), nullptr);
+  ASSERT_TRUE(world().StepUntil([&] { return profile().CurrentLife() == lives - 1; }, 120));
+  Press(*house.shownAd()->callToAction);
+  world().StepSeconds(1);
+  ASSERT_TRUE(OnScreen("SongList"));
+  EXPECT_EQ(profile().CurrentLife(), lives);
+}
+
+TEST_F(AdsGlueTest, TheScreensInterstitialsKeepTheConfiguredCadenceSwitchAndLanguageRule) {
+  ScriptedNetwork& network = LaunchWith([] { return std::make_unique<ScriptedNetwork>(); });
+  network.interstitialReady = true;
+  AdsManager& facade = AdsManager::Instance();
+  ASSERT_TRUE(facade.adConfigData);
+  facade.adConfigData->timesEventShowInterstitial = 2;
+  int closed = 0;
+  auto request = [&] { AdHelper::Instance().ShowScreenInterstitial([&] { ++closed; }); };
+  request();  // not its turn: the replay behind it goes on at once
+  EXPECT_EQ(network.interstitialShows, 0);
+  EXPECT_EQ(closed, 1);
+  facade.ShowInterstitialAds();  // the facade's own request counts in the same cadence
+  EXPECT_EQ(network.interstitialShows, 1);
+  request();
+  network.OnInterstitialClosed.Raise();
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(network.interstitialShows, 1);
+  request();
+  EXPECT_EQ(network.interstitialShows, 2);
+  network.OnInterstitialClosed.Raise();
+  EXPECT_EQ(closed, 3);
+
+  facade.adConfigData->timesEventShowInterstitial = 1;
+  facade.systemLanguage = "ChineseSimplified";
+  request();
+  facade.systemLanguage = "English";
+  facade.adConfigData->isEnableAds = false;
+  request();
+  EXPECT_EQ(network.interstitialShows, 2);
+  EXPECT_EQ(closed, 5);
 }
 
 TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUntilItCloses) {

@@ -33,8 +33,8 @@ TEST(DailyRewardCheckTest, TheStreakAdvancesOnTheNextDayAndRestartsAfterAMissedO
       {"next day, across the year", "2025-12-31_0", Outcome::Offer, "2026-01-01_1"},
       {"one day skipped", "2025-12-30_4", Outcome::Offer, "2026-01-01_0"},
       {"long gap", "2025-11-02_2", Outcome::Offer, "2026-01-01_0"},
-      {"end of the table", "2025-12-31_6", Outcome::Offer, "2026-01-01_7"},
-      {"past the table", "2025-12-31_12", Outcome::Offer, "2026-01-01_7"},
+      {"after the table's last day", "2025-12-31_6", Outcome::Offer, "2026-01-01_0"},
+      {"past the table", "2025-12-31_12", Outcome::Offer, "2026-01-01_0"},
       {"clock set back", "2026-01-02_1", Outcome::ClockBack, ""},
   };
   for (const Case& c : cases) {
@@ -124,6 +124,38 @@ TEST_F(DailyRewardTest, ClaimingPaysTheDayAndTheNextDayOffersTheNextOne) {
   LaunchAt(kNoon + 3 * kDay);  // a day missed since the last claim
   ASSERT_TRUE(Popup());
   EXPECT_EQ(Popup()->dayIndex(), 0);
+}
+
+// A game left running over midnight: the next day's gift and reset come without a restart.
+TEST_F(DailyRewardTest, ANewDayIsCheckedOnReturnFromTheBackgroundAndWhenHomeShowsAgain) {
+  LaunchAt(kNoon);
+  Tap("DailyClaim");
+  world().Step(30);
+  AchievementHelper::Instance().LogAchievement("numTurnPlayed", 2);
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  world().Step(30);
+  EXPECT_EQ(TopPopup(), "");  // the same day: nothing
+
+  world().clock().SetUtcMillis(kNoon + kDay);
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  world().Step(30);
+  ASSERT_TRUE(Popup());
+  EXPECT_EQ(Popup()->dayIndex(), 1);
+  EXPECT_EQ(DailyRuns(), 0);
+  Tap("DailyLater");
+  world().Step(30);
+
+  // Past the next midnight on another screen; home shows again.
+  scenes().OpenScene(Scenes::SongList, {}, false);
+  world().Step(30);
+  world().clock().SetUtcMillis(kNoon + 2 * kDay);
+  EXPECT_EQ(TopPopup(), "");
+  scenes().OpenScene(Scenes::HomeUI, {}, false);
+  world().Step(30);
+  ASSERT_TRUE(Popup());
+  EXPECT_EQ(Popup()->dayIndex(), 0);  // yesterday's gift was not taken
 }
 
 TEST_F(DailyRewardTest, ConfiguredTablesFillTheDaysTheyReach) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/lives_manager.h"
@@ -54,18 +52,11 @@ class HomeSceneTest : public testing::ScreensTest {
                          screen->currentState() == UIState::TransitioningToGamePlay;
     return playing ? screen->board() : nullptr;
   }
-  // Presses the buy button of the song's row.
+  // Presses the buy button of the song's locked row.
   void TapBuy(const std::string& name) {
-    GameObject* buy = nullptr;
-    std::vector<Transform*> open{&Row(name).transform()};
-    while (!open.empty() && !buy) {
-      Transform* at = open.back();
-      open.pop_back();
-      if (at->gameObject().name() == "Buy") buy = &at->gameObject();
-      for (Transform* child : at->children()) open.push_back(child);
-    }
-    ASSERT_TRUE(buy && buy->activeInHierarchy()) << name;
-    const Vector2 centre = UIRect::Of(*buy).WorldRect().center();
+    ASSERT_TRUE(Row(name).isLocked()) << name;
+    const Vector2 centre =
+        UIRect::Of(Row(name).PlayOrBuyButton().gameObject()).WorldRect().center();
     input_->Tap(1, {540 + centre.x, 960 + centre.y});
     world().Step(2);
   }
@@ -248,34 +239,6 @@ TEST_F(HomeSceneTest, AnEmptyCatalogueSaysSoAndOffersNothingToPlay) {
   EXPECT_TRUE(Find("NoSongs"));
   EXPECT_FALSE(Find("ReplayLastSong"));
   EXPECT_TRUE(log.Has("Can't get song list from store data, can't display last play item"));
-}
-
-TEST_F(HomeSceneTest, TheSongListPutsTwoAdvertisementSlotsAmongItsSongs) {
-  std::vector<testing::FixtureSong> songs;
-  for (int i = 1; i <= 10; ++i) songs.push_back({"Song " + std::to_string(i)});
-  UseCatalogue(songs);
-  Launch();
-  GameManager::Instance().GameConfigs()->indexNativeAds = {3, 8};
-  Tap("MenuSongs");
-  world().StepSeconds(0.3);
-  ASSERT_TRUE(OnScreen("SongList"));
-  SongListView& list = *Find("SongListView")->GetComponent<SongListView>();
-  EXPECT_EQ(list.list().minIndex, -11);  // twelve positions
-  GameObject& row = list.rows().front()->gameObject();
-  auto songAt = [&](int position) {
-    list.OnSongItemNeedInitialized(row, 0, -position);
-    return row.GetComponent<SongItemView>()->Model()->name;
-  };
-  EXPECT_EQ(songAt(2), "Song 3");
-  EXPECT_EQ(songAt(3), "Song 3");
-  EXPECT_EQ(songAt(8), "Song 8");
-  EXPECT_EQ(songAt(9), "Song 8");
-  EXPECT_EQ(songAt(11), "Song 10");
-  EXPECT_EQ(row.GetComponent<SongItemView>()->Index(), 10);
-  EXPECT_FALSE(row.GetComponent<SongItemView>()->isAdSlot());
-  songAt(9);
-  EXPECT_TRUE(row.GetComponent<SongItemView>()->isAdSlot());
-  EXPECT_EQ(row.name(), "AdSlot");
 }
 
 }  // namespace

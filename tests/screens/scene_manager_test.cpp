@@ -97,6 +97,12 @@ TEST_F(SceneManagerTest, TheBackKeyAsksBeforeQuittingFromTheMainScreens) {
   Back();  // the box's own back key closes it
   world().StepSeconds(0.3);
   EXPECT_EQ(manager().popupCount(), 0u);
+  // Asked twice (a back that reached the screen while the box opened): no second box.
+  scenes().OpenExitConfirmation();
+  world().Step(2);
+  scenes().OpenExitConfirmation();
+  world().StepSeconds(0.3);
+  EXPECT_EQ(manager().popupCount(), 0u);
   Back();
   Tap("No");
   EXPECT_TRUE(engine().quitRequested());

@@ -57,7 +57,8 @@ class ScreensTest : public ::testing::Test {
       ++id;
       text += std::to_string(id) + "," + song.name + "," + song.author + "," + url + ",1,song" +
               std::to_string(id) + "," + std::to_string(song.price) + "," +
-              std::to_string(song.starsToUnlock) + ",0,0,1,," + std::to_string(song.type) + "\n";
+              std::to_string(song.starsToUnlock) + ",200,480,1,," + std::to_string(song.type) +
+              "\n";
     }
     ASSERT_TRUE(Storage::WriteFileAtomic(resources_.path() / "store.csv", text));
   }

@@ -235,10 +235,13 @@ TEST_F(SettingsPopupsTest, AChosenLanguageIsAnnouncedAndTheAnnouncementMovesTheM
   EXPECT_EQ(Caption("Language"), "日本語");  // the settings below followed too
 }
 
-TEST_F(SettingsPopupsTest, TheBackKeyInTheSettingsAsksWhetherToQuit) {
+TEST_F(SettingsPopupsTest, TheBackKeyClosesTheSettingsAndThenAsksWhetherToQuit) {
   OpenSettings();
   Back();
-  EXPECT_EQ(manager().popupNames(), (std::vector<std::string>{"SettingUI", "MessageBoxPopup"}));
+  world().StepSeconds(0.5);
+  EXPECT_EQ(manager().popupCount(), 0u);
+  Back();
+  EXPECT_EQ(manager().popupNames(), std::vector<std::string>{"MessageBoxPopup"});
   Tap("No");
   EXPECT_TRUE(engine().quitRequested());
 }

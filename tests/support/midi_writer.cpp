@@ -79,6 +79,15 @@ MidiTrackWriter& MidiTrackWriter::Meta(uint32_t tick, uint8_t type,
   return *this;
 }
 
+MidiTrackWriter& MidiTrackWriter::Text(uint32_t tick, std::string_view text) {
+  Delta(tick);
+  Status(0xFF);
+  body_.push_back(0x01);
+  Append(VarLen(static_cast<uint32_t>(text.size())));
+  body_.insert(body_.end(), text.begin(), text.end());
+  return *this;
+}
+
 MidiTrackWriter& MidiTrackWriter::Sysex(uint32_t tick, std::initializer_list<uint8_t> data) {
   Delta(tick);
   Status(0xF0);

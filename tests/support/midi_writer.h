@@ -28,6 +28,8 @@ class MidiTrackWriter {
   MidiTrackWriter& Tempo(uint32_t tick, uint32_t microsPerQuarter);
   MidiTrackWriter& TimeSignature(uint32_t tick, uint8_t numerator, uint8_t denominatorExponent);
   MidiTrackWriter& Meta(uint32_t tick, uint8_t type, std::initializer_list<uint8_t> data);
+  // A text meta event.
+  MidiTrackWriter& Text(uint32_t tick, std::string_view text);
   MidiTrackWriter& Sysex(uint32_t tick, std::initializer_list<uint8_t> data);
   // Bytes copied as they are, with no delta time; running status starts over after them.
   MidiTrackWriter& Raw(std::initializer_list<uint8_t> bytes);

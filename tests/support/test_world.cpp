@@ -1,6 +1,7 @@
 #include "support/test_world.h"
 
 #include "backends/curl/curl_transport.h"
+#include "backends/sdl/sdl_offscreen_canvas.h"
 #include "platform/audio/null_audio.h"
 #include "platform/net/network.h"
 
@@ -35,7 +36,8 @@ void TestWorld::Open(std::filesystem::path dataDir, uint64_t seed,
   options.seed = seed;
   options.targetFrameRate = 0;
   engine_ = std::make_unique<Engine>(std::move(options));
-  NullAudio::Install(*engine_);  // tests never open a sound device
+  NullAudio::Install(*engine_);           // tests never open a sound device
+  SdlOffscreenCanvas::Install(*engine_);  // screenshots of the null renderer
   // Real sockets to the tests' own servers on 127.0.0.1; timing tests put a fake in its place.
   engine_->SetService<Network>(
       std::make_unique<Network>(*engine_, std::make_unique<CurlTransport>()));

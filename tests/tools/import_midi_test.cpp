@@ -113,6 +113,43 @@ TEST_F(ImportMidiTest, FormatZeroTakesTheHighestVoiceAndSoundsEveryNote) {
   }));
 }
 
+// The game given only the file plays every tile the import made, on the tile length it chose.
+TEST_F(ImportMidiTest, TheChosenTileLengthTravelsInTheFileAndTheGameUsesIt) {
+  MidiWriter writer(480);
+  MidiTrackWriter& track = writer.AddTrack();
+  track.Tempo(0, 500000);
+  Emit(track, Melody(0, 48, 120, 72));  // sixteenth notes
+  ToolResult run = Import(Write(writer));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json summary = Json::parse(run.out);
+  const int chosen = summary["tickPerTile"];
+  ASSERT_LT(chosen, 480);  // not the quarter note a file without it would be read with
+  EXPECT_EQ(LevelLoader::TickPerTileOf(*Storage::ReadFile(out)), chosen);
+
+  const ToolResult game = testing::RunProgram(
+      KEYSTRIDE_GAME, {"--headless", "--data-dir", (world.dataDir() / "game").string(), "--midi",
+                       out.string(), "--bot", "perfect", "--seconds", "1", "--summary"});
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_EQ(Json::parse(game.out)["tilesInSong"], summary["tiles"]) << game.out;
+}
+
+TEST(TickPerTileTextTest, OnlyAWholeNumberInRangeCounts) {
+  for (const auto& [text, expected] : std::vector<std::pair<std::string, int>>{
+           {"tickPerTile=240", 240},
+           {"tickPerTile=0", 0},
+           {"tickPerTile=100001", 0},
+           {"tickPerTile=12x", 0},
+           {"tickPerTile=", 0},
+           {"tile=240", 0},
+       }) {
+    MidiWriter writer(480);
+    MidiTrackWriter& sound = writer.AddTrack();
+    sound.Text(0, text).NoteOn(0, 60, 90).NoteOff(400, 60);
+    writer.AddTrack().NoteOn(0, 60, 90).NoteOff(400, 60);
+    EXPECT_EQ(LevelLoader::TickPerTileOf(writer.Build()), expected) << text;
+  }
+}
+
 TEST_F(ImportMidiTest, TheMelodyIsTheHighestOfTheBusiestTracks) {
   MidiWriter writer(480);
   writer.AddTrack().Tempo(0, 500000);

@@ -34,15 +34,26 @@ TEST(ParseCatalogueToolTest, PrintsTheRecordWithVersionZero) {
 }
 
 TEST(ParseCatalogueToolTest, RefusesWithOneLineAndNothingOnStdout) {
-  testing::TempDir dir;
-  auto file = WriteFile(dir, "ID,name\n1,x\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"parse-catalogue", file}, {"parse-catalogue", "/nonexistent/store.csv"}}) {
-    auto result = RunTool(args);
+  const std::string header =
+      "ID,name,author,songURL,fileVersion,storeID,price,starsToUnlock,maxBPM,tickPerTile,"
+      "speedModifier,speedPerStar,type\n";
+  const std::pair<std::string, std::string> tables[] = {
+      {"ID,name\n1,x\n", "invalid catalogue"},
+      {header + "1,Ode,B,http://c/ode.mid,1,ode,0,0,0,480,1,,1\n",
+       R"(row 2: column "maxBPM": "0" must be above 0)"},
+      {header + "1,\"Ode,B,http://c/ode.mid,1,ode,0,0,140,480,1,,1\n", "a quote is never closed"},
+  };
+  for (const auto& [table, error] : tables) {
+    testing::TempDir dir;
+    auto result = RunTool({"parse-catalogue", WriteFile(dir, table)});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find(error), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
+  auto missing = RunTool({"parse-catalogue", "/nonexistent/store.csv"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "keystride-tool parse-catalogue: cannot read /nonexistent/store.csv\n");
 }
 
 }  // namespace

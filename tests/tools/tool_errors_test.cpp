@@ -36,6 +36,11 @@ TEST(ToolErrorsTest, EachMistakeIsOneLineAndWritesNothing) {
       {{"render-audio", song, "--out", "/nonexistent/out.wav"},
        "the folder /nonexistent does not exist"},
       {{"render-audio", lateSong.string(), "--out", wav}, "lasts past an hour"},
+      {{"--resources", "/nonexistent", "inspect-midi", song},
+       "keystride-tool: --resources: /nonexistent is not a folder"},
+      {{"import-midi", song, "--out", "/dev/full"},
+       "--out: /dev/full is not a regular file, so it is not replaced"},
+      {{"import-midi", song, "--out", dir.path().string()}, "is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.error);
@@ -46,6 +51,19 @@ TEST(ToolErrorsTest, EachMistakeIsOneLineAndWritesNothing) {
     EXPECT_TRUE(result.out.empty());
     EXPECT_FALSE(fs::exists(wav));
   }
+}
+
+TEST(ToolErrorsTest, AnOutputThatIsALinkWritesTheFileItLeadsToAndKeepsTheLink) {
+  TempDir dir;
+  const fs::path file = dir.path() / "song.mid", link = dir.path() / "link.mid";
+  ASSERT_TRUE(Storage::WriteFileAtomic(file, "old"));
+  fs::create_symlink(file, link);
+  ToolResult result =
+      RunTool({"import-midi", (SourceDir() / "content/songs/ode_to_joy.mid").string(), "--out",
+               link.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_GT(fs::file_size(file), 3u);
 }
 
 TEST(ToolErrorsTest, HelpGoesToStdoutWhenAskedAndToStderrWhenNothingIsGiven) {

@@ -40,7 +40,7 @@ Key ToKey(SDL_Keycode sym) {
 
 }  // namespace
 
-SdlInput::SdlInput(Engine& engine) : ScriptedInput(engine) {
+SdlInput::SdlInput(Engine& engine) : Input(engine) {
   // Compositions longer than an event's buffer arrive whole instead of cut.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   SDL_InitSubSystem(SDL_INIT_EVENTS);
@@ -48,16 +48,14 @@ SdlInput::SdlInput(Engine& engine) : ScriptedInput(engine) {
 }
 
 void SdlInput::StartTextInput() {
-  ScriptedInput::StartTextInput();
   SDL_StartTextInput();
 }
 void SdlInput::StopTextInput() {
-  ScriptedInput::StopTextInput();
+  Input::StopTextInput();
   SDL_StopTextInput();
 }
 
 void SdlInput::SetTextInputRect(const Rect& screen) {
-  ScriptedInput::SetTextInputRect(screen);
   const Renderer& renderer = engine().Service<Renderer>();
   Vector2 topLeft = renderer.ScreenToWindow({screen.x, screen.yMax()});
   Vector2 bottomRight = renderer.ScreenToWindow({screen.xMax(), screen.y});

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/input/scripted_input.h"
+#include "platform/input/input.h"
 
 union SDL_Event;
 
@@ -15,7 +15,7 @@ namespace keystride {
 // text and input methods' compositions. Closing the window quits the engine; the application
 // going to the background, or the window losing focus or being minimised, pauses it. Input from
 // code joins the device's, so a script can drive the window.
-class SdlInput : public ScriptedInput {
+class SdlInput : public Input {
  public:
   explicit SdlInput(Engine& engine);
 

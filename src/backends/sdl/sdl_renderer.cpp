@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/sdl/sdl_painter.h"
 #include "backends/sdl/stderr_capture.h"
 #include "platform/core/log.h"
-#include "platform/render/painter.h"
 
 namespace keystride {
 
@@ -81,7 +81,7 @@ SdlRenderer::SdlRenderer(Engine& engine, SDL_Window* window, SDL_Surface* surfac
       window_(window),
       surface_(surface),
       renderer_(renderer),
-      painter_(std::make_unique<Painter>(renderer)) {
+      painter_(std::make_unique<SdlPainter>(renderer)) {
   RefreshOutputSize();
 }
 

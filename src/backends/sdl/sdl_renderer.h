@@ -11,7 +11,7 @@ struct SDL_Window;
 
 namespace keystride {
 
-class Painter;
+class SdlPainter;
 
 struct WindowOptions {
   std::string title = "Keystride";
@@ -49,7 +49,7 @@ class SdlRenderer : public Renderer {
   SDL_Window* window_;
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
-  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<SdlPainter> painter_;
 };
 
 }  // namespace keystride

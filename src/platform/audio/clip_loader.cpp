@@ -19,8 +19,11 @@ struct Job {
   std::promise<ClipPtr> result;
 };
 
+// A piano sample is about 40 kB; a few minutes of music fit well within this.
+constexpr uint64_t kMaxClipBytes = 16 << 20;
+
 ClipPtr Decode(const std::string& name, const std::filesystem::path& path) {
-  auto bytes = Storage::ReadFile(path);
+  auto bytes = Storage::ReadFile(path, kMaxClipBytes);
   if (!bytes) {
     Log::Warning("Audio: cannot read sound \"" + name + "\"");
     return nullptr;

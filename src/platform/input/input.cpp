@@ -177,6 +177,36 @@ Input::RawEvent& Input::Queue(EventKind kind, int fingerId, Vector2 position) {
   return event;
 }
 
+void Input::Press(int fingerId, Vector2 position) {
+  scriptedPositions_[fingerId] = position;
+  FingerDown(fingerId, position);
+}
+
+void Input::Move(int fingerId, Vector2 position) {
+  scriptedPositions_[fingerId] = position;
+  FingerMove(fingerId, position);
+}
+
+void Input::Release(int fingerId) {
+  FingerUp(fingerId, scriptedPositions_[fingerId]);
+  scriptedPositions_.erase(fingerId);
+}
+
+void Input::Tap(int fingerId, Vector2 position) {
+  Press(fingerId, position);
+  Release(fingerId);
+}
+
+void Input::StrokeKey(Key key) {
+  KeyDown(key);
+  KeyUp(key);
+}
+
+void Input::Scroll(float delta, Vector2 at) {
+  PointerMoved(at);
+  Scrolled(delta);
+}
+
 void Input::FingerDown(int fingerId, Vector2 position) {
   Queue(EventKind::Down, fingerId, position);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -51,6 +52,25 @@ class Input : public EngineService {
   Vector2 pointerPosition() const { return pointer_; }
 
   void SetKeyMapping(KeyMapping mapping) { keyMapping_ = std::move(mapping); }
+
+  // Input from code (tests, bots, scripts), joining the device's: what is reported between two
+  // frames appears in the next frame, exactly as device events would.
+  void Press(int fingerId, Vector2 position);
+  void Move(int fingerId, Vector2 position);
+  // Lifts the finger where it last was.
+  void Release(int fingerId);
+  void Cancel(int fingerId) { FingerCancel(fingerId); }
+  // Down and up before the next frame: Began in it, Ended in the one after.
+  void Tap(int fingerId, Vector2 position);
+  void PressKey(Key key) { KeyDown(key); }
+  void ReleaseKey(Key key) { KeyUp(key); }
+  // Down and up before the next frame.
+  void StrokeKey(Key key);
+  void Type(std::string_view text) { TextEntered(text); }
+  // An input method's composition as it changes; committing it is `Type` with the result
+  // followed by an empty composition, as a device reports it.
+  void Compose(std::string_view text, int cursor) { CompositionChanged(text, cursor); }
+  void Scroll(float delta, Vector2 at);
   // Text entry for input fields; opens the on-screen keyboard where there is one. Stopping
   // drops the composition in progress.
   virtual void StartTextInput() {}
@@ -133,6 +153,7 @@ class Input : public EngineService {
   float scroll_ = 0;
   Vector2 pointer_;
   KeyMapping keyMapping_;
+  std::unordered_map<int, Vector2> scriptedPositions_;  // where code last put each finger
 };
 
 }  // namespace keystride

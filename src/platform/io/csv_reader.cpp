@@ -76,13 +76,15 @@ class RowBuilder {
 
 }  // namespace
 
-void CSVReader::LoadFromString(std::string_view text, const LineReader& line_reader) {
+bool CSVReader::LoadFromString(std::string_view text, const LineReader& line_reader) {
   // Tables saved by spreadsheet programs often start with a UTF-8 byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   RowBuilder row(text);
   bool quoted = false;
+  bool unclosed = false;
   int rowIndex = 0;
   auto endRow = [&] {
+    unclosed = unclosed || quoted;
     row.EndCell();
     if (line_reader) line_reader(rowIndex, row.Cells());
     ++rowIndex;
@@ -99,6 +101,7 @@ void CSVReader::LoadFromString(std::string_view text, const LineReader& line_rea
       quoted = true;
     } else if (c == '"') {
       if (last) {
+        quoted = false;
         endRow();
       } else if (text[i + 1] == '"') {
         row.Append(i, 1);
@@ -121,6 +124,7 @@ void CSVReader::LoadFromString(std::string_view text, const LineReader& line_rea
       if (end == size) endRow();
     }
   }
+  return !unclosed && !quoted;
 }
 
 }  // namespace keystride

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,16 @@ class CSVReader {
   // Called once per row, in order. The cells are views into the text, or into the reader's own
   // copy for a cell that is not one stretch of it (a doubled quote, a carriage return inside);
   // they and `content` last only for the call, so copy what you keep.
+  // The largest table read (catalogue, achievements, localisation): the shipped ones are under
+  // 100 kB.
+  static constexpr uint64_t kMaxTableBytes = 4 << 20;
+
   using LineReader =
       std::function<void(int lineIndex, const std::vector<std::string_view>& content)>;
 
-  static void LoadFromString(std::string_view file_contents, const LineReader& line_reader);
+  // False when the text ends inside a quoted cell: a quote was never closed, so the rest of the
+  // text is one cell and the table is damaged. The rows before it are delivered all the same.
+  static bool LoadFromString(std::string_view file_contents, const LineReader& line_reader);
 };
 
 }  // namespace keystride

@@ -30,6 +30,9 @@ namespace keystride {
 
 using Json = nlohmann::ordered_json;
 
+// The largest configuration or settings file read: they hold a few kilobytes.
+constexpr uint64_t kMaxConfigFileBytes = 1 << 20;
+
 namespace json_record {
 
 // Floats are written in their shortest form ("0.1", not "0.10000000149011612"); a value that is
@@ -197,10 +200,46 @@ std::optional<T> FromJson(const Json& json) {
   }
 }
 
+// The deepest nesting of arrays and objects a record file may have. The deepest record, a song's
+// tiles, nests five levels; the library copies, compares and writes nested values recursively,
+// so a file nesting thousands of levels would overflow the stack.
+constexpr int kMaxRecordDepth = 8;
+
+// Whether no array or object of `text` nests deeper than `maxDepth` (brackets inside strings do
+// not count). A text that is not JSON may pass; its parse fails.
+inline bool NestsWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// The JSON value of a text of the game's files, or a discarded value for text that is not JSON
+// or nests deeper than any record.
+inline Json ParseJson(std::string_view text) {
+  if (!NestsWithin(text, kMaxRecordDepth)) return Json(Json::value_t::discarded);
+  return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
 // The record read from a JSON text, or nothing.
 template <class T>
 std::optional<T> FromJsonText(std::string_view text) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+  Json json = ParseJson(text);
   if (json.is_discarded()) return std::nullopt;
   return FromJson<T>(json);
 }

@@ -52,6 +52,11 @@ bool MidiTrackReader::ReadSystemEvent(MidiEvent& event) {
   if (length > static_cast<size_t>(end_ - pos_)) return Fail(kEndsInsideEvent);
   data_ = {pos_, length};
   pos_ += length;
+  // A denominator of 2^255 makes a tempo no number holds; music writes nothing below a 128th.
+  if (event.IsMeta() && event.metaType == MidiEvent::kTimeSignature && length >= 2 &&
+      data_[1] > kMaxDenominatorExponent) {
+    return Fail("time signature with a denominator above 2^7");
+  }
   if (event.IsMeta() && event.metaType == MidiEvent::kEndOfTrack) end_ = pos_;
   return true;
 }

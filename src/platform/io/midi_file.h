@@ -81,6 +81,7 @@ class MidiTrackReader {
 
  private:
   static constexpr const char* kEndsInsideEvent = "track ends inside an event";
+  static constexpr uint8_t kMaxDenominatorExponent = 7;
 
   bool ReadVarLen(uint32_t& value) {
     value = 0;
@@ -137,6 +138,9 @@ struct MidiFile {
   uint16_t format = 0;
   uint16_t division = 0;          // ticks per quarter note (SMPTE divisions are rejected)
   std::vector<MidiTrack> tracks;  // the MTrk chunks in file order; other chunks are skipped
+
+  // The largest song file read: real songs are well under 1 MB.
+  static constexpr uint64_t kMaxFileBytes = 16 << 20;
 
   // The file, or nothing with `error` (when given) set to a one-line reason.
   static std::optional<MidiFile> Parse(std::span<const uint8_t> bytes, std::string* error);

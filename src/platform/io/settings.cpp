@@ -1,6 +1,7 @@
 #include "platform/io/settings.h"
 
 #include "platform/core/log.h"
+#include "platform/io/json_record.h"
 #include "platform/io/storage.h"
 
 namespace keystride {
@@ -10,9 +11,9 @@ std::unique_ptr<Settings> Settings::CreateDefault(Engine& engine) {
 }
 
 Settings::Settings(std::string filePath) : filePath_(std::move(filePath)) {
-  auto bytes = Storage::ReadFile(filePath_);
+  auto bytes = Storage::ReadFile(filePath_, kMaxConfigFileBytes);
   if (!bytes) return;
-  auto parsed = nlohmann::ordered_json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  auto parsed = ParseJson({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
   if (parsed.is_object()) {
     values_ = std::move(parsed);
   } else {

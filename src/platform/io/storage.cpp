@@ -1,13 +1,15 @@
 #include "platform/io/storage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
+
+#include "platform/core/log.h"
 
 namespace keystride {
 namespace fs = std::filesystem;
@@ -21,6 +23,33 @@ bool IsTemporaryName(const std::string& name) {
   const size_t mark = name.rfind(kTemporaryMark);
   if (mark == std::string::npos || mark + kTemporaryMark.size() == name.size()) return false;
   return name.find_first_not_of("0123456789", mark + kTemporaryMark.size()) == std::string::npos;
+}
+
+// Reads `size` bytes from `fd`; a file that shrank meanwhile gives what it still has.
+std::optional<Bytes> ReadAll(int fd, size_t size) {
+  Bytes bytes(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// A rename is an entry of its folder: until the folder is flushed a power cut can undo it.
+// File systems that cannot flush a folder say so with EINVAL; they have nothing to flush.
+bool SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  const int syncError = errno;
+  ::close(fd);
+  errno = syncError;
+  return synced;
 }
 
 }  // namespace
@@ -88,31 +117,62 @@ std::optional<fs::path> Storage::FindResource(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<Bytes> Storage::ReadResource(std::string_view name) const {
+std::optional<Bytes> Storage::ReadResource(std::string_view name, uint64_t maxBytes) const {
   auto path = FindResource(name);
   if (!path) return std::nullopt;
-  return ReadFile(*path);
+  return ReadFile(*path, maxBytes);
 }
 
-std::optional<std::string> Storage::ReadResourceText(std::string_view name) const {
-  auto bytes = ReadResource(name);
+std::optional<std::string> Storage::ReadResourceText(std::string_view name,
+                                                     uint64_t maxBytes) const {
+  auto bytes = ReadResource(name, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
 
-std::optional<Bytes> Storage::ReadFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;  // a folder "opens" but has no size
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size < 0) return std::nullopt;
-  Bytes bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (!in) return std::nullopt;
+std::optional<Bytes> Storage::ReadFile(const fs::path& path, uint64_t maxBytes,
+                                       std::string* error) {
+  // Non-blocking, so that a pipe with no writer cannot hold the open; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<Bytes> bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (size > maxBytes) {
+      const std::string reason = path.string() + " is too large to read (" + std::to_string(size) +
+                                 " bytes; at most " + std::to_string(maxBytes) + ")";
+      if (error) {
+        *error = reason;
+      } else {
+        Log::Warning(reason);
+      }
+    } else {
+      bytes = ReadAll(fd, static_cast<size_t>(size));
+    }
+  }
+  ::close(fd);
   return bytes;
+}
+
+std::optional<fs::path> Storage::OutputTarget(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (link.type() == fs::file_type::not_found) return path;
+  fs::path target = path;
+  if (fs::is_symlink(link)) {
+    target = fs::canonical(path, ec);  // fails for a link to nothing
+    if (ec) {
+      error = path.string() + " is a link to nothing";
+      return std::nullopt;
+    }
+  }
+  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_regular_file(status)) return target;
+  error = path.string() + (fs::is_directory(status) ? " is a folder"
+                                                    : " is not a regular file, so it is not "
+                                                      "replaced");
+  return std::nullopt;
 }
 
 bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes,
@@ -159,6 +219,9 @@ bool Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> byt
     bool ok = fail("cannot replace " + path.string());
     ::unlink(temp.c_str());
     return ok;
+  }
+  if (!SyncFolder(folder.empty() ? fs::path(".") : folder)) {
+    return fail("cannot flush the folder of " + path.string());
   }
   return true;
 }

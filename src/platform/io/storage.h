@@ -30,13 +30,28 @@ class Storage : public EngineService {
   // The writable folder, the platform's separator, then `relative`.
   std::string WritablePath(std::string_view relative) const;
 
+  // The largest file read when the caller names no smaller limit for its kind of file.
+  static constexpr uint64_t kMaxFileBytes = 64 << 20;
+
   // A packaged resource by name, with or without its extension ("songs/abc" finds
-  // "songs/abc.json"). Nothing when there is none or the name would leave the folder.
-  std::optional<Bytes> ReadResource(std::string_view name) const;
-  std::optional<std::string> ReadResourceText(std::string_view name) const;
+  // "songs/abc.json"). Nothing when there is none, the name would leave the folder, or the file
+  // is larger than `maxBytes`.
+  std::optional<Bytes> ReadResource(std::string_view name, uint64_t maxBytes = kMaxFileBytes) const;
+  std::optional<std::string> ReadResourceText(std::string_view name,
+                                              uint64_t maxBytes = kMaxFileBytes) const;
   std::optional<std::filesystem::path> FindResource(std::string_view name) const;
 
-  static std::optional<Bytes> ReadFile(const std::filesystem::path& path);
+  // The bytes of a regular file of at most `maxBytes`, the size checked before anything is
+  // read. Nothing for a missing file, a folder or device, or a larger file; a larger file is
+  // also reported, in `error` when given, else as a warning in the log.
+  static std::optional<Bytes> ReadFile(const std::filesystem::path& path,
+                                       uint64_t maxBytes = kMaxFileBytes,
+                                       std::string* error = nullptr);
+  // Where a file the user named for output is written: the path itself when nothing is there,
+  // the file a symbolic link leads to (so the link stays), or the regular file that is there.
+  // Nothing, with a one-line reason in `error`, for a folder, device, pipe or broken link.
+  static std::optional<std::filesystem::path> OutputTarget(const std::filesystem::path& path,
+                                                           std::string& error);
   // Writes to a temporary file in the same folder, flushes it to disk and renames it over
   // `path`, so readers see the old file or the new one, never a part. Creates missing folders.
   // `ownerOnly` makes the file readable by its owner alone, for personal data.

@@ -4,8 +4,8 @@
 
 namespace keystride {
 
-// Draws nothing during frames. A screenshot paints the scenes once, as they are, with SDL's
-// software renderer, so headless runs and tests can still look at the screen.
+// Draws nothing during frames. A screenshot paints the scenes once, as they are, on the engine's
+// off-screen canvas, so headless runs and tests can still look at the screen.
 class NullRenderer : public Renderer {
  public:
   NullRenderer(Engine& engine, int width, int height);

@@ -10,6 +10,9 @@
 
 namespace keystride {
 namespace {
+
+// The largest image read; the packaged ones are a few kilobytes.
+constexpr uint64_t kMaxImageBytes = 16 << 20;
 std::atomic<uint64_t> g_nextId{1};
 }  // namespace
 
@@ -25,7 +28,7 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes) {
 }
 
 std::shared_ptr<Texture> Texture::Load(const Storage& storage, std::string_view resourceName) {
-  auto bytes = storage.ReadResource(resourceName);
+  auto bytes = storage.ReadResource(resourceName, kMaxImageBytes);
   return bytes ? Decode(*bytes) : nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/render/painter.h"
+#include "backends/sdl/sdl_painter.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -78,7 +78,7 @@ Sint64 BytesSeek(SDL_RWops* rw, Sint64 offset, int whence) {
 }  // namespace
 
 template <class Cache>
-void Painter::Sweep(Cache& cache) {
+void SdlPainter::Sweep(Cache& cache) {
   std::erase_if(cache, [&](auto& entry) {
     if (frame_ - entry.second.lastUsed < kCacheFrames) return false;
     SDL_DestroyTexture(entry.second.texture);
@@ -86,22 +86,39 @@ void Painter::Sweep(Cache& cache) {
   });
 }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-Painter::~Painter() {
+std::unique_ptr<SdlPainter> SdlPainter::Offscreen(int width, int height, std::string* error) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!software) {
+    if (error) *error = SDL_GetError();
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto painter = std::make_unique<SdlPainter>(software);
+  painter->ownRenderer_ = software;
+  painter->ownSurface_ = surface;
+  return painter;
+}
+
+SdlPainter::~SdlPainter() {
   for (auto& [key, entry] : text_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : gradients_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : rounds_) SDL_DestroyTexture(entry.texture);
+  if (ownRenderer_) SDL_DestroyRenderer(ownRenderer_);
+  if (ownSurface_) SDL_FreeSurface(ownSurface_);
 }
 
-Vector2 Painter::outputSize() const {
+Vector2 SdlPainter::outputSize() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Painter::BeginFrame() {
+void SdlPainter::BeginFrame() {
   ++frame_;
   clips_.clear();
   ApplyClip();
@@ -113,28 +130,28 @@ void Painter::BeginFrame() {
   }
 }
 
-void Painter::Clear(Color color) {
+void SdlPainter::Clear(Color color) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
-void Painter::SetDrawColor(Color color) {
+void SdlPainter::SetDrawColor(Color color) {
   // Opaque fills skip blending, which costs several times more on the software renderer.
   SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
 }
 
-void Painter::FillRect(const Rect& px, Color color) {
+void SdlPainter::FillRect(const Rect& px, Color color) {
   if (color.a <= 0) return;
   SetDrawColor(color);
   SDL_FRect rect = ToSdl(px);
   SDL_RenderFillRectF(renderer_, &rect);
 }
 
-void Painter::FillGradient(const Rect& px, Color top, Color bottom) {
+void SdlPainter::FillGradient(const Rect& px, Color top, Color bottom) {
   if (top.a <= 0 && bottom.a <= 0) return;
   // A one-pixel-wide picture of the gradient, stretched: much cheaper than shaded triangles on
   // the software renderer.
@@ -164,7 +181,7 @@ void Painter::FillGradient(const Rect& px, Color top, Color bottom) {
   SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
 }
 
-void Painter::FillRounded(const Rect& px, float radius, Color color) {
+void SdlPainter::FillRounded(const Rect& px, float radius, Color color) {
   radius = std::clamp(radius, 0.0f, std::min(px.width, px.height) / 2);
   if (radius < 1) return FillRect(px, color);
   if (color.a <= 0) return;
@@ -188,7 +205,7 @@ void Painter::FillRounded(const Rect& px, float radius, Color color) {
   SDL_RenderFillRectsF(renderer_, spans.data(), static_cast<int>(spans.size()));
 }
 
-void Painter::FillPie(const Rect& px, float fraction, Color color) {
+void SdlPainter::FillPie(const Rect& px, float fraction, Color color) {
   fraction = std::clamp(fraction, 0.0f, 1.0f);
   if (fraction <= 0 || color.a <= 0) return;
   // A fan of thin triangles from the centre, about one per 3 degrees of the arc.
@@ -210,7 +227,8 @@ void Painter::FillPie(const Rect& px, float fraction, Color color) {
                      nullptr, 0);
 }
 
-void Painter::DrawTexture(const Texture& texture, const Rect& source, const Rect& px, Color tint) {
+void SdlPainter::DrawTexture(const Texture& texture, const Rect& source, const Rect& px,
+                             Color tint) {
   if (tint.a <= 0) return;
   Cached& entry = pictures_[texture.id()];
   if (!entry.texture) {
@@ -231,8 +249,8 @@ void Painter::DrawTexture(const Texture& texture, const Rect& source, const Rect
   SDL_RenderCopyF(renderer_, entry.texture, &src, &dst);
 }
 
-void Painter::DrawText(const Font& font, std::string_view text, const TextStyle& style,
-                       const Rect& px, Color color) {
+void SdlPainter::DrawText(const Font& font, std::string_view text, const TextStyle& style,
+                          const Rect& px, Color color) {
   if (text.empty() || color.a <= 0 || style.pixelSize <= 0) return;
   const Font& drawing = font.Resolve();
   const int wrap = style.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
@@ -265,8 +283,8 @@ void Painter::DrawText(const Font& font, std::string_view text, const TextStyle&
   Blit(*plain, {x, y, w, h}, color);
 }
 
-const Painter::Cached* Painter::TextTexture(const Font& drawing, std::string_view text,
-                                            const TextStyle& style, int wrap, int outline) {
+const SdlPainter::Cached* SdlPainter::TextTexture(const Font& drawing, std::string_view text,
+                                                  const TextStyle& style, int wrap, int outline) {
   const int align = static_cast<int>(style.align);
   std::string key = drawing.path().string();
   key += '|' + std::to_string(style.pixelSize) + '|' + std::to_string(wrap) + '|' +
@@ -293,7 +311,7 @@ const Painter::Cached* Painter::TextTexture(const Font& drawing, std::string_vie
   return &entry;
 }
 
-void Painter::Blit(const Cached& entry, const Rect& px, Color tint) {
+void SdlPainter::Blit(const Cached& entry, const Rect& px, Color tint) {
   SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(entry.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(entry.texture, c.a);
@@ -301,7 +319,7 @@ void Painter::Blit(const Cached& entry, const Rect& px, Color tint) {
   SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dst);
 }
 
-void Painter::FillRound(const Rect& px, RoundShape shape, Color color) {
+void SdlPainter::FillRound(const Rect& px, RoundShape shape, Color color) {
   if (color.a <= 0 || px.width <= 0 || px.height <= 0) return;
   // One mask per shape and size, sizes above a few steps rounded to a step so that a growing
   // ripple reuses masks instead of making one a frame. A round shape copies its mask as it is,
@@ -335,17 +353,17 @@ void Painter::FillRound(const Rect& px, RoundShape shape, Color color) {
   Blit(entry, dst, color);
 }
 
-void Painter::PushClip(const Rect& px) {
+void SdlPainter::PushClip(const Rect& px) {
   clips_.push_back(clips_.empty() ? px : clips_.back().Intersect(px));
   ApplyClip();
 }
 
-void Painter::PopClip() {
+void SdlPainter::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
   ApplyClip();
 }
 
-void Painter::ApplyClip() {
+void SdlPainter::ApplyClip() {
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -359,7 +377,7 @@ void Painter::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &rect);
 }
 
-bool Painter::SavePng(const std::filesystem::path& path) {
+bool SdlPainter::SavePng(const std::filesystem::path& path) {
   Vector2 size = outputSize();
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -381,7 +399,11 @@ bool Painter::SavePng(const std::filesystem::path& path) {
   }
   SDL_FreeSurface(shot);
   std::string error;
-  if (ok) ok = Storage::WriteFileAtomic(path, png, &error);
+  if (ok) {
+    // The user named the file: a device or folder there is refused, not replaced.
+    const auto target = Storage::OutputTarget(path, error);
+    ok = target && Storage::WriteFileAtomic(*target, png, &error);
+  }
   if (!ok)
     Log::Error("Cannot save the screenshot " + path.string() + (error.empty() ? "" : ": ") + error);
   return ok;
