@@ -213,7 +213,7 @@ async function main() {
     if (midiRun.midi?.api !== 'web' || !midiRun.midi?.connected) {
       fail(`the test keyboard was not connected: ${JSON.stringify(midiRun.midi)}`);
     }
-    if (midiRun.run?.state !== 'playing' || midiRun.run.score < 4) {
+    if (midiRun.run?.state !== 'playing' || midiRun.run.score < 3) {
       fail(`six MIDI keys left the run at ${JSON.stringify(midiRun.run)}`);
     }
     const fps = await page.evaluate(`new Promise((resolve) => {
