@@ -58,7 +58,9 @@ class JackPlayTest(unittest.TestCase):
         cls.server = f"keystride-test-{os.getpid()}"
         os.environ["JACK_DEFAULT_SERVER"] = cls.server
         cls.jackd = subprocess.Popen(
-            ["jackd", "-n", cls.server, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"],
+            # A long client time-out: a loaded machine must not have the game dropped.
+            ["jackd", "-n", cls.server, "-t", "10000", "--no-realtime", "-d", "dummy", "-r", "48000",
+             "-p", "256"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while subprocess.run(["jack_lsp"], capture_output=True).returncode != 0:
