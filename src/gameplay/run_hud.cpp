@@ -88,8 +88,9 @@ void RunHud::Attach(KeystrideGamePlay& run) {
   run.OnReset.Subscribe([self](const SongDataModel& song) {
     if (self) self->OnReset(song);
   });
-  run.OnStarted.Subscribe([self](bool listening) {
-    if (self) self->OnStarted(listening);
+  // A practice, like listen mode, scores nothing and ends at the stop button.
+  run.OnStarted.Subscribe([self, &run](bool listening) {
+    if (self) self->OnStarted(listening || run.Practice());
   });
   run.OnScoreChanged.Subscribe([self](int32_t value, int32_t points) {
     if (self) self->OnScoreChanged(value, points);
@@ -112,10 +113,10 @@ void RunHud::OnReset(const SongDataModel& song) {
   if (startOverlay) startOverlay->SetActive(true);
 }
 
-void RunHud::OnStarted(bool listening) {
-  if (listening) {
+void RunHud::OnStarted(bool scoreless) {
+  if (scoreless) {
     if (stopAutoPlay) stopAutoPlay->SetActive(true);
-    // Nothing is scored while listening, so no score is shown.
+    // Nothing is scored, so no score is shown.
     if (score) score->gameObject().SetActive(false);
   }
   if (startOverlay) startOverlay->SetActive(false);
@@ -205,7 +206,11 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   Button& stop = UIBuilder::AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100},
                                          "maingame_stop", kInk);
   stop.onClick.Subscribe([&run] {
-    if (run.CurrentGameStage() == GameState::AutoPlay) run.StopAutoPlay();
+    if (run.CurrentGameStage() == GameState::AutoPlay) {
+      run.StopAutoPlay();
+    } else {
+      run.StopPractice();
+    }
   });
   stop.gameObject().SetActive(false);
   stopAutoPlay = &stop.gameObject();

@@ -118,6 +118,7 @@ void MainGameSceneController::Subscribe() {
   progressId_ = _levelLoader->OnDownloadSongProgress.Subscribe(
       [this](float progress) { OnSongDownloading(progress); });
   gameOverId_ = Board().run().OnGameOver.Subscribe([this] { OnGameOver(); });
+  practiceId_ = Board().OnPracticeAsked.Subscribe([this] { OpenPractice(); });
 }
 
 void MainGameSceneController::Unsubscribe() {
@@ -126,7 +127,10 @@ void MainGameSceneController::Unsubscribe() {
   _levelLoader->OnSongParsed.Unsubscribe(parsedId_);
   _levelLoader->OnDownloadSongError.Unsubscribe(errorId_);
   _levelLoader->OnDownloadSongProgress.Unsubscribe(progressId_);
-  if (BoardScene* board = board_.Get()) board->run().OnGameOver.Unsubscribe(gameOverId_);
+  if (BoardScene* board = board_.Get()) {
+    board->run().OnGameOver.Unsubscribe(gameOverId_);
+    board->OnPracticeAsked.Unsubscribe(practiceId_);
+  }
 }
 
 void MainGameSceneController::OnDataSet(const std::any& data) {
@@ -332,6 +336,12 @@ void MainGameSceneController::EndPractice() {
                                           progress.Passes(), progress.CleanPasses());
   SceneManager::Instance().OpenScene(Scenes::PracticeSummary,
                                      PracticeSummary{progress, song.storeID, song.name});
+}
+
+// The life the run's start took comes back: a practice costs none.
+void MainGameSceneController::OpenPractice() {
+  GiveBackUnplayedLife();
+  SceneManager::Instance().OpenScene(Scenes::PracticeUI, _levelData, false);
 }
 
 void MainGameSceneController::EndGame() {

@@ -74,6 +74,7 @@ class MainGameSceneController : public SceneController {
   void OnSongParsed(bool ok, const std::shared_ptr<LevelDataModel>& level);
   void OnGameOver();
   void EndPractice();
+  void OpenPractice();
   void Fail(const std::string& reason);
   void ShowProgress(float progress);
   void GoHome();
@@ -96,6 +97,7 @@ class MainGameSceneController : public SceneController {
   int errorId_ = 0;
   int progressId_ = 0;
   int gameOverId_ = 0;
+  int practiceId_ = 0;
   bool subscribed_ = false;
 };
 

@@ -63,10 +63,10 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
   S::AddBackground(root.transform());
   Transform& page = root.transform();
   UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "practice_title", 64, S::kInk);
-  screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 520}, {960, 80}, "", 48, S::kMuted);
+  screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 545}, {960, 80}, "", 48, S::kMuted);
   screen.song_->wrap = false;
   screen.song_->shrinkToFit = true;
-  UIBuilder::AddImage(page, "Card", {0, 50}, {1000, 880}, Sprite::Rounded(S::kCardRadius),
+  UIBuilder::AddImage(page, "Card", {0, 25}, {1000, 940}, Sprite::Rounded(S::kCardRadius),
                       S::kCard);
 
   float y = 400;
