@@ -156,10 +156,13 @@ void SongItemView::SetIndex(int index) {
 
 void SongItemView::RefreshView() {
   if (!_model) return;
-  SetAuthor(_model->author);
+  const Localization& texts = engine().Service<Localization>();
+  const int practised = ProfileHelper::Instance().PractisedTempo(_model->storeID);
+  SetAuthor(practised < 1 ? _model->author
+                          : _model->author + " · " +
+                                S::FillIn(texts.Get(PractisedFormat), std::to_string(practised)));
   SetTitle(_model->name);
   const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
-  const Localization& texts = engine().Service<Localization>();
   _txtHighScore->text = best < 1 ? texts.Get(HighScoreEmpty)
                                  : S::FillIn(texts.Get(HighScoreFormat), std::to_string(best));
   _txtIndex->text = std::to_string(_index);
