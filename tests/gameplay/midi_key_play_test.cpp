@@ -13,7 +13,9 @@
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
 #include "platform/midi/scripted_midi.h"
+#include "platform/render/canvas.h"
 #include "platform/render/label.h"
+#include "platform/ui/screen_cover.h"
 #include "song/midi_player.h"
 
 namespace keystride::testing {
@@ -189,6 +191,20 @@ TEST_F(MidiKeyPlayTest, AKeyboardPulledOutIsToldOnceAndTouchesPlayOn) {
   EXPECT_EQ(Played(), 2);
   world.StepSeconds(MidiKeyPlay::NOTICE_SECONDS + 0.1);
   EXPECT_FALSE(keys->notice().gameObject().activeInHierarchy());
+}
+
+TEST_F(MidiKeyPlayTest, NoKeyReachesTheBoardUnderAPopup) {
+  Play(MidiKeyMode::Any);
+  GameObject& shield = world.engine().CreateGameObject("Shield");
+  shield.AddComponent<Canvas>().sortingOrder = 100;
+  shield.AddComponent<ScreenCover>();
+  Down(30);
+  Up(30);
+  EXPECT_EQ(Played(), 0);
+  shield.SetActive(false);
+  Down(30);
+  Up(30);
+  EXPECT_EQ(Played(), 1);
 }
 
 TEST_F(MidiKeyPlayTest, NotesModeNamesEachTilesKeysInTheLanguage) {
