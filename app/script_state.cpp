@@ -32,11 +32,11 @@ std::optional<Json> ScriptState::Run(Engine& engine) {
   const BoardScene* board = engine.FindObjectOfType<BoardScene>();
   if (!board || !board->gameObject().activeInHierarchy()) return std::nullopt;
   const KeystrideGamePlay& run = board->run();
-  const auto state = static_cast<size_t>(run.CurrentState);
+  const auto state = static_cast<size_t>(run.CurrentGameStage());
   const NoteSimple* due = board->board().GetLastNoteCanTouch();
   return Json{{"state", state < std::size(kRunStates) ? kRunStates[state] : "invalid"},
               {"score", Counter::GetQuantity(Counter::KeyScore)},
-              {"stars", run.currentNumStar},
+              {"stars", run.CurrentNumStar()},
               {"column", due ? due->indexColumn : -1}};
 }
 

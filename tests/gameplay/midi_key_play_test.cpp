@@ -72,7 +72,7 @@ class MidiKeyPlayTest : public BoardTest {
     world.StepSeconds(KeystrideGamePlay::LOADING_WAIT + 0.1);
     Down(21);
     Up(21);
-    ASSERT_EQ(run->CurrentState, GameState::Playing);
+    ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
     Freeze();
   }
   void Down(int key, int velocity = 100) {
@@ -143,7 +143,7 @@ TEST_F(MidiKeyPlayTest, EachModePlaysTheRightKeysAndFailsOnWrongOnes) {
     }
     for (const Strike& strike : c.strikes) Up(strike.key);
     EXPECT_EQ(Played(), c.played) << c.what;
-    EXPECT_EQ(run->CurrentState == GameState::GameOver, c.failed) << c.what;
+    EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, c.failed) << c.what;
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(MidiKeyPlayTest, AKeyboardPulledOutIsToldOnceAndTouchesPlayOn) {
   world.Step();
   ASSERT_TRUE(keys->notice().gameObject().activeInHierarchy());
   EXPECT_NE(keys->notice().text.find("Stage Piano"), std::string::npos) << keys->notice().text;
-  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   Tap(Center(Active(1)));
   EXPECT_EQ(Played(), 2);
   world.StepSeconds(MidiKeyPlay::NOTICE_SECONDS + 0.1);
