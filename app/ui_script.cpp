@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scene_popup_manager.h"
+#include "quit_signals.h"
 #include "screen_buttons.h"
 #include "script_state.h"
 
@@ -93,8 +94,13 @@ void UiScript::OnFrame(FramePhase phase) {
   }
   if (Resting()) return;
   while (!finished_) {
-    std::optional<std::string> line = lines_->Next(headless_);
+    std::optional<std::string> line = lines_->Next(headless_, QuitSignals::Pending);
     if (!line) {
+      if (lines_->tooLong()) {
+        ++lineNumber_;
+        Fail("longer than " + std::to_string(ScriptLines::kMaxLineBytes) +
+             " bytes; the script stops here");
+      }
       if (lines_->ended()) Finish();
       return;
     }

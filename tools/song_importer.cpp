@@ -155,7 +155,7 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
   std::string reason;
   auto file = MidiFile::Parse(bytes, &reason);
   if (!file) {
-    error = "not a Standard MIDI File: " + reason;
+    error = reason;  // the reader's reason names the damage, "not a Standard MIDI File" among them
     return std::nullopt;
   }
   if (file->format > 1) {

@@ -130,7 +130,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
   std::string resource = "songs/" + std::string(name);
   auto text = Engine::Current().Service<Storage>().ReadResourceText(resource, kMaxFileBytes);
   if (!text) {
-    Log::Info("NULLLL: " + std::string(name));
+    Log::Info("No ready-made tiles are packaged for " + std::string(name));
     return std::nullopt;
   }
   return Parse(*text, resource);

@@ -27,7 +27,7 @@ class SaveBinarySongDataSystem {
   // None when the file is missing (silently) or cannot be read or parsed (logged).
   static std::optional<SongTileData> LoadTileData(std::string_view name);
   static bool IsTileDataExist(std::string_view name);
-  // None, logging "NULLLL: <name>", when there is no such resource.
+  // None, logging "No ready-made tiles are packaged for <name>", when there is no such resource.
   static std::optional<SongTileData> LoadTileDataFromResource(std::string_view name);
   // The cache file's full path. Does not check the name.
   static std::string GetSavePath(std::string_view name);

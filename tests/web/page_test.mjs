@@ -41,10 +41,12 @@ async function launchBrowser(profile) {
   return { browser, port: new URL(endpoint).port };
 }
 
-// One page's DevTools session: send(method, params) and the console messages it printed.
-async function openPage(port) {
-  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-  const target = targets.find((t) => t.type === 'page');
+// One page's DevTools session: send(method, params) and the console messages it printed. The
+// browser's first tab, or a new one opened on `address`.
+async function openPage(port, address = null) {
+  const target = address
+    ? await (await fetch(`http://127.0.0.1:${port}/json/new?${address}`, { method: 'PUT' })).json()
+    : (await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()).find((t) => t.type === 'page');
   const socket = new WebSocket(target.webSocketDebuggerUrl);
   await new Promise((resolve) => socket.addEventListener('open', resolve));
   let nextId = 1;
@@ -230,6 +232,20 @@ async function main() {
     const second = await loadToHome(page);
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+
+    // A second tab of the site would overwrite the first one's progress: it says so and runs no
+    // game.
+    const other = await openPage(port, url);
+    let told = '';
+    for (let i = 0; i < 100 && !told; ++i) {
+      await sleep(100);
+      told = await other.evaluate(`document.querySelector('[role=alertdialog]')?.textContent ?? ''`);
+    }
+    if (!told.includes('already open in another tab')) fail(`a second tab said "${told}"`);
+    if ((await probe(other)).screen) fail('a second tab started a game of its own');
+    await screenshot(other, 'second-tab.png');
+    other.close();
+    await page.send('Page.bringToFront');
 
     // The Japanese and Korean fonts are not in the first download; choosing the language fetches
     // its font before the texts show.
