@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,9 @@ class SaveBinarySongDataSystem {
   // The exact content of a cache file: the record's JSON text with each character outside
   // ASCII written as "?".
   static std::string ToFileText(const SongTileData& data);
+  // The same text written tile by tile, for a song too long to hold as one JSON tree (a tree
+  // takes about a kilobyte a note).
+  static void WriteFileText(std::ostream& out, const SongTileData& data);
 };
 
 }  // namespace keystride
