@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kFingers = 8;
 constexpr float kLongPressAbove = 100;  // where the bot's finger lands on a long tile
+constexpr float kStopButtonBand = 240;  // board units at the top that the stop button covers
 
 const char* StateName(GameState state) {
   switch (state) {
@@ -165,8 +166,10 @@ void BoardBot::StopListeningAtTheEnd() {
 
 bool BoardBot::Reachable(const NoteSimple& tile) const {
   const float bottom = scene_->board().GetBottomPosition().y;
+  // A practice shows the stop button at the top of the board; a tap under it is the button's.
+  const float top = scene_->run().Practice() ? kStopButtonBand : 1;
   return tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f <
-         bottom + InGameUIController::VIEW_HEIGHT - 1;
+         bottom + InGameUIController::VIEW_HEIGHT - top;
 }
 
 // A finger that holds no long tile.

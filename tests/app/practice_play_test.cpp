@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ class PracticePlayTest : public ::testing::Test {
     args.insert(args.begin(), {"--headless", "--data-dir", data_.string(), "--now",
                                std::to_string(kNow), "--ads", "off"});
     return RunProgram(KEYSTRIDE_GAME, args);
+  }
+  ToolResult Script(const std::string& script) {
+    return RunProgram(KEYSTRIDE_GAME,
+                      {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow),
+                       "--ads", "off", "--seconds", "20", "--ui-script", "-"},
+                      script);
   }
   std::optional<UserDataModel> Profile() const {
     auto text = Storage::ReadFile(data_ / GameManager::USER_DATA_FILE);
@@ -113,6 +120,59 @@ TEST_F(PracticePlayTest, ANormalRunAfterAPracticeSumsUpAsOnAFreshStart) {
                                       "lives", "diamonds", "totalStars", "unlocked", "continues"}));
   EXPECT_EQ(summary["screen"], "ResultUI");
   EXPECT_EQ(summary["lives"], 19);
+}
+
+std::vector<Json> JsonLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("{\"screen\"")) lines.push_back(Json::parse(line, nullptr, false));
+  }
+  return lines;
+}
+
+// The texts of the button named `name` on a dumped screen.
+Json ButtonTexts(const Json& dump, const std::string& name) {
+  for (const Json& button : dump["buttons"]) {
+    for (const Json& each : button["names"]) {
+      if (each == name) return button["texts"];
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(PracticePlayTest, AScriptReachesThePracticeByItsButtonsAndTheOptionsAreRemembered) {
+  const std::string open = "tap Twinkle, Twinkle, Little Star\nwait 3\ntap Practice\nwait 2\n";
+  const ToolResult result =
+      Script("wait 3\ntap DailyLater\nwait 1\n" + open +
+             "tap TempoDown\ntap TempoDown\ntap Ladder\ntap Wait\ntap Accompaniment\n"
+             "tap Metronome\ntap Section\ntap Section\ndump\ntap Start\nwait 3\n"
+             "bot perfect\ntap StopAutoPlay\nwait 3\ndump\ntap Menu\nwait 3\n" +
+             open + "dump\ntap Back\nwait 3\ndump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> dumps = JsonLines(result.out);
+  ASSERT_EQ(dumps.size(), 4u) << result.out;
+  EXPECT_EQ(dumps[0]["screen"], "PracticeUI");
+  EXPECT_EQ(ButtonTexts(dumps[0], "Section"), Json::array({"Middle third"}));
+  EXPECT_EQ(dumps[1]["screen"], "PracticeSummary");
+  EXPECT_NE(ButtonTexts(dumps[1], "Again"), nullptr);
+  // The song's practice screen opens again on the options chosen last.
+  EXPECT_EQ(dumps[2]["screen"], "PracticeUI");
+  for (const auto& [name, text] :
+       std::vector<std::pair<std::string, std::string>>{{"Section", "Middle third"},
+                                                        {"Ladder", "+5%"},
+                                                        {"Wait", "On"},
+                                                        {"Accompaniment", "Off"},
+                                                        {"Metronome", "On"}}) {
+    EXPECT_EQ(ButtonTexts(dumps[2], name), Json::array({text})) << name;
+  }
+  const auto profile = Profile();
+  ASSERT_TRUE(profile);
+  ASSERT_EQ(profile->listPractice.size(), 1u);
+  EXPECT_EQ(profile->listPractice[0].options,
+            "tempo=90,section=2,ladder=5,wait,noaccomp,metronome");
+  // The song's row took a life, which each Practice button gave back.
+  EXPECT_EQ(dumps[3]["menu"]["lives"], "20");
 }
 
 }  // namespace
