@@ -355,12 +355,12 @@ Task KeystrideGamePlay::RunMetronome() {
   constexpr int32_t kClickKey = 96;
   constexpr float kClickVolume = 0.35f;
   const float bpm = currentLevelData ? currentLevelData->BPM : 0;
-  if (bpm <= 0) co_return;
-  const float beat = 60.0f / bpm * 4.0f / std::exp2(static_cast<float>(denominator));
   while (true) {
-    if (state_ == GameState::Playing) MidiPlayer::Instance().PlayPianoNote(kClickKey, kClickVolume);
     const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed.speedModifier);
-    co_await Seconds(beat / std::max(rate, 0.01f));
+    const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
+    if (beat <= 0) co_return;
+    if (state_ == GameState::Playing) MidiPlayer::Instance().PlayPianoNote(kClickKey, kClickVolume);
+    co_await Seconds(beat);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "gameplay/run_score.h"
 
@@ -127,6 +128,11 @@ std::string PracticePlan::Spec() const {
   if (metronome) text += ",metronome";
   if (passes > 0) text += ",passes=" + std::to_string(passes);
   return text;
+}
+
+float PracticePlan::BeatSeconds(float bpm, int32_t denominator, float rate) {
+  if (bpm <= 0 || rate <= 0) return 0;
+  return 60.0f / bpm * 4.0f / std::exp2(static_cast<float>(denominator)) / rate;
 }
 
 int32_t PracticePlan::Climb(int32_t from) const {

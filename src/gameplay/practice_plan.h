@@ -46,6 +46,10 @@ struct PracticePlan {
   static float PlaybackRate(int32_t tempo, float speedModifier) {
     return SpeedFactor(tempo) * speedModifier;
   }
+  // Seconds between the metronome's clicks: one beat of the song's time signature (its
+  // denominator as a power of two, 2 for quarter notes) at `bpm` quarter notes a minute, played
+  // at `rate`. 0 for a song without a tempo.
+  static float BeatSeconds(float bpm, int32_t denominator, float rate);
   // The tempo after a clean pass at `tempo`: one ladder step up, at most MAX_TEMPO.
   int32_t Climb(int32_t from) const;
 

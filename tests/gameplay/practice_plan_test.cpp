@@ -86,6 +86,20 @@ TEST(PracticePlanTest, TempoScalesBoardSpeedAndPlaybackRate) {
   }
 }
 
+TEST(PracticePlanTest, TheMetronomeClicksOnTheSongsBeatsAtTheTempoPlayed) {
+  struct Case {
+    float bpm;
+    int denominator;
+    float rate;
+    float seconds;
+  };
+  for (const Case& c : {Case{120, 2, 1, 0.5f}, Case{120, 2, 0.5f, 1}, Case{120, 3, 1, 0.25f},
+                        Case{90, 1, 1, 4.0f / 3}, Case{0, 2, 1, 0}, Case{120, 2, 0, 0}}) {
+    SCOPED_TRACE(c.bpm);
+    EXPECT_FLOAT_EQ(PracticePlan::BeatSeconds(c.bpm, c.denominator, c.rate), c.seconds);
+  }
+}
+
 TEST(PracticePlanTest, SectionsAreTheStarThirdsOrTheTilesChosenCutToTheSong) {
   using Span = PracticePlan::Span;
   struct Case {
