@@ -338,7 +338,10 @@ void KeystrideGamePlay::WrongTouch() {
 }
 
 void KeystrideGamePlay::TakePracticeStep(PracticeProgress::Step step) {
-  if (step.tempoChanged) speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+  if (step.tempoChanged) {
+    speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+    OnPracticeTempo.Raise(practice_.Tempo());
+  }
   if (step.finished) StopPractice();
 }
 
@@ -374,6 +377,7 @@ void KeystrideGamePlay::StartPressed() {
     AnalyticsHelper::Instance().LogSongstart(currentLevelData->songData->name);
   }
   StartGame();
+  if (practising_) OnPracticeTempo.Raise(practice_.Tempo());
   if (practising_ && practice_.Plan().metronome && !metronome_) {
     metronome_ = StartTask(RunMetronome());
   }

@@ -95,6 +95,8 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // Star or crown number `count` (1 to 6) was awarded.
   Event<int32_t> OnAward;
   Event<> OnGameOver;  // the run has ended: game over, or listen mode stopped
+  // A practice started or ended a pass: its tempo, perhaps raised by the ladder, in percent.
+  Event<int32_t> OnPracticeTempo;
 
   // Once per component: sets the board up.
   void Initialize();

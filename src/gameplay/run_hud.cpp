@@ -92,6 +92,12 @@ void RunHud::Attach(KeystrideGamePlay& run) {
   run.OnStarted.Subscribe([self, &run](bool listening) {
     if (self) self->OnStarted(listening || run.Practice());
   });
+  // A practice shows its tempo where a run shows its score.
+  run.OnPracticeTempo.Subscribe([self](int32_t tempo) {
+    if (!self || !self->score) return;
+    self->score->gameObject().SetActive(true);
+    self->score->text = std::to_string(tempo) + "%";
+  });
   run.OnScoreChanged.Subscribe([self](int32_t value, int32_t points) {
     if (self) self->OnScoreChanged(value, points);
   });
