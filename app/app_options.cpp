@@ -145,6 +145,11 @@ std::string AppUsage() {
          "quit\n"
          "  --content-url URL       the content server: catalogue and songs (http, https or file)\n"
          "  --ads off|house|fail    the ads: none, the game's own (default), or every load fails\n"
+         "  --midi-in auto|off|PORT MIDI keyboards: every one found (default), none, or the "
+         "port\n"
+         "                          whose name holds PORT\n"
+         "  --keys any|columns|notes how MIDI keys play tiles (default: the settings' choice, "
+         "any)\n"
          "  --debug                 debug commands on the achievement list\n"
          "  --help                  this text\n";
 }
@@ -214,6 +219,22 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.ads = *v;
+    } else if (arg == "--midi-in") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--midi-in takes auto, off or the name of a port, not \"\"";
+        return std::nullopt;
+      }
+      options.midiIn = *v;
+    } else if (arg == "--keys") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (*v != "any" && *v != "columns" && *v != "notes") {
+        error = "--keys takes any, columns or notes, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.keys = *v;
     } else if (arg == "--now") {
       const std::string* v = value();
       if (!v) return std::nullopt;

@@ -40,6 +40,11 @@ struct AppOptions {
   std::string uiScript;
   // The ad network: "house" (the game's own ads), "fail" (every load fails) or "off" (none).
   std::string ads = "house";
+  // The MIDI keyboards: "auto" (every one found), "off", or part of the one port's name; empty:
+  // "auto" with a window, scripted MIDI headless.
+  std::string midiIn;
+  // How MIDI keys play tiles: "any", "columns" or "notes"; empty: the settings' choice.
+  std::string keys;
 };
 
 // Nothing, with the reason in `error`, for a command line that cannot be run.

@@ -3,14 +3,18 @@
 #include <memory>
 
 #include "backends/curl/curl_transport.h"
+#include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_offscreen_canvas.h"
 #include "backends/sdl/sdl_paths.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/stderr_capture.h"
+#include "gameplay/midi_key_mode.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
+#include "platform/midi/scripted_midi.h"
 #include "platform/net/network.h"
 #include "platform/render/null_renderer.h"
 
@@ -56,6 +60,27 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
   return true;
 }
 
+// The keyboards of --midi-in; a desktop without a MIDI system plays on without them.
+void InstallMidi(Engine& engine, const AppOptions& options) {
+  const std::string choice = options.midiIn.empty() ? "auto" : options.midiIn;
+  if (choice == "off" || (options.headless && options.midiIn.empty())) {
+    engine.SetService<MidiInput>(std::make_unique<ScriptedMidi>(engine, "none"));
+    return;
+  }
+  std::string problem;
+  std::unique_ptr<RtMidiInput> midi;
+  {
+    StderrCapture capture;  // ALSA's and JACK's own complaints when they are not there
+    midi = RtMidiInput::Open(engine, choice, problem);
+  }
+  if (midi) {
+    engine.SetService<MidiInput>(std::move(midi));
+    return;
+  }
+  Log::Warning("MIDI keyboards off: " + problem);
+  engine.SetService<MidiInput>(std::make_unique<ScriptedMidi>(engine, "none"));
+}
+
 }  // namespace
 
 void StartDesktopLog(const std::filesystem::path& dataDir) {
@@ -81,6 +106,8 @@ bool InstallDesktopBackends(Engine& engine, const AppOptions& options, std::stri
     return false;
   }
   engine.SetService<Network>(std::make_unique<Network>(engine, std::make_unique<CurlTransport>()));
+  InstallMidi(engine, options);
+  if (auto keys = ParseMidiKeyMode(options.keys)) SaveMidiKeyMode(engine, *keys);
   return true;
 }
 

@@ -7,9 +7,15 @@
 #include <ostream>
 
 #include "gameplay/board_scene.h"
+#include "gameplay/counter.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "gameplay/keystride_game_play.h"
+#include "gameplay/midi_key_mode.h"
+#include "gameplay/note_simple.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/io/json_record.h"
+#include "platform/midi/midi_input.h"
 #include "platform/render/label.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -37,6 +43,7 @@ constexpr CommandShape kCommands[] = {
     {"bot", "a kind: perfect, miss-at:K, wrong-at:K or listen"},
     {"screenshot", "a FILE.png"},
     {"dump", nullptr},
+    {"midi-wait", "a number of MIDI key events"},
     {"quit", nullptr},
 };
 
@@ -45,6 +52,34 @@ constexpr std::pair<const char*, const char*> kMenuLabels[] = {
     {"lives", "MenuLives"},   {"diamonds", "MenuDiamonds"},   {"stars", "MenuStars"},
     {"crowns", "MenuCrowns"}, {"countdown", "MenuCountdown"},
 };
+
+// A script waits this long for the keys it expects before it says they did not come.
+constexpr double kMidiWaitSeconds = 10;
+
+constexpr const char* kRunStates[] = {"invalid",  "initialized", "playing", "paused",
+                                      "gameOver", "continue",    "autoPlay"};
+
+Json MidiState(Engine& engine) {
+  const MidiInput& midi = engine.Service<MidiInput>();
+  return {{"api", midi.api()},
+          {"port", midi.port()},
+          {"connected", midi.connected()},
+          {"devices", midi.devices()},
+          {"keys", MidiKeyModeName(SavedMidiKeyMode(engine))}};
+}
+
+// The run on the board, while the game screen shows it.
+std::optional<Json> RunState(Engine& engine) {
+  const BoardScene* board = engine.FindObjectOfType<BoardScene>();
+  if (!board || !board->gameObject().activeInHierarchy()) return std::nullopt;
+  const KeystrideGamePlay& run = board->run();
+  const auto state = static_cast<size_t>(run.CurrentState);
+  const NoteSimple* due = board->board().GetLastNoteCanTouch();
+  return Json{{"state", state < std::size(kRunStates) ? kRunStates[state] : "invalid"},
+              {"score", Counter::GetQuantity(Counter::KeyScore)},
+              {"stars", run.currentNumStar},
+              {"column", due ? due->indexColumn : -1}};
+}
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -127,6 +162,8 @@ bool UiScript::Run(const std::string& line) {
     Screenshot(argument);
   } else if (command == "dump") {
     Dump();
+  } else if (command == "midi-wait") {
+    MidiWait(argument);
   } else {
     finished_ = true;  // quit
     engine_.Quit();
@@ -206,7 +243,21 @@ void UiScript::Dump() {
   }
   state["buttons"] = buttons;
   state["time"] = engine_.clock().UtcMillis() / 1000;
+  state["midi"] = MidiState(engine_);
+  if (std::optional<Json> run = RunState(engine_)) state["run"] = *run;
   out_ << ToJsonText(state) << std::endl;
+}
+
+void UiScript::MidiWait(const std::string& argument) {
+  size_t count = 0;
+  const char* end = argument.data() + argument.size();
+  auto [ptr, ec] = std::from_chars(argument.data(), end, count);
+  if (ec != std::errc() || ptr != end || count == 0) {
+    Fail("midi-wait takes a number of MIDI key events, not \"" + argument + "\"");
+  } else if (!engine_.Service<MidiInput>().WaitForNotes(count, kMidiWaitSeconds)) {
+    Fail("no " + argument + " MIDI key events came within " +
+         std::to_string(static_cast<int>(kMidiWaitSeconds)) + " seconds");
+  }
 }
 
 void UiScript::Fail(const std::string& reason) {

@@ -18,7 +18,10 @@ namespace keystride {
 //   back                the back key
 //   bot KIND            the board's bot plays (as --bot) until the run ends
 //   screenshot F.png    save what the screen shows
-//   dump                print the screen, popups, menu bar, buttons and wall clock as JSON
+//   dump                print the screen, popups, menu bar, buttons, wall clock, the MIDI
+//                       input and, on the game screen, the run (its state, score, stars and
+//                       the column of the tile due) as JSON
+//   midi-wait N         hold the game (its clock too) until N MIDI key events have come
 //   quit                end the game
 // Blank lines and lines from "#" are skipped. A line that cannot be done prints
 // {"error": "..."} and the script goes on. Headless, the game waits for each next line (its
@@ -38,6 +41,7 @@ class UiScript : public EngineService {
   bool Tap(const std::string& text);
   bool Back();
   bool Bot(const std::string& kind);
+  void MidiWait(const std::string& argument);
   void Screenshot(const std::string& path);
   void Dump();
   void Finish();

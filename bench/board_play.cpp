@@ -95,14 +95,20 @@ BENCHMARK(BM_BoardFrameDrawnDuringPlay)->Unit(benchmark::kMicrosecond);
 
 void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
   double consumed = 0;
+  double frames = 0;
   for (auto _ : state) {
     BotWorld world(600);
     if (!world.ok()) return state.SkipWithError("the song did not load");
-    while (!world.finished()) world.Frame();
+    frames = 0;
+    while (!world.finished()) {
+      world.Frame();
+      ++frames;
+    }
     if (world.scene().gameOvers() > 0) state.SkipWithError("the run failed");
     consumed = world.scene().run().numTileConsumed;
   }
   state.counters["tilesConsumed"] = consumed;
+  state.counters["framesPlayed"] = frames;
 }
 BENCHMARK(BM_TenMinutePerfectBoardRun)->Unit(benchmark::kMillisecond);
 

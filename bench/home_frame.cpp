@@ -1,5 +1,6 @@
 // One frame of the home screen (update and SDL's software rendering at 540 × 960) with a
-// 500-song catalogue while its list scrolls. Goal: under 4 ms.
+// 500-song catalogue: while its list scrolls with the daily gift put away (goal: under 4 ms), and
+// still under the daily gift's popup (goal: under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,9 @@
 #include "bench_catalogue.h"
 #include "bench_world.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/key.h"
+#include "platform/input/scripted_input.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/scroll_list.h"
 #include "screens/home_scene_controller.h"
@@ -17,13 +21,13 @@ namespace {
 
 using namespace keystride;
 
-void BM_HomeFrameScrolling(benchmark::State& state) {
-  bench::BenchCatalogue catalogue(500);
-  bench::BenchWorld world("home", catalogue.path());
+// The home screen of a 500-song catalogue, its first popup (the daily gift) still up, drawn by
+// SDL's software renderer; null when it does not open.
+HomeSceneController* OpenHome(bench::BenchWorld& world, benchmark::State& state) {
   Engine& engine = world.engine();
   if (!world.UseSoftwareRenderer()) {
     state.SkipWithError("no software renderer");
-    return;
+    return nullptr;
   }
   KeystrideSceneManager::Install(engine);
   HomeSceneController* home = nullptr;
@@ -31,11 +35,25 @@ void BM_HomeFrameScrolling(benchmark::State& state) {
     world.Frame();
     home = dynamic_cast<HomeSceneController*>(ScenePopupManager::Instance().topScreen());
   }
-  if (!home) {
-    state.SkipWithError("the home screen did not open");
-    return;
-  }
+  if (!home) state.SkipWithError("the home screen did not open");
   for (int i = 0; i < 60; ++i) world.Frame();  // the rows, the slide in and the text caches
+  return home;
+}
+
+void BM_HomeFrameScrolling(benchmark::State& state) {
+  bench::BenchCatalogue catalogue(500);
+  bench::BenchWorld world("home", catalogue.path());
+  HomeSceneController* home = OpenHome(world, state);
+  if (!home) return;
+  // The daily gift is put away, as a player does, with the back key.
+  auto& input = static_cast<ScriptedInput&>(world.engine().Service<Input>());
+  for (int i = 0; i < 600 && !ScenePopupManager::Instance().popupNames().empty(); ++i) {
+    if (i % 60 == 0) input.StrokeKey(Key::Escape);
+    world.Frame();
+  }
+  if (!ScenePopupManager::Instance().popupNames().empty()) {
+    return state.SkipWithError("the popup over the home screen did not close");
+  }
   ScrollList& list = home->songList().list();
   int frame = 0;
   for (auto _ : state) {
@@ -45,6 +63,17 @@ void BM_HomeFrameScrolling(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HomeFrameScrolling)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFrameUnderAPopup(benchmark::State& state) {
+  bench::BenchCatalogue catalogue(500);
+  bench::BenchWorld world("homepopup", catalogue.path());
+  if (!OpenHome(world, state)) return;
+  if (ScenePopupManager::Instance().popupNames().empty()) {
+    return state.SkipWithError("no popup over the home screen");
+  }
+  for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_HomeFrameUnderAPopup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,7 +40,12 @@ class GameWorld {
   }
 
   bool ok() const { return bot_ != nullptr; }
-  void Frame() { world_.Frame(); }
+  // One frame; the simulated frames move the clock on by one.
+  void Frame() {
+    world_.engine().Frame();
+    ++frames_;
+  }
+  int frames() const { return frames_; }
   bool finished() const { return bot_->finished(); }
   // The board once the game screen has opened it.
   BoardScene* board() { return world_.engine().FindObjectOfType<BoardScene>(); }
@@ -57,6 +62,7 @@ class GameWorld {
  private:
   bench::BenchWorld world_{"maingame"};
   BoardBot* bot_ = nullptr;
+  int frames_ = 0;
 };
 
 void BM_MainGameFrameDuringPlay(benchmark::State& state) {
@@ -70,14 +76,18 @@ BENCHMARK(BM_MainGameFrameDuringPlay)->Unit(benchmark::kMillisecond);
 
 void BM_TenMinutePerfectRunOnTheGameScreen(benchmark::State& state) {
   double consumed = 0;
+  double played = 0;
   for (auto _ : state) {
     GameWorld world(600, false);
     if (!world.ok() || !world.StartPlaying()) return state.SkipWithError("the song did not start");
+    const int before = world.frames();
     while (!world.finished()) world.Frame();
     if (world.board()->gameOvers() > 0) return state.SkipWithError("the run failed");
     consumed = world.board()->run().numTileConsumed;
+    played = world.frames() - before;
   }
   state.counters["tilesConsumed"] = consumed;
+  state.counters["framesPlayed"] = played;
 }
 BENCHMARK(BM_TenMinutePerfectRunOnTheGameScreen)->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,13 @@ Label& AddKeyCaption(Transform& parent, const char* name, Vector2 position, cons
       order);
 }
 
+// The name of the key that plays the tile; hidden until keys play notes.
+Label& AddNoteName(Transform& tile, float y) {
+  Label& label = AddCaption(tile, "NoteName", {Board::TileWidth / 2, y}, "", 64, 4);
+  label.gameObject().SetActive(false);
+  return label;
+}
+
 }  // namespace
 
 Camera& BoardPrefabs::MakeCamera(Transform& parent, Transform*& bottomRight) const {
@@ -95,6 +102,7 @@ NoteSimple& BoardPrefabs::MakeSimple(Transform& parent) const {
   note._sprite =
       &AddPicture(object.transform(), "Picture", {kGap, kGap},
                   kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kTile, 0);
+  note._noteName = &AddNoteName(object.transform(), NoteSimple::SHORT_HEIGHT / 2.0f);
   return note;
 }
 
@@ -130,6 +138,7 @@ NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
   note._tmScore->color = kTile;
   note._tmScore->outlineWidth = kHalo;
   note._tmScore->outlineColor = kBoard;
+  note._noteName = &AddNoteName(root, 200);
   return note;
 }
 

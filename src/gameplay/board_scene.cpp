@@ -7,6 +7,7 @@
 #include "gameplay/board_prefabs.h"
 #include "gameplay/in_game_ui_controller.h"
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/midi_key_play.h"
 #include "gameplay/note_start.h"
 #include "gameplay/run_effects.h"
 #include "gameplay/run_hud.h"
@@ -49,12 +50,6 @@ int ColumnOf(Key key) {
       return -1;
   }
 }
-
-// Where in the lowest row a board key touches, above the row's bottom edge. The touch areas of
-// the tiles below and above reach into the row (at full speed up to 330 from a short tile below,
-// 110 from one above); a key lands clear of both, or in the column of the tile just played it
-// would touch that tile instead of the empty cell.
-constexpr float kKeyHeightInRow = 360;
 
 // "ode_to_joy" reads "Ode To Joy" on the song card.
 std::string TitleOf(std::string stem) {
@@ -132,6 +127,7 @@ void BoardScene::Build() {
   run_->SetEffects(
       &RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay, *run_->_txtCourage));
   BuildListenButton();
+  board_->SetMidiKeys(&MidiKeyPlay::Build(canvas.transform(), *board_));
 
   MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
   run_->OnGameOver.Subscribe([this] { ++gameOvers_; });
@@ -202,13 +198,7 @@ std::optional<Vector2> BoardScene::KeyPoint(Key key) const {
   const int column = ColumnOf(key);
   if (column < 0) return std::nullopt;
   // The column's cell in the lowest row still to play: a key on an empty cell is a wrong touch.
-  const float bottom = board_->GetBottomPosition().y;
-  float y = bottom + 120;
-  if (const NoteSimple* lowest = board_->GetLastNoteCanTouch()) {
-    y = std::max(lowest->Bottom() + kKeyHeightInRow, bottom + 20);
-  }
-  return board_->BoardToScreen(
-      {InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f), y, 0});
+  return board_->LowestRowPoint(column);
 }
 
 }  // namespace keystride

@@ -7,6 +7,7 @@
 #include "core/analytics_helper.h"
 #include "gameplay/board_prefabs.h"
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/midi_key_play.h"
 #include "gameplay/note_bonus.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
@@ -162,6 +163,7 @@ void InGameUIController::CreateNewNote(const TileData& tile, Vector3 spawnPositi
     view = &PopSimple("simple_buffer");
   }
   view->Setup(tile, spawnPosition, index, column, height);
+  if (midiKeys_) midiKeys_->ShowNoteName(*view);
   std::erase(_listNoteActive, view);
   _listNoteActive.push_back(view);
   if (!withBonus) return;
@@ -196,6 +198,19 @@ Vector3 InGameUIController::GetRootPositionHit(const TouchCover& touch) const {
 Vector2 InGameUIController::BoardToScreen(Vector3 board) const {
   const Vector3 screen = _noteCamera->WorldToScreenPoint(_lineRoot->position() + board);
   return {screen.x, screen.y};
+}
+
+// The touch areas of the tiles below and above reach into the row (at full speed up to 330 from
+// a short tile below, 110 from one above); a key lands clear of both, or in the column of the
+// tile just played it would touch that tile instead of the empty cell.
+Vector2 InGameUIController::LowestRowPoint(int column) const {
+  constexpr float kKeyHeightInRow = 360;
+  const float bottom = GetBottomPosition().y;
+  float y = bottom + 120;
+  if (const NoteSimple* lowest = GetLastNoteCanTouch()) {
+    y = std::max(lowest->Bottom() + kKeyHeightInRow, bottom + 20);
+  }
+  return BoardToScreen({TileWidth * (static_cast<float>(column) + 0.5f), y, 0});
 }
 
 // ---- Frame step ----
@@ -260,6 +275,7 @@ void InGameUIController::ResetForNewGame() {
   _listNoteActive.clear();
   _dicTouchCover.clear();
   _dicTouch.clear();
+  if (midiKeys_) midiKeys_->Reset();
   _noteTouchEffectManager->OnGameReset();
 }
 
@@ -280,6 +296,7 @@ void InGameUIController::OnProcessInputControl() {
     ProcessControlTouch(&cover);
   }
   if (touches.empty()) _dicTouchCover.try_emplace(0, TouchCover{0, TouchPhase::Canceled, {}});
+  if (midiKeys_) midiKeys_->Route();
 }
 
 void InGameUIController::ProcessControlTouch(TouchCover* touch) {

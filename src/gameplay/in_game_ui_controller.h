@@ -21,6 +21,7 @@ namespace keystride {
 
 class BoardPrefabs;
 class Camera;
+class MidiKeyPlay;
 class NoteBonus;
 class NoteMulti;
 class NoteSimple;
@@ -80,6 +81,8 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   Vector3 GetRootPositionHit(const TouchCover& touch) const;
   // Screen pixels of a board point (what a finger must touch to reach it).
   Vector2 BoardToScreen(Vector3 board) const;
+  // Where a key touches `column`'s cell of the lowest row still to play, in screen pixels.
+  Vector2 LowestRowPoint(int column) const;
 
   // ---- Touches ----
   void ProcessControlTouch(TouchCover* touch);
@@ -97,6 +100,8 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   void SpawnTouchEffect(Vector3 screenPosition);
   // The auto-play button: the board plays the song by itself.
   void PlayAutoGame();
+  // The MIDI keyboard's keys, routed after the fingers; none leaves them out.
+  void SetMidiKeys(MidiKeyPlay* keys) { midiKeys_ = keys; }
   size_t HeldTileCount() const { return _dicTouch.size(); }
 
   KeystrideGamePlay* Gameplay = nullptr;
@@ -144,6 +149,7 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   std::unordered_map<int32_t, NoteMulti*> _dicTouch;
   float _screenRatioCurrent = ScreenRatioDefault;
   int32_t startColumn_ = 0;
+  MidiKeyPlay* midiKeys_ = nullptr;
   TaskHandle sequence_;
   TaskHandle blink_;
 };

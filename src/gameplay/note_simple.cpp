@@ -70,7 +70,8 @@ void NoteSimple::Press(const TouchCover* touch) {
 void NoteSimple::PlayTile() {
   KeystrideGamePlay& run = Gameplay();
   if (data) {
-    MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay);
+    MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay,
+                                          touchCover ? touchCover->volume : 1.0f);
   }
   // Counted first, so that the star check of the score change sees this tile.
   run.TileFinished();

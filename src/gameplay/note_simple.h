@@ -12,6 +12,7 @@ namespace keystride {
 
 class BoxCollider2D;
 class Image;
+class Label;
 class InGameUIController;
 class KeystrideGamePlay;
 class Transform;
@@ -64,6 +65,7 @@ class NoteSimple : public Component {
   BoxCollider2D* box = nullptr;
   Vector2 colliderOffset;
   Image* _sprite = nullptr;
+  Label* _noteName = nullptr;  // the key that plays it, when keys play notes
   InGameUIController* board = nullptr;
 
  protected:

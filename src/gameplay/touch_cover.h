@@ -12,6 +12,7 @@ struct TouchCover {
   int32_t fingerId = 0;
   TouchPhase phase = TouchPhase::Canceled;
   Vector3 position;  // screen pixels, z = 0
+  float volume = 1;  // of the notes a tile it plays sounds: a MIDI key's velocity
 };
 
 }  // namespace keystride

@@ -18,6 +18,9 @@ namespace {
 using S = ScreenStyle;
 constexpr float kDisc = 200;
 constexpr float kGrooveRadius = 62;
+// The shine moves round in steps of this many degrees: a dozen a second at the usual speed, so
+// that a home screen left alone redraws a dozen small frames a second rather than sixty.
+constexpr float kGrooveStep = 7.5f;
 
 }  // namespace
 
@@ -57,7 +60,8 @@ void LastPlayItem::Update() {
   // The disc turns about the screen's normal: its shine goes round the centre.
   angle_ += _coverRotateSpeed * static_cast<float>(engine().time().deltaTime);
   angle_ = std::fmod(angle_, 360.0f);
-  const float radians = angle_ * std::numbers::pi_v<float> / 180;
+  const float shown = std::floor(angle_ / kGrooveStep) * kGrooveStep;
+  const float radians = shown * std::numbers::pi_v<float> / 180;
   groove_->localPosition = {kGrooveRadius * std::cos(radians), kGrooveRadius * std::sin(radians),
                             0};
 }

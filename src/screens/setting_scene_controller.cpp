@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "core/feedback_data_model.h"
+#include "gameplay/midi_key_mode.h"
+#include "gameplay/note_names.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
+#include "platform/midi/midi_input.h"
 #include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
@@ -23,10 +26,12 @@ namespace {
 
 using S = ScreenStyle;
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1560;
-constexpr float kTitleY = 660;
-constexpr float kRowStep = 200;
-constexpr float kFirstRowY = 460;
+constexpr float kCardHeight = 1800;
+constexpr float kTitleY = 780;
+constexpr float kRowStep = 195;
+constexpr float kFirstRowY = 590;
+// The rows below the keys' make room for the line that names the keyboard.
+constexpr float kKeyboardLine = 65;
 constexpr float kSwitchWidth = 360;
 
 float RowY(int row) {
@@ -51,9 +56,9 @@ SceneController& SettingSceneController::Build(GameObject& root) {
   setting._btnClose = &S::AddCloseButton(card, {kCardWidth / 2 - 110, kTitleY});
   setting.BuildRows(card);
   setting._txtGameName =
-      &UIBuilder::AddLabel(card, "GameName", {0, -560}, {800, 80}, "", 52, S::kInk);
+      &UIBuilder::AddLabel(card, "GameName", {0, -650}, {800, 80}, "", 52, S::kInk);
   setting._txtVersion =
-      &UIBuilder::AddLabel(card, "Version", {0, -640}, {800, 60}, "", 36, S::kMuted);
+      &UIBuilder::AddLabel(card, "Version", {0, -730}, {800, 60}, "", 36, S::kMuted);
   setting._btnClose->onClick.Subscribe([&setting] { setting.ButtonCloseCallback(); });
   return setting;
 }
@@ -67,9 +72,17 @@ void SettingSceneController::BuildRows(Transform& card) {
   S::AddText(card, "LanguageLabel", {labelX, RowY(1)}, {460, 80}, 48, S::kInk, "setting_language");
   _btnLanguage =
       &S::AddButton(card, "Language", {switchX, RowY(1)}, {kSwitchWidth, S::kTouch}, "", S::kLine);
-  _btnRate = &AddRowButton(card, "Rate", RowY(2), "setting_rate");
-  _btnRequestSong = &AddRowButton(card, "RequestSong", RowY(3), "setting_request_song");
-  _btnPrivacyPolicy = &AddRowButton(card, "PrivacyPolicy", RowY(4), "setting_privacy");
+  S::AddText(card, "KeysLabel", {labelX, RowY(2)}, {460, 80}, 48, S::kInk, "setting_keys");
+  _btnKeys =
+      &S::AddButton(card, "Keys", {switchX, RowY(2)}, {kSwitchWidth, S::kTouch}, "", S::kLine);
+  _txtKeyboard = &UIBuilder::AddLabel(card, "Keyboard", {0, RowY(2) - 125}, {kCardWidth - 120, 96},
+                                      "", 32, S::kMuted);
+  _btnRate = &AddRowButton(card, "Rate", RowY(3) - kKeyboardLine, "setting_rate");
+  _btnRequestSong =
+      &AddRowButton(card, "RequestSong", RowY(4) - kKeyboardLine, "setting_request_song");
+  _btnPrivacyPolicy =
+      &AddRowButton(card, "PrivacyPolicy", RowY(5) - kKeyboardLine, "setting_privacy");
+  _btnKeys->onClick.Subscribe([this] { ButtonKeysCallback(); });
   _btnSound->onClick.Subscribe([this] { ButtonSoundCallback(); });
   _btnLanguage->onClick.Subscribe([this] { ButtonLanguageCallback(); });
   _btnRate->onClick.Subscribe([this] { ButtonRateCallback(); });
@@ -88,7 +101,11 @@ void SettingSceneController::OnSceneEnable() {
   _txtGameName->text = BuildManager::GetGameName();
   ShowSound();
   ShowLanguage();
-  languageChanged_ = MessageBus::Handler([this](const Message&) { ShowLanguage(); });
+  ShowKeys();
+  languageChanged_ = MessageBus::Handler([this](const Message&) {
+    ShowLanguage();
+    ShowKeys();
+  });
   MessageBus::Instance().Subscribe(MessageBusType::LanguageChanged, languageChanged_);
 }
 
@@ -113,6 +130,39 @@ void SettingSceneController::ShowLanguage() {
   const GameLanguage* language = LanguageNamed(current);
   caption.text = language ? language->caption : current;
   caption.font = language ? engine().Service<FontLibrary>().Load(language->font) : nullptr;
+}
+
+void SettingSceneController::ShowKeys() {
+  const MidiKeyMode mode = SavedMidiKeyMode(engine());
+  Label& caption = S::CaptionOf(*_btnKeys);
+  caption.color = S::kInk;
+  caption.key = "setting_keys_" + std::string(MidiKeyModeName(mode));
+  const Localization& texts = engine().Service<Localization>();
+  const MidiInput& midi = engine().Service<MidiInput>();
+  std::string line = midi.connected()
+                         ? S::FillIn(texts.Get("setting_midi_device"), midi.devices().front())
+                         : texts.Get("setting_midi_none");
+  if (mode == MidiKeyMode::Columns) {
+    const NoteNames names(texts.Get(NoteNames::kTextKey));
+    std::string bands = texts.Get("setting_keys_bands");
+    const int edges[] = {kColumnBandStarts[0] - 1, kColumnBandStarts[0],
+                         kColumnBandStarts[1] - 1, kColumnBandStarts[1],
+                         kColumnBandStarts[2] - 1, kColumnBandStarts[2]};
+    for (size_t i = 0; i < std::size(edges); ++i) {
+      const std::string mark = "{" + std::to_string(i) + "}";
+      if (auto at = bands.find(mark); at != std::string::npos) {
+        bands.replace(at, mark.size(), names.Name(edges[i]));
+      }
+    }
+    line += "\n" + bands;
+  }
+  _txtKeyboard->text = line;
+}
+
+void SettingSceneController::ButtonKeysCallback() {
+  const auto next = static_cast<int>(SavedMidiKeyMode(engine())) + 1;
+  SaveMidiKeyMode(engine(), static_cast<MidiKeyMode>(next % 3));
+  ShowKeys();
 }
 
 // A popup over the home screen: back closes it, as its close button does.

@@ -9,8 +9,9 @@ class Button;
 class GameObject;
 class Label;
 
-// The settings popup: the sound switch, the language (opening the language choice), rating the
-// game, requesting a song, the privacy policy, and the game's name and version. Its back key
+// The settings popup: the sound switch, the language (opening the language choice), how MIDI
+// keys play tiles with the keyboard connected, rating the game, requesting a song, the privacy
+// policy, and the game's name and version. Its back key
 // asks whether to quit rather than closing it.
 class SettingSceneController : public SceneController {
  public:
@@ -23,6 +24,7 @@ class SettingSceneController : public SceneController {
   void ButtonSoundCallback();
   void ButtonLanguageCallback();
   void ButtonRequestSongCallback();
+  void ButtonKeysCallback();
 
  protected:
   void OnSceneEnable() override;
@@ -34,6 +36,8 @@ class SettingSceneController : public SceneController {
   void ShowSound();
   // The current language's name and the version text in it.
   void ShowLanguage();
+  // The key mode, and the keyboard connected (with the columns' bands in that mode).
+  void ShowKeys();
 
   Label* _txtGameName = nullptr;
   Label* _txtVersion = nullptr;
@@ -43,6 +47,8 @@ class SettingSceneController : public SceneController {
   Button* _btnSound = nullptr;
   Button* _btnLanguage = nullptr;
   Button* _btnRequestSong = nullptr;
+  Button* _btnKeys = nullptr;
+  Label* _txtKeyboard = nullptr;
   MessageBus::Handler languageChanged_;
 };
 

@@ -76,13 +76,19 @@ void MidiPlayer::PlayPianoNote(int32_t key, float volume) {
 }
 
 void MidiPlayer::PlayPianoNotes(std::span<const NoteData> notes, float timeRatio,
-                                bool respectTimeStampDifferent, float delay) {
+                                bool respectTimeStampDifferent, float delay, float gain) {
   if (notes.empty()) return;
   const float first = notes.front().timeAppear;
   for (const NoteData& note : notes) {
     if (!SampleOf(note.nodeID)) continue;
-    float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
-    StartTask(PlayAfter((offset + delay) / timeRatio, note.nodeID, note.volume));
+    const float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
+    const float seconds = (offset + delay) / timeRatio;
+    // A note due now sounds in this frame rather than with the scheduler's next tick.
+    if (seconds <= 0) {
+      PlayPianoNote(note.nodeID, note.volume * gain);
+    } else {
+      StartTask(PlayAfter(seconds, note.nodeID, note.volume * gain));
+    }
   }
 }
 

@@ -59,10 +59,10 @@ class MidiPlayer : public SingleInstance<MidiPlayer, Behaviour> {
   // Sounds one key now (`volume` -1: the audio manager's volume).
   void PlayPianoNote(int32_t key, float volume = -1);
   // Sounds a tile's notes: each after ((its time - the first note's time) + delay) / timeRatio
-  // seconds of game time, at its own volume. Without `respectTimeStampDifferent` they all sound
-  // together after delay / timeRatio.
+  // seconds of game time, at its own volume times `gain`. Without `respectTimeStampDifferent` they
+  // all sound together after delay / timeRatio.
   void PlayPianoNotes(std::span<const NoteData> notes, float timeRatio,
-                      bool respectTimeStampDifferent, float delay);
+                      bool respectTimeStampDifferent, float delay, float gain = 1);
 
   // Drops the samples of the mode being left, lets the audio manager set up the other one and
   // loads every sample again, then runs `onComplete`.

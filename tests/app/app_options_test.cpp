@@ -20,11 +20,15 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
                                   "--data-dir",   "/tmp/d",
                                   "--screenshot", "s.png",
                                   "--at",         "3",
-                                  "--frames",     "90"},
+                                  "--frames",     "90",
+                                  "--midi-in",    "Stage Piano",
+                                  "--keys",       "notes"},
                                  error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless && options->summary && !options->fullscreen);
   EXPECT_EQ(options->midi, "song.mid");
+  EXPECT_EQ(options->midiIn, "Stage Piano");
+  EXPECT_EQ(options->keys, "notes");
   EXPECT_EQ(options->tickPerTile, 240);
   EXPECT_FLOAT_EQ(options->speedModifier, 1.5f);
   EXPECT_FLOAT_EQ(options->maxBPM, 180);
@@ -59,6 +63,8 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
   const Case cases[] = {
       {{"--speed"}, "unknown option \"--speed\""},
       {{"--midi"}, "--midi needs a value"},
+      {{"--keys", "chords"}, "--keys takes any, columns or notes, not \"chords\""},
+      {{"--midi-in", ""}, "--midi-in takes auto, off or the name of a port, not \"\""},
       {{"--tick-per-tile", "0"},
        "--tick-per-tile takes a whole number from 1 to 100000, not \"0\""},
       {{"--tick-per-tile", "12x"},

@@ -88,6 +88,10 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       HandleWindow(event.window.event);
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      engine().Service<Renderer>().Invalidate();
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -146,6 +150,8 @@ void SdlInput::Handle(const SDL_Event& event) {
 // On a desktop the window losing focus or being minimised is what going to the background is
 // on a phone.
 void SdlInput::HandleWindow(uint8_t windowEvent) {
+  // Whatever happened to the window, what it shows is drawn again.
+  if (auto* renderer = engine().FindService<Renderer>()) renderer->Invalidate();
   switch (windowEvent) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:

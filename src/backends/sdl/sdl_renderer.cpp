@@ -87,6 +87,7 @@ SdlRenderer::SdlRenderer(Engine& engine, SDL_Window* window, SDL_Surface* surfac
 
 SdlRenderer::~SdlRenderer() {
   painter_.reset();
+  if (canvas_) SDL_DestroyTexture(canvas_);
   SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) {
@@ -120,16 +121,46 @@ Vector2 SdlRenderer::ScreenToWindow(Vector2 screen) const {
   return {output.x / s.x, output.y / s.y};
 }
 
+SDL_Texture* SdlRenderer::Canvas() {
+  const int w = static_cast<int>(outputSize().x), h = static_cast<int>(outputSize().y);
+  int canvasW = 0, canvasH = 0;
+  if (canvas_ && SDL_QueryTexture(canvas_, nullptr, nullptr, &canvasW, &canvasH) == 0 &&
+      canvasW == w && canvasH == h) {
+    return canvas_;
+  }
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ =
+      SDL_RenderTargetSupported(renderer_)
+          ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+          : nullptr;
+  if (canvas_) SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  Invalidate();
+  return canvas_;
+}
+
 void SdlRenderer::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Render) return;
   RefreshOutputSize();
-  Paint(*painter_);
-  if (window_) SDL_RenderPresent(renderer_);
+  if (!window_) return Paint(*painter_);
+  SDL_Texture* canvas = Canvas();
+  if (!canvas) {
+    Paint(*painter_);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, canvas);
+  const bool changed = PaintChanges(*painter_);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!changed) return;
+  SDL_RenderCopy(renderer_, canvas, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
 }
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& path) {
   RefreshOutputSize();
   Paint(*painter_);
+  // What was drawn on the window's output is no longer what its canvas holds.
+  Invalidate();
   return painter_->SavePng(path);
 }
 

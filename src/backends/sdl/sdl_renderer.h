@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace keystride {
@@ -21,8 +22,9 @@ struct WindowOptions {
   bool resizable = true;
 };
 
-// Draws every frame with SDL's renderer: into a window, or off-screen with the software
-// renderer (benchmarks).
+// Draws with SDL's renderer: into a window, or off-screen with the software renderer
+// (benchmarks, every frame in full). A window's frames are drawn on a texture of the output's
+// size that keeps what was drawn, and shown only when something changed.
 class SdlRenderer : public Renderer {
  public:
   // Nothing, with the reason in `error`, when no window can be opened. Only a display that
@@ -43,12 +45,16 @@ class SdlRenderer : public Renderer {
   // Starts SDL's video on the first driver that reaches a display.
   static bool StartDisplay();
   void RefreshOutputSize();
+  // The window's drawing texture, made again when the output's size changes; null when the
+  // renderer cannot draw on textures (each frame is then drawn whole).
+  SDL_Texture* Canvas();
   // Output pixels per unit of the window's own size on each axis.
   Vector2 OutputPerWindowUnit() const;
 
   SDL_Window* window_;
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
+  SDL_Texture* canvas_ = nullptr;
   std::unique_ptr<SdlPainter> painter_;
 };
 

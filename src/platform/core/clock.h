@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,22 +36,23 @@ class RealClock : public Clock {
 
 // Time moves only when told; `Advance` moves the monotonic time and the date together. Its wall
 // time is its own too, unless a wall clock is given: a run played by code on simulated frames
-// still waits for a server in real seconds.
+// still waits for a server in real seconds. `Now` may be read from another thread (a device's
+// callback stamping its events).
 class ManualClock : public Clock {
  public:
   explicit ManualClock(int64_t utcMillis = 1767225600000);  // 2026-01-01 00:00 UTC
   double Now() const override { return now_; }
-  double WallNow() const override { return wall_ ? wall_->Now() : now_; }
+  double WallNow() const override { return wall_ ? wall_->Now() : now_.load(); }
   void SetWallClock(std::unique_ptr<Clock> wall) { wall_ = std::move(wall); }
   int64_t UtcMillis() const override { return utcMillis_ + static_cast<int64_t>(now_ * 1000.0); }
-  void Advance(double seconds) { now_ += seconds; }
+  void Advance(double seconds) { now_.store(now_.load() + seconds); }
   // Sets the date without moving the monotonic time (as a user changing the phone's date).
   void SetUtcMillis(int64_t utcMillis) {
     utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0);
   }
 
  private:
-  double now_ = 0;
+  std::atomic<double> now_ = 0;
   int64_t utcMillis_;
   std::unique_ptr<Clock> wall_;
 };

@@ -1,6 +1,8 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -12,6 +14,32 @@
 #include "platform/render/ui_rect.h"
 
 namespace keystride {
+namespace {
+
+enum class Role { None, Canvas, Group, Camera, Mask, Graphic };
+
+// What a component is to the drawing, found once per type: a dynamic_cast compares type names
+// as strings, too slow for every component of every frame.
+Role RoleOf(Component& component) {
+  thread_local std::unordered_map<const std::type_info*, Role> roles;
+  auto [it, added] = roles.try_emplace(&typeid(component), Role::None);
+  if (added) {
+    if (dynamic_cast<Canvas*>(&component)) {
+      it->second = Role::Canvas;
+    } else if (dynamic_cast<CanvasGroup*>(&component)) {
+      it->second = Role::Group;
+    } else if (dynamic_cast<Camera*>(&component)) {
+      it->second = Role::Camera;
+    } else if (dynamic_cast<RectMask*>(&component)) {
+      it->second = Role::Mask;
+    } else if (dynamic_cast<Graphic*>(&component)) {
+      it->second = Role::Graphic;
+    }
+  }
+  return it->second;
+}
+
+}  // namespace
 
 void DrawList::Build(Engine& engine, const Renderer& renderer) {
   viewport_ = renderer.viewport();
@@ -81,38 +109,55 @@ PaintState DrawList::CanvasState(Vector2 canvasOrigin) const {
 void DrawList::Visit(GameObject& object, Context context) {
   if (!object.activeSelf() || object.destroyPending()) return;
   const auto& components = object.components();
+  bool hasGraphics = false;
+  bool masked = false;
   for (const auto& owned : components) {
     Component* component = owned.get();
     if (!component->enabled()) continue;
-    if (auto* canvas = dynamic_cast<Canvas*>(component)) {
-      if (!context.layer) context.canvasOrigin = object.transform().position().xy();
-      CanvasLayer& layer = layers_.emplace_back();
-      layer.canvas = canvas;
-      layer.state = CanvasState(context.canvasOrigin);
-      context.layer = &layer;
-    } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
-      context.alpha *= group->alpha;
-      context.interactable = context.interactable && group->interactable;
-      context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
-    } else if (auto* camera = dynamic_cast<Camera*>(component)) {
-      cameras_.push_back(camera);
+    switch (RoleOf(*component)) {
+      case Role::Canvas: {
+        if (!context.layer) context.canvasOrigin = object.transform().position().xy();
+        CanvasLayer& layer = layers_.emplace_back();
+        layer.canvas = static_cast<Canvas*>(component);
+        layer.state = CanvasState(context.canvasOrigin);
+        context.layer = &layer;
+        break;
+      }
+      case Role::Group: {
+        const auto* group = static_cast<CanvasGroup*>(component);
+        context.alpha *= group->alpha;
+        context.interactable = context.interactable && group->interactable;
+        context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
+        break;
+      }
+      case Role::Camera:
+        cameras_.push_back(static_cast<Camera*>(component));
+        break;
+      case Role::Mask:
+        masked = true;
+        break;
+      case Role::Graphic:
+        hasGraphics = true;
+        break;
+      case Role::None:
+        break;
     }
   }
   for (const auto& owned : components) {
-    auto* graphic = dynamic_cast<Graphic*>(owned.get());
-    if (!graphic || !graphic->enabled()) continue;
-    DrawItem item{graphic, context.alpha, context.clip, context.interactable,
-                  context.blocksRaycasts};
+    if (!hasGraphics) break;
+    Component* component = owned.get();
+    if (!component->enabled() || RoleOf(*component) != Role::Graphic) continue;
+    DrawItem item{static_cast<Graphic*>(component), context.alpha, context.clip,
+                  context.interactable, context.blocksRaycasts};
     if (context.layer) {
       context.layer->items.push_back(item);
     } else {
       world_.push_back(item);
     }
   }
-  if (context.layer) {
-    auto* mask = object.GetComponent<RectMask>();
+  if (context.layer && masked) {
     auto* rect = object.GetComponent<UIRect>();
-    if (mask && mask->enabled() && rect) {
+    if (rect) {
       Rect px = context.layer->state.ToPixels(rect->WorldRect());
       context.clip = context.clip ? context.clip->Intersect(px) : px;
     }

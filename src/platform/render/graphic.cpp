@@ -9,4 +9,8 @@ UIRect& Graphic::rect() const {
   return UIRect::Of(gameObject());
 }
 
+Rect Graphic::PaintBounds(const PaintState& state) const {
+  return state.ToPixels(rect().WorldRect());
+}
+
 }  // namespace keystride

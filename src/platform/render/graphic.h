@@ -6,6 +6,7 @@
 
 namespace keystride {
 
+class LookHash;
 class Painter;
 class UIRect;
 
@@ -29,6 +30,11 @@ class Graphic : public Component {
  public:
   UIRect& rect() const;
   virtual void Paint(Painter& painter, const PaintState& state) = 0;
+  // What the graphic draws besides its colour and the pixels it covers, so that a frame that
+  // would paint the same as the one before can be left out.
+  virtual void AddLook(LookHash& /*hash*/) const {}
+  // The pixels its painting may touch: its rect, unless it draws beyond it.
+  virtual Rect PaintBounds(const PaintState& state) const;
 
   Color color = Color::White();
   // Takes pointer presses (and blocks them from what lies below) under a canvas.

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
 #include "platform/render/font_library.h"
+#include "platform/render/look_hash.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/ui_rect.h"
 
@@ -30,6 +31,30 @@ float Label::TextWidth(std::string_view text, float pixelsPerUnit) const {
   if (pixelSize <= 0) return 0;
   const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
   return static_cast<float>(EffectiveFont()->Resolve().TextWidth(text, pixelSize)) * unitsPerPixel;
+}
+
+void Label::AddLook(LookHash& hash) const {
+  if (key.empty()) {
+    hash.Add(text);
+  } else {
+    hash.Add(DisplayText());
+  }
+  hash.Add(fontSize);
+  hash.Add(static_cast<int>(align));
+  hash.Add(static_cast<int>(verticalAlign));
+  hash.Add(wrap);
+  hash.Add(shrinkToFit);
+  hash.Add(outlineWidth);
+  hash.Add(outlineColor);
+  hash.Add(EffectiveFont().get());
+  hash.Add(transform().lossyScale().y);
+}
+
+Rect Label::PaintBounds(const PaintState& state) const {
+  const Rect px = Graphic::PaintBounds(state);
+  const float reach =
+      (fontSize + outlineWidth) * state.scale * std::abs(transform().lossyScale().y);
+  return {px.x - px.width - reach, px.y - reach, 3 * px.width + 2 * reach, px.height + 2 * reach};
 }
 
 void Label::Paint(Painter& painter, const PaintState& state) {

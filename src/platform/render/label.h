@@ -23,6 +23,9 @@ class Label : public Graphic {
   }
 
   void Paint(Painter& painter, const PaintState& state) override;
+  void AddLook(LookHash& hash) const override;
+  // Glyphs may reach past the rect: an unwrapped line, an outline, accents above the line.
+  Rect PaintBounds(const PaintState& state) const override;
   // The font that draws the label: its own, else the reference font.
   std::shared_ptr<Font> EffectiveFont() const;
   std::string DisplayText() const;

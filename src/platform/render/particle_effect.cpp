@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/lerp.h"
 #include "platform/core/transform.h"
+#include "platform/render/look_hash.h"
 #include "platform/render/painter.h"
 
 namespace keystride {
@@ -68,6 +69,24 @@ void ParticleEffect::Paint(Painter& painter, const PaintState& state) {
     const Rect px = state.ToPixels({p.position.x - size / 2, p.position.y - size / 2, size, size});
     painter.FillRounded(px, px.width / 2, c);
   }
+}
+
+void ParticleEffect::AddLook(LookHash& hash) const {
+  hash.Add(static_cast<int>(particles_.size()));
+  for (const Particle& p : particles_) {
+    hash.Add(p.position);
+    hash.Add(p.age);
+  }
+  hash.Add(startSize);
+  hash.Add(endSize);
+  hash.Add(endColor);
+}
+
+// Particles fly anywhere: while there are any, the whole screen may change.
+Rect ParticleEffect::PaintBounds(const PaintState& /*state*/) const {
+  if (particles_.empty()) return {};
+  constexpr float kEverywhere = 1e6f;
+  return {-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere};
 }
 
 }  // namespace keystride

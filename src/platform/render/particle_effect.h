@@ -23,6 +23,8 @@ class ParticleEffect : public Graphic {
   size_t particleCount() const { return particles_.size(); }
 
   void Paint(Painter& painter, const PaintState& state) override;
+  void AddLook(LookHash& hash) const override;
+  Rect PaintBounds(const PaintState& state) const override;
 
   int burst = 20;
   float rate = 0;

@@ -10,10 +10,17 @@
 namespace keystride {
 namespace {
 
-void PaintItems(Painter& painter, const std::vector<DrawItem>& items, const PaintState& base) {
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// Within `area` only those whose painting reaches into it.
+void PaintItems(Painter& painter, const std::vector<DrawItem>& items, const PaintState& base,
+                const Rect* area) {
   for (const DrawItem& item : items) {
     PaintState state = base;
     state.alpha *= item.alpha;
+    if (area && !Overlaps(*area, item.graphic->PaintBounds(state))) continue;
     if (item.clip) painter.PushClip(*item.clip);
     item.graphic->Paint(painter, state);
     if (item.clip) painter.PopClip();
@@ -41,6 +48,7 @@ void Renderer::SetOutputSize(Vector2 size) {
 }
 
 void Renderer::UpdateViewport() {
+  drawn_ = false;
   viewport_ = {0, 0, outputSize_.x, outputSize_.y};
   if (letterbox_ <= 0 || outputSize_.y <= 0) return;
   if (outputSize_.x / outputSize_.y > letterbox_) {
@@ -61,20 +69,50 @@ Vector2 Renderer::ScreenToOutput(Vector2 screen) const {
 }
 
 void Renderer::Paint(Painter& painter) {
-  painter.BeginFrame();
-  painter.Clear(Color::Black());
   DrawList list;
   list.Build(engine_, *this);
+  PaintList(painter, list, nullptr);
+}
+
+bool Renderer::PaintChanges(Painter& painter) {
+  DrawList list;
+  list.Build(engine_, *this);
+  next_.Build(list, viewport_);
+  if (!drawn_) {
+    PaintList(painter, list, nullptr);
+  } else {
+    const Rect changed = next_.ChangedSince(shown_);
+    if (changed.width <= 0 || changed.height <= 0) return false;
+    PaintList(painter, list, &changed);
+  }
+  std::swap(shown_, next_);
+  drawn_ = true;
+  return true;
+}
+
+void Renderer::PaintList(Painter& painter, const DrawList& list, const Rect* area) const {
+  painter.BeginFrame();
+  if (area) {
+    painter.PushClip(*area);
+    painter.FillRect(*area, Color::Black());
+  } else {
+    painter.Clear(Color::Black());
+  }
   painter.PushClip(viewport_);
   for (const DrawList::CameraPass& pass : list.passes()) {
     if (pass.camera->clearFlags == CameraClear::SolidColor) {
       painter.FillRect(viewport_, pass.camera->backgroundColor.WithAlpha(1));
     }
-    PaintItems(painter, pass.world, pass.state);
-    for (const CanvasLayer* layer : pass.canvases) PaintItems(painter, layer->items, layer->state);
+    PaintItems(painter, pass.world, pass.state, area);
+    for (const CanvasLayer* layer : pass.canvases) {
+      PaintItems(painter, layer->items, layer->state, area);
+    }
   }
-  for (const CanvasLayer* layer : list.overlays()) PaintItems(painter, layer->items, layer->state);
+  for (const CanvasLayer* layer : list.overlays()) {
+    PaintItems(painter, layer->items, layer->state, area);
+  }
   painter.PopClip();
+  if (area) painter.PopClip();
 }
 
 }  // namespace keystride

@@ -6,9 +6,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/rect.h"
 #include "platform/core/vector.h"
+#include "platform/render/frame_look.h"
 
 namespace keystride {
 
+class DrawList;
 class Painter;
 
 // Draws the loaded scenes. The screen is the view: the whole output, or with a letterbox the
@@ -36,6 +38,13 @@ class Renderer : public EngineService {
 
   // Draws the scenes as they are now with the painter.
   void Paint(Painter& painter);
+  // Draws what changed since the frame this drew last, over what that frame left on the
+  // painter's target: false, drawing nothing, when the scenes look as they did. A still screen
+  // costs no drawing; a small movement redraws only the pixels it touches.
+  bool PaintChanges(Painter& painter);
+  // The painter's target lost what was drawn (the window was exposed, reset or resized): the
+  // next PaintChanges draws everything.
+  void Invalidate() { drawn_ = false; }
   // Writes what the screen shows now as a PNG of the output's size.
   virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
 
@@ -45,11 +54,16 @@ class Renderer : public EngineService {
 
  private:
   void UpdateViewport();
+  // Within `area` only when it is given.
+  void PaintList(Painter& painter, const DrawList& list, const Rect* area) const;
 
   Engine& engine_;
   Vector2 outputSize_;
   float letterbox_ = 0;
   Rect viewport_;
+  FrameLook shown_;
+  FrameLook next_;
+  bool drawn_ = false;
 };
 
 }  // namespace keystride

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/transform.h"
+#include "platform/render/look_hash.h"
 #include "platform/render/painter.h"
 #include "platform/render/ui_rect.h"
 
@@ -47,6 +48,19 @@ void Image::Paint(Painter& painter, const PaintState& state) {
       break;
   }
   if (fill < 1) painter.PopClip();
+}
+
+void Image::AddLook(LookHash& hash) const {
+  hash.Add(static_cast<int>(sprite.kind));
+  hash.Add(sprite.bottom);
+  hash.Add(sprite.cornerRadius);
+  hash.Add(sprite.texture.get());
+  hash.Add(sprite.round.hole);
+  hash.Add(sprite.round.softness);
+  hash.Add(fillAmount);
+  hash.Add(static_cast<int>(fillMethod));
+  // Rounded corners grow with the object's scale.
+  hash.Add(transform().lossyScale().xy());
 }
 
 }  // namespace keystride

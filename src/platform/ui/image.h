@@ -18,6 +18,7 @@ class Image : public Graphic {
   }
 
   void Paint(Painter& painter, const PaintState& state) override;
+  void AddLook(LookHash& hash) const override;
 
   Sprite sprite;
   float fillAmount = 1;

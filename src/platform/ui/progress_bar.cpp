@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/look_hash.h"
 #include "platform/render/painter.h"
 #include "platform/render/ui_rect.h"
 
@@ -16,6 +17,12 @@ void ProgressBar::Paint(Painter& painter, const PaintState& state) {
   painter.PushClip({px.x, px.y, px.width * fill, px.height});
   painter.FillRounded(px, radius, fillColor.WithAlpha(fillColor.a * state.alpha));
   painter.PopClip();
+}
+
+void ProgressBar::AddLook(LookHash& hash) const {
+  hash.Add(value);
+  hash.Add(fillColor);
+  hash.Add(cornerRadius);
 }
 
 }  // namespace keystride

@@ -9,6 +9,7 @@ namespace keystride {
 class ProgressBar : public Graphic {
  public:
   void Paint(Painter& painter, const PaintState& state) override;
+  void AddLook(LookHash& hash) const override;
 
   float value = 0;
   Color fillColor = Color::White();
