@@ -154,30 +154,46 @@ Measure MeasureSong(const SongDataModel& song, size_t tuneNotes) {
 
 // The first sixteen tiles of each song, as the tune goes.
 const std::map<std::string, std::string> kOpenings = {
+    {"new_world_largo", "E4 G4 G4 E4 D4 C4 D4 E4 G4 E4 D4 E4 G4 G4 E4 D4"},
     {"amazing_grace", "G3 C4 E4 E4 D4 C4 A3 G3 G3 C4 E4 E4 D4 G4 E4 G4"},
+    {"michael_row", "C4 E4 G4 E4 G4 A4 G4 E4 G4 A4 G4 E4 G4 G4 E4 F4"},
     {"when_the_saints", "C4 E4 F4 G4 C4 E4 F4 G4 C4 E4 F4 G4 E4 C4 E4 D4"},
     {"greensleeves", "A4 C5 D5 E5 E5 D5 B4 G4 B4 C5 A4 A4 A4 B4 G#4 E4"},
+    {"o_come_all_ye_faithful", "G4 G4 D4 G4 A4 D4 B4 A4 B4 C5 B4 A4 G4 G4 F#4 E4"},
     {"row_your_boat", "C4 C4 C4 E4 E4 E4 G4 C5 G4 E4 C4 G4 E4 C4 C4 C4"},
     {"auld_lang_syne", "G3 C4 C4 E4 D4 D4 E4 C4 E4 G4 A4 A4 G4 E4 C4 D4"},
     {"london_bridge", "G4 G4 F4 E4 F4 G4 D4 E4 F4 E4 F4 G4 G4 G4 F4 E4"},
+    {"scarborough_fair", "D4 D4 A4 A4 E4 E4 D4 A4 C5 D5 C5 A4 B4 G4 A4 D5"},
     {"mary_had_a_little_lamb", "E4 D4 C4 D4 E4 E4 E4 D4 D4 D4 E4 G4 G4 E4 D4 C4"},
     {"canon_in_d", "F#5 E5 D5 C#5 B4 A4 B4 C#5 D5 C#5 B4 A4 G4 F#4 G4 E4"},
     {"twinkle_twinkle", "C4 C4 G4 G4 A4 A4 G4 F4 F4 E4 E4 D4 D4 C4 G4 G4"},
+    {"hot_cross_buns", "E4 D4 C4 E4 D4 C4 C4 C4 D4 D4 E4 D4 C4 E4 D4 C4"},
     {"jingle_bells", "E4 E4 E4 E4 E4 E4 E4 G4 C4 E4 F4 F4 F4 F4 E4 E4"},
     {"brahms_lullaby", "E4 E4 G4 E4 E4 G4 E4 G4 C5 B4 A4 A4 G4 D4 E4 F4"},
     {"silent_night", "G4 G4 E4 G4 G4 E4 D5 D5 B4 C5 C5 G4 A4 A4 C5 A4"},
+    {"good_king_wenceslas", "G4 G4 G4 A4 G4 G4 D4 E4 D4 E4 F#4 G4 G4 G4 G4 G4"},
+    {"oh_susanna", "C4 D4 E4 G4 G4 A4 G4 E4 C4 D4 E4 E4 D4 C4 D4 C4"},
+    {"korobeiniki", "E5 B4 C5 D5 C5 B4 A4 A4 C5 E5 D5 C5 B4 C5 D5 E5"},
     {"frere_jacques", "C4 D4 E4 C4 C4 D4 E4 C4 E4 F4 G4 E4 F4 G4 G4 G4"},
     {"ode_to_joy", "E4 E4 F4 G4 G4 F4 E4 D4 C4 C4 D4 E4 E4 D4 E4 E4"},
+    {"yankee_doodle", "C4 C4 D4 E4 C4 E4 D4 G3 C4 C4 D4 E4 C4 B3 C4 C4"},
     {"deck_the_halls", "G4 E4 D4 C4 D4 E4 C4 D4 F4 E4 C4 B3 C4 G4 E4 D4"},
+    {"jolly_good_fellow", "C4 E4 E4 E4 D4 E4 F4 E4 E4 D4 D4 D4 C4 D4 E4 C4"},
+    {"old_macdonald", "G4 G4 G4 D4 E4 E4 D4 B4 B4 A4 A4 G4 D4 G4 G4 G4"},
     {"joy_to_the_world", "C5 B4 G4 F4 E4 D4 C4 G4 A4 A4 B4 B4 C5 C5 C5 B4"},
+    {"drunken_sailor", "A4 A4 A4 A4 A4 A4 A4 D4 F4 A4 G4 G4 G4 G4 G4 G4"},
     {"we_wish_you_a_merry_christmas", "G3 C4 C4 C4 A3 A3 A3 D4 D4 D4 B3 G3 G3 E4 E4 E4"},
     {"minuet_in_g", "D5 G4 B4 D5 G4 G4 E5 C5 E5 G5 G4 G4 C5 D5 B4 B4"},
     {"eine_kleine_nachtmusik", "G4 D4 G4 D4 G4 D4 G4 B4 D5 C5 A4 C5 A4 C5 A4 F#4"},
+    {"morning_mood", "G4 E4 D4 C4 D4 E4 G4 E4 D4 C4 D4 E4 G4 E4 G4 A4"},
+    {"bach_prelude_in_c", "G4 E5 C5 G4 E5 C5 A4 F5 D5 A4 F5 D5 G4 F5 D5 G4"},
     {"william_tell", "G4 G4 G4 G4 G4 G4 C5 D5 E5 C5 G4 G4 G4 G4 G4 G4"},
+    {"skip_to_my_lou", "E4 C4 C4 C4 E4 G4 D4 B3 B3 B3 D4 F4 E4 C4 C4 C4"},
     {"can_can", "C4 D4 F4 E4 D4 G4 G4 G4 A4 E4 F4 D4 D4 D4 F4 E4"},
     {"mountain_king", "A3 B3 C4 D4 E4 C4 E4 D#4 B3 D#4 D4 A#3 D4 A3 B3 C4"},
     {"turkish_march", "B4 G#4 C5 D5 B4 E5 F5 D#5 B5 G#5 B5 G#5 C6 A5 B5 C6"},
     {"fur_elise", "E5 D#5 E5 D#5 E5 B4 D5 C5 A4 C4 E4 A4 B4 E4 G#4 B4"},
+    {"chopsticks", "G4 G4 G4 G4 G4 G4 G4 G4 G4 G4 G4 G4 B4 B4 B4 B4"},
 };
 
 // Songs for small children may be as short as the rhyme; every other song plays a real section.
@@ -241,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueContentTest, ::testing::ValuesIn(Se
 // Printed as a table, the measures show where a new song belongs.
 TEST(CatalogueDifficultyTest, SongsGrowHarderAlongTheCatalogue) {
   const auto songs = ServedSongs();
-  ASSERT_GE(songs.size(), 24u);
+  ASSERT_GE(songs.size(), 40u);
   double previous = 0;
   std::cout
       << "song                              tiles/s notes/tile chords held  secs  difficulty\n";
@@ -253,6 +269,9 @@ TEST(CatalogueDifficultyTest, SongsGrowHarderAlongTheCatalogue) {
               << std::setw(6) << std::setprecision(0) << m.seconds << std::setw(12)
               << std::setprecision(2) << m.difficulty << "\n";
     EXPECT_GE(m.difficulty, previous - kDifficultyTolerance) << song.storeID;
+    // The catalogue's column, which the song rows show as a mark, is this measure.
+    EXPECT_NEAR(song.difficulty, m.difficulty, 0.006)
+        << song.storeID << ": set its difficulty in content/src/songs.csv";
     previous = std::max(previous, m.difficulty);
   }
 }

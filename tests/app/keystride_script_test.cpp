@@ -249,8 +249,8 @@ TEST_F(KeystrideScriptTest, PlayRunsACatalogueSongToTheResultAndASecondRunKeepsT
   EXPECT_TRUE(best["newBest"]);
   EXPECT_EQ(best["best"], best["score"]);
   EXPECT_EQ(best["totalStars"], 3);
-  // Three stars are more than Row, Row, Row Your Boat waits for.
-  EXPECT_EQ(best["unlocked"], Json::array({"row_your_boat"}));
+  // Three stars are more than When the Saints waits for.
+  EXPECT_EQ(best["unlocked"], Json::array({"when_the_saints"}));
   EXPECT_EQ(best["lives"], 19);
   EXPECT_EQ(best["continues"], 0);
 
