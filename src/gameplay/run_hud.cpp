@@ -129,7 +129,7 @@ void RunHud::BuildStartOverlay(Transform& canvas, KeystrideGamePlay& run) {
   InfoTile& info = card.gameObject().AddComponent<InfoTile>();
   Label& title = UIBuilder::AddLabel(card.transform(), "Title", {0, 140}, {720, 100}, "", 64, kInk);
   title.wrap = false;
-  title.shrinkToFit = true;
+  title.ellipsis = true;
   info._txtSongTitle = &title;
   UIBuilder::AddKeyLabel(card.transform(), "Best", {0, 62}, {720, 56}, "maingame_best", 40, kMuted);
   info._txtHighScore =
