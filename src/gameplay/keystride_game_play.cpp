@@ -295,6 +295,7 @@ void KeystrideGamePlay::StartGame() {
     if (board_) board_->SetGameStarted(true);
   }
   SetShown(_tilesContainer.Get(), false);
+  SetShown(_objContinueHint.Get(), false);
 }
 
 void KeystrideGamePlay::IncreaseAndShowScore(int32_t points) {
@@ -444,6 +445,10 @@ void KeystrideGamePlay::ContinueGame(bool afterPausing) {
 Task KeystrideGamePlay::RunContinueWait() {
   co_await Seconds(CONTINUE_WAIT);
   CurrentState = GameState::Continue;
+  // Before the first tile the song card is still up and says what to do; after it, nothing
+  // on a still board would.
+  const GameObject* card = _tilesContainer.Get();
+  SetShown(_objContinueHint.Get(), !card || !card->activeSelf());
   continueWait_ = {};
 }
 

@@ -97,6 +97,7 @@ class KeystrideGamePlay : public Behaviour {
   Handle<RecordView> _recordviewCrowns;
   Handle<GameObject> _objEndless;       // the "endless" banner after the third star
   Handle<GameObject> _objStopAutoPlay;  // shown in listen mode
+  Handle<GameObject> _objContinueHint;  // while the board waits for a touch to play on
   InfoTile* _infoTile = nullptr;
   Handle<GameObject> _tilesContainer;  // the start overlay
   // Two markers one normal tile apart vertically (the first above); they give the scene length

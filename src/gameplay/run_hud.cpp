@@ -106,6 +106,14 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   endless.gameObject().SetActive(false);
   run._objEndless = &endless.gameObject();
 
+  Image& hint = UIBuilder::AddImage(canvas, "ContinueHint", {0, CONTINUE_HINT_Y}, {760, 110},
+                                    Sprite::Rounded(55), kInk.WithAlpha(0.85f));
+  hint.raycastTarget = false;  // the touch that plays on goes to the board under it
+  UIBuilder::AddKeyLabel(hint.transform(), "Label", {0, 0}, {700, 110}, "maingame_continue_hint",
+                         48, Color::White());
+  hint.gameObject().SetActive(false);
+  run._objContinueHint = &hint.gameObject();
+
   Button& stop = UIBuilder::AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100},
                                          "maingame_stop", kInk);
   stop.onClick.Subscribe([&run] {

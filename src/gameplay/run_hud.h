@@ -30,6 +30,7 @@ class RunHud {
   static constexpr float COURAGE_Y = 576;
   static constexpr float ENDLESS_Y = 446;
   static constexpr float CARD_Y = 330;
+  static constexpr float CONTINUE_HINT_Y = 200;
 
   static void Build(Transform& canvas, KeystrideGamePlay& run);
 

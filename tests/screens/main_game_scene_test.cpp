@@ -114,6 +114,19 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   EXPECT_TRUE(Game()->board()->board().CanTouch);
   EXPECT_EQ(Run().CurrentState, GameState::Continue);
   EXPECT_EQ(Run().numContinue, 1);
+  // The still board says what it waits for, until the touch that plays on.
+  EXPECT_TRUE(Find("ContinueHint"));
+
+  // Coming back from the background waits in the same way, with the same hint.
+  Run().StartGame();
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  world().StepSeconds(0.6);
+  EXPECT_EQ(Run().CurrentState, GameState::Continue);
+  ASSERT_TRUE(Find("ContinueHint"));
+  Run().StartGame();
+  world().Step();
+  EXPECT_FALSE(Find("ContinueHint"));
 
   Fail();
   ASSERT_TRUE(Popup());

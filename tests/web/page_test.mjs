@@ -198,6 +198,17 @@ async function main() {
       fail(`index.wasm did not come compressed (${screen.wasm})`);
     }
 
+    // The song list, and back home.
+    for (const [screenName, button, shot] of [['SongList', 'Songs', 'songs.png'], ['HomeUI', 'Home', null]]) {
+      const menu = (await probe(page)).buttons.find((b) => b.texts.includes(button));
+      if (!menu) fail(`no "${button}" button on the menu bar`);
+      await tap(page, menu.x, menu.y);
+      await waitForScreen(page, screenName, button, 5);
+      await sleep(1000);
+      if (shot) await screenshot(page, shot);
+    }
+    first.song = (await waitForScreen(page, 'HomeUI', kSong, 5)).button;
+
     if (silentAtHome !== 'suspended') fail(`sound was ${silentAtHome} before any tap`);
     await tap(page, first.song.x, first.song.y);
     await sleep(200);
