@@ -10,6 +10,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_multi.h"
 #include "gameplay/note_start.h"
+#include "gameplay/run_hud.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "screen_buttons.h"
@@ -107,17 +108,17 @@ void BoardBot::Act() {
   KeystrideGamePlay& run = scene_->run();
   InGameUIController& board = scene_->board();
   ReleaseCompleted();
-  if (run.CurrentState == GameState::GameOver && startedAt_ < 0) {
+  if (run.CurrentGameStage() == GameState::GameOver && startedAt_ < 0) {
     scene_->NewGame();  // a run that ended before the bot came: the bot plays the next one
     return;
   }
   // A run that goes on after a continue waits for a touch of its next tile.
   const bool resumable =
-      run.CurrentState == GameState::Playing || run.CurrentState == GameState::Continue;
+      run.CurrentGameStage() == GameState::Playing || run.CurrentGameStage() == GameState::Continue;
   if (resumable && startedAt_ < 0) {
     startedAt_ = engine_.time().time;  // joined a run under way
   }
-  if (run.CurrentState == GameState::Initialized) {
+  if (run.CurrentGameStage() == GameState::Initialized) {
     if (!board.StartTile().IsClickable() || startedAt_ >= 0) return;
     startedAt_ = engine_.time().time;
     if (plan_.kind == Kind::Listen) {
@@ -127,13 +128,13 @@ void BoardBot::Act() {
     TapTile(board.StartTile());
     return;
   }
-  if (run.CurrentState == GameState::AutoPlay) return StopListeningAtTheEnd();
+  if (run.CurrentGameStage() == GameState::AutoPlay) return StopListeningAtTheEnd();
   if (!resumable) return;
   NoteSimple* next = board.GetLastNoteCanTouch();
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;
   const bool limited = plan_.kind == Kind::MissAt || plan_.kind == Kind::WrongAt;
-  if (limited && run.numTileConsumed >= plan_.tiles) {
+  if (limited && run.TilesConsumed() >= plan_.tiles) {
     if (plan_.kind == Kind::WrongAt && !wrongDone_) TouchWrongCell(*next);
     return;
   }
@@ -144,8 +145,8 @@ void BoardBot::Act() {
 // would: the run ends and the game goes on to the result.
 void BoardBot::StopListeningAtTheEnd() {
   KeystrideGamePlay& run = scene_->run();
-  if (stopPressed_ || run.numTileConsumed < run.GetTotalTitles()) return;
-  GameObject* stop = run._objStopAutoPlay.Get();
+  if (stopPressed_ || run.TilesConsumed() < run.GetTotalTitles()) return;
+  GameObject* stop = scene_->hud().stopAutoPlay.Get();
   for (const ScreenButtons::Entry& entry : ScreenButtons::Find(engine_)) {
     if (!stop || &entry.button->gameObject() != stop) continue;
     stopPressed_ = true;
@@ -217,11 +218,11 @@ std::string BoardBot::Summary() const {
   const KeystrideGamePlay& run = scene->run();
   const double played = startedAt_ < 0 ? 0 : engine_.time().time - startedAt_;
   std::ostringstream out;
-  out << "{\"state\":\"" << StateName(run.CurrentState) << "\""
+  out << "{\"state\":\"" << StateName(run.CurrentGameStage()) << "\""
       << ",\"score\":" << Counter::GetQuantity(Counter::KeyScore)
       << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
-      << ",\"tilesConsumed\":" << run.numTileConsumed
-      << ",\"tilesGenerated\":" << run.numTileGenerated
+      << ",\"tilesConsumed\":" << run.TilesConsumed()
+      << ",\"tilesGenerated\":" << run.TilesGenerated()
       << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
       << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
       << ",\"gameOvers\":" << scene->gameOvers() << "}";

@@ -132,11 +132,11 @@ void PlayLoop::Play() {
   if (StepTimedOut()) return;
   BoardScene* board = engine_.FindObjectOfType<BoardScene>();
   // After a continue the run leaves its game over once the offer has closed.
-  if (!board || !board->ready() || board->run().CurrentState == GameState::GameOver) return;
+  if (!board || !board->ready() || board->run().CurrentGameStage() == GameState::GameOver) return;
   // A run continued goes on for as many tiles again before the bot misses.
   BoardBot::Plan plan = settings_.plan;
   if (plan.kind == BoardBot::Kind::MissAt || plan.kind == BoardBot::Kind::WrongAt) {
-    plan.tiles += board->run().numTileConsumed;
+    plan.tiles += board->run().TilesConsumed();
   }
   bot_ = std::make_unique<BoardBot>(engine_, board, plan, settings_.seconds);
 }

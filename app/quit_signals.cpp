@@ -27,6 +27,10 @@ QuitSignals::~QuitSignals() {
   std::signal(SIGINT, SIG_DFL);
 }
 
+bool QuitSignals::Pending() {
+  return g_signal != 0;
+}
+
 void QuitSignals::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Input || g_signal == 0 || engine_.quitRequested()) return;
   Log::Info("Quitting on signal " + std::to_string(g_signal));

@@ -12,6 +12,9 @@ class QuitSignals : public EngineService {
   ~QuitSignals() override;
 
   void OnFrame(FramePhase phase) override;
+  // Whether a signal came that the next frame turns into a quit; for code that waits within a
+  // frame.
+  static bool Pending();
 
  private:
   Engine& engine_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,12 @@ std::unique_ptr<ScriptLines> ScriptLines::Open(const std::string& path, std::str
     error = "cannot read the script " + path + ": " + std::strerror(errno);
     return nullptr;
   }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = "cannot read the script " + path + ": it is a folder";
+    return nullptr;
+  }
   return std::unique_ptr<ScriptLines>(new ScriptLines(fd, true));
 }
 
@@ -23,10 +30,15 @@ ScriptLines::~ScriptLines() {
   if (owned_) close(fd_);
 }
 
-std::optional<std::string> ScriptLines::Next(bool wait) {
+std::optional<std::string> ScriptLines::Next(bool wait, const std::function<bool()>& stop) {
   while (true) {
     if (auto line = TakeLine()) return line;
-    if (atEnd_ || !Fill(wait)) return std::nullopt;
+    if (buffer_.size() > kMaxLineBytes) {
+      tooLong_ = atEnd_ = true;
+      buffer_.clear();
+    }
+    if (atEnd_ || (stop && stop())) return std::nullopt;
+    if (!Fill(wait) && !wait) return std::nullopt;
   }
 }
 
@@ -40,8 +52,10 @@ std::optional<std::string> ScriptLines::TakeLine() {
 }
 
 bool ScriptLines::Fill(bool wait) {
+  // A wait wakes now and then, so that a quit asked for meanwhile is seen.
+  constexpr int kWakeMillis = 100;
   pollfd ready{fd_, POLLIN, 0};
-  const int polled = poll(&ready, 1, wait ? -1 : 0);
+  const int polled = poll(&ready, 1, wait ? kWakeMillis : 0);
   if (polled == 0) return false;
   if (polled < 0) {
     if (errno != EINTR) atEnd_ = true;

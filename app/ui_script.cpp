@@ -7,11 +7,6 @@
 #include <ostream>
 
 #include "gameplay/board_scene.h"
-#include "gameplay/counter.h"
-#include "gameplay/in_game_ui_controller.h"
-#include "gameplay/keystride_game_play.h"
-#include "gameplay/midi_key_mode.h"
-#include "gameplay/note_simple.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/io/json_record.h"
@@ -20,7 +15,9 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scene_popup_manager.h"
+#include "quit_signals.h"
 #include "screen_buttons.h"
+#include "script_state.h"
 
 namespace keystride {
 namespace {
@@ -55,31 +52,6 @@ constexpr std::pair<const char*, const char*> kMenuLabels[] = {
 
 // A script waits this long for the keys it expects before it says they did not come.
 constexpr double kMidiWaitSeconds = 10;
-
-constexpr const char* kRunStates[] = {"invalid",  "initialized", "playing", "paused",
-                                      "gameOver", "continue",    "autoPlay"};
-
-Json MidiState(Engine& engine) {
-  const MidiInput& midi = engine.Service<MidiInput>();
-  return {{"api", midi.api()},
-          {"port", midi.port()},
-          {"connected", midi.connected()},
-          {"devices", midi.devices()},
-          {"keys", MidiKeyModeName(SavedMidiKeyMode(engine))}};
-}
-
-// The run on the board, while the game screen shows it.
-std::optional<Json> RunState(Engine& engine) {
-  const BoardScene* board = engine.FindObjectOfType<BoardScene>();
-  if (!board || !board->gameObject().activeInHierarchy()) return std::nullopt;
-  const KeystrideGamePlay& run = board->run();
-  const auto state = static_cast<size_t>(run.CurrentState);
-  const NoteSimple* due = board->board().GetLastNoteCanTouch();
-  return Json{{"state", state < std::size(kRunStates) ? kRunStates[state] : "invalid"},
-              {"score", Counter::GetQuantity(Counter::KeyScore)},
-              {"stars", run.currentNumStar},
-              {"column", due ? due->indexColumn : -1}};
-}
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -122,8 +94,13 @@ void UiScript::OnFrame(FramePhase phase) {
   }
   if (Resting()) return;
   while (!finished_) {
-    std::optional<std::string> line = lines_->Next(headless_);
+    std::optional<std::string> line = lines_->Next(headless_, QuitSignals::Pending);
     if (!line) {
+      if (lines_->tooLong()) {
+        ++lineNumber_;
+        Fail("longer than " + std::to_string(ScriptLines::kMaxLineBytes) +
+             " bytes; the script stops here");
+      }
       if (lines_->ended()) Finish();
       return;
     }
@@ -243,8 +220,8 @@ void UiScript::Dump() {
   }
   state["buttons"] = buttons;
   state["time"] = engine_.clock().UtcMillis() / 1000;
-  state["midi"] = MidiState(engine_);
-  if (std::optional<Json> run = RunState(engine_)) state["run"] = *run;
+  state["midi"] = ScriptState::Midi(engine_);
+  if (std::optional<Json> run = ScriptState::Run(engine_)) state["run"] = *run;
   out_ << ToJsonText(state) << std::endl;
 }
 

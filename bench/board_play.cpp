@@ -67,7 +67,8 @@ void BM_BoardFrameDuringPlay(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) world.Frame();  // ten seconds in
   for (auto _ : state) world.Frame();
   state.counters["tilesOnBoard"] = world.scene().board().GetCountNoteActive();
-  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+  if (world.scene().run().CurrentGameStage() != GameState::Playing)
+    state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_BoardFrameDuringPlay);
 
@@ -79,7 +80,8 @@ void BM_BoardFrameWithTwoHeldFingers(benchmark::State& state) {
   for (auto _ : state) world.Frame();
   state.counters["touches"] =
       static_cast<double>(world.scene().engine().Service<Input>().touches().size());
-  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+  if (world.scene().run().CurrentGameStage() != GameState::Playing)
+    state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_BoardFrameWithTwoHeldFingers);
 
@@ -89,7 +91,8 @@ void BM_BoardFrameDrawnDuringPlay(benchmark::State& state) {
   if (!world.ok()) return state.SkipWithError("no software renderer, or the song did not load");
   for (int i = 0; i < 600; ++i) world.Frame();
   for (auto _ : state) world.Frame();
-  if (world.scene().run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+  if (world.scene().run().CurrentGameStage() != GameState::Playing)
+    state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_BoardFrameDrawnDuringPlay)->Unit(benchmark::kMicrosecond);
 
@@ -105,7 +108,7 @@ void BM_TenMinutePerfectBoardRun(benchmark::State& state) {
       ++frames;
     }
     if (world.scene().gameOvers() > 0) state.SkipWithError("the run failed");
-    consumed = world.scene().run().numTileConsumed;
+    consumed = world.scene().run().TilesConsumed();
   }
   state.counters["tilesConsumed"] = consumed;
   state.counters["framesPlayed"] = frames;

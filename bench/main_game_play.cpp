@@ -53,7 +53,7 @@ class GameWorld {
   bool StartPlaying() {
     for (int i = 0; i < 3600; ++i) {
       BoardScene* scene = board();
-      if (scene && scene->run().CurrentState == GameState::Playing) return true;
+      if (scene && scene->run().CurrentGameStage() == GameState::Playing) return true;
       Frame();
     }
     return false;
@@ -70,7 +70,8 @@ void BM_MainGameFrameDuringPlay(benchmark::State& state) {
   if (!world.ok() || !world.StartPlaying()) return state.SkipWithError("the song did not start");
   for (int i = 0; i < 600; ++i) world.Frame();  // ten seconds in, the text caches warm
   for (auto _ : state) world.Frame();
-  if (world.board()->run().CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+  if (world.board()->run().CurrentGameStage() != GameState::Playing)
+    state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_MainGameFrameDuringPlay)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +84,7 @@ void BM_TenMinutePerfectRunOnTheGameScreen(benchmark::State& state) {
     const int before = world.frames();
     while (!world.finished()) world.Frame();
     if (world.board()->gameOvers() > 0) return state.SkipWithError("the run failed");
-    consumed = world.board()->run().numTileConsumed;
+    consumed = world.board()->run().TilesConsumed();
     played = world.frames() - before;
   }
   state.counters["tilesConsumed"] = consumed;

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 #include "song/midi_parser.h"
@@ -70,6 +71,22 @@ void BM_ParseNotesData(benchmark::State& state) {
   state.counters["notes"] = static_cast<double>(notes);
 }
 BENCHMARK(BM_ParseNotesData)->Unit(benchmark::kMillisecond);
+
+// A file of a million empty tracks, read and written as keystride-tool inspect-midi does: both
+// must stay linear in the number of tracks.
+void BM_InspectManyTracks(benchmark::State& state) {
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0xFF, 0xFF, 0x01, 0xE0};
+  for (int64_t i = 0; i < state.range(0); ++i) PutChunk(file, "MTrk", {});
+  for (auto _ : state) {
+    keystride::MidiData data;
+    keystride::MidiParser::ParseNotesData(file, data);
+    std::ostringstream out;
+    keystride::WriteJsonText(out, data);
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["tracks"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_InspectManyTracks)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

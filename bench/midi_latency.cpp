@@ -65,7 +65,7 @@ void BM_MidiKeyToMixer(benchmark::State& state) {
   world.Frame();
   midi.NoteOff(21);
   world.Frame();
-  if (scene->run().CurrentState != GameState::Playing) {
+  if (scene->run().CurrentGameStage() != GameState::Playing) {
     return state.SkipWithError("the start tile did not start the run");
   }
   int64_t frames = 0;
@@ -91,7 +91,7 @@ void BM_MidiKeyToMixer(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - start).count());
     midi.NoteOff(60);
     world.Frame();
-    if (scene->run().CurrentState != GameState::Playing) {
+    if (scene->run().CurrentGameStage() != GameState::Playing) {
       return state.SkipWithError("the run ended");
     }
   }

@@ -179,9 +179,10 @@ void BM_TenMinutePerfectRun(benchmark::State& state) {
   for (auto _ : state) {
     Simulation simulation;
     simulation.Step(10 * 60 * 60);
-    consumed = simulation.run->numTileConsumed;
-    stars = simulation.run->currentNumStar;
-    if (simulation.run->CurrentState != GameState::Playing) state.SkipWithError("the run ended");
+    consumed = simulation.run->TilesConsumed();
+    stars = simulation.run->CurrentNumStar();
+    if (simulation.run->CurrentGameStage() != GameState::Playing)
+      state.SkipWithError("the run ended");
   }
   state.counters["tilesConsumed"] = consumed;
   state.counters["stars"] = stars;

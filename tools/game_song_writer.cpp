@@ -5,15 +5,18 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/core/small_vector.h"
 #include "song/level_loader.h"
 
 namespace keystride::tool {
 namespace {
 
+// A note's events keep their three bytes inline: a heap block each would cost a long song
+// about a hundred bytes a note.
 struct TimedEvent {
   uint32_t tick = 0;
   int order = 0;  // at one tick: meta events, then note-offs, then note-ons
-  Bytes bytes;
+  SmallVector<uint8_t, 7> bytes;
 };
 
 void PutBigEndian(Bytes& out, uint32_t value, int bytes) {
@@ -76,7 +79,7 @@ Bytes GameSongWriter::Write(const ImportedSong& song) {
   text[1] = 0x01;  // a text event
   text[2] = static_cast<uint8_t>(tileLength.size());
   std::copy(tileLength.begin(), tileLength.end(), text.begin() + 3);
-  sound.push_back({0, 0, std::move(text)});
+  sound.push_back({0, 0, SmallVector<uint8_t, 7>(text)});
   if (song.hasTimeSignature) {
     sound.push_back({0, 0, {0xFF, 0x58, 0x04, song.numerator, song.denominatorExponent, 24, 8}});
   }

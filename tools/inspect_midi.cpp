@@ -24,7 +24,8 @@ int InspectMidi(const std::vector<std::string>& args) {
     std::cerr << "keystride-tool inspect-midi: " << files[0] << ": " << error << "\n";
     return 1;
   }
-  std::cout << Json(data).dump() << "\n";
+  WriteJsonText(std::cout, data);
+  std::cout << "\n";
   return 0;
 }
 

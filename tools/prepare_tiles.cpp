@@ -81,7 +81,8 @@ int PrepareTiles(const std::vector<std::string>& args) {
     tiles.tickPerQuarterNote = level->tickPerQuarterNote;
     tiles.denominator = level->denominator;
   }
-  std::cout << SaveBinarySongDataSystem::ToFileText(tiles) << "\n";
+  SaveBinarySongDataSystem::WriteFileText(std::cout, tiles);
+  std::cout << "\n";
   return 0;
 }
 

@@ -82,41 +82,55 @@ int SongImporter::MelodyTrack(const std::vector<SourceNote>& notes) {
   return chosen;
 }
 
-SongImporter::Source SongImporter::ReadSource(const MidiFile& file, ImportedSong& song) {
+std::optional<SongImporter::Source> SongImporter::ReadSource(const MidiChunks& file,
+                                                             ImportedSong& song,
+                                                             std::string& error) {
   Source source;
   bool timeSignatureSeen = false;
   for (size_t t = 0; t < file.tracks.size(); ++t) {
     // Open note-ons by channel and key; the latest one is closed first, as the game reads them.
-    std::map<int, std::vector<const MidiEvent*>> open;
-    for (const MidiEvent& event : file.tracks[t].events) {
+    struct OpenNote {
+      uint32_t tick;
+      uint8_t channel;
+      uint8_t key;
+      uint8_t velocity;
+    };
+    std::map<int, std::vector<OpenNote>> open;
+    MidiTrackReader reader = file.Track(t);
+    MidiEvent event;
+    while (reader.Next(event)) {
+      const std::span<const uint8_t> data = reader.Data();
       if (event.IsMeta()) {
-        if (event.metaType == MidiEvent::kSetTempo && event.data.size() == 3) {
+        if (event.metaType == MidiEvent::kSetTempo && data.size() == 3) {
           source.tempos.push_back(
-              {event.tick,
-               static_cast<uint32_t>(event.data[0] << 16 | event.data[1] << 8 | event.data[2])});
-        } else if (event.metaType == MidiEvent::kTimeSignature && event.data.size() >= 2 &&
+              {event.tick, static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
+        } else if (event.metaType == MidiEvent::kTimeSignature && data.size() >= 2 &&
                    !timeSignatureSeen) {
           timeSignatureSeen = song.hasTimeSignature = true;
-          song.numerator = event.data[0];
-          song.denominatorExponent = event.data[1];
+          song.numerator = data[0];
+          song.denominatorExponent = data[1];
         }
         continue;
       }
       if (!event.IsChannel()) continue;
       const int slot = event.Channel() << 8 | event.data1;
       if (event.IsNoteOn()) {
-        open[slot].push_back(&event);
+        open[slot].push_back({event.tick, event.Channel(), event.data1, event.data2});
       } else if (event.IsNoteOff() && !open[slot].empty()) {
-        const MidiEvent& on = *open[slot].back();
+        const OpenNote on = open[slot].back();
         open[slot].pop_back();
         if (event.tick <= on.tick) continue;
-        if (on.Channel() == kPercussionChannel) {
+        if (on.channel == kPercussionChannel) {
           ++source.percussion;
           continue;
         }
         source.notes.push_back(
-            {static_cast<int>(t), on.tick, event.tick - on.tick, on.data1, on.data2});
+            {static_cast<int>(t), on.tick, event.tick - on.tick, on.key, on.velocity});
       }
+    }
+    if (reader.Failed()) {
+      error = reader.Error();
+      return std::nullopt;
     }
   }
   std::stable_sort(source.notes.begin(), source.notes.end(),
@@ -153,9 +167,9 @@ uint32_t SongImporter::MinTileTicks(int tickPerTile) {
 std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
                                                  const Options& options, std::string& error) {
   std::string reason;
-  auto file = MidiFile::Parse(bytes, &reason);
+  auto file = MidiChunks::Read(bytes, &reason);
   if (!file) {
-    error = "not a Standard MIDI File: " + reason;
+    error = reason;  // the reader's reason names the damage, "not a Standard MIDI File" among them
     return std::nullopt;
   }
   if (file->format > 1) {
@@ -170,7 +184,9 @@ std::optional<ImportedSong> SongImporter::Import(std::span<const uint8_t> bytes,
 
   ImportedSong song;
   song.division = file->division;
-  Source source = ReadSource(*file, song);
+  std::optional<Source> read = ReadSource(*file, song, error);
+  if (!read) return std::nullopt;
+  Source& source = *read;
   if (source.notes.empty()) {
     error = "no usable melody: the file has no pitched notes";
     return std::nullopt;

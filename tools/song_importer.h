@@ -9,7 +9,7 @@
 #include "imported_song.h"
 
 namespace keystride {
-struct MidiFile;
+struct MidiChunks;
 }
 
 namespace keystride::tool {
@@ -56,7 +56,10 @@ class SongImporter {
   };
 
   // Reads the notes and tempos; the first time signature goes to `song`.
-  static Source ReadSource(const MidiFile& file, ImportedSong& song);
+  // Nothing, with the damage in `error`, for a damaged track. The events are read one at a time,
+  // never all held: a long song's would take over a hundred bytes a note.
+  static std::optional<Source> ReadSource(const MidiChunks& file, ImportedSong& song,
+                                          std::string& error);
   // The tempo the song plays at throughout, with a warning when the file changes tempo.
   static void ChooseTempo(const Source& source, ImportedSong& song);
   static int MelodyTrack(const std::vector<SourceNote>& notes);

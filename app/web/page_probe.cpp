@@ -6,6 +6,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "screen_buttons.h"
+#include "script_state.h"
 
 namespace keystride {
 namespace {
@@ -34,6 +35,8 @@ std::string PageProbe::State(Engine& engine) {
     buttons.push_back({{"texts", entry.texts}, {"names", entry.names}, {"x", at.x}, {"y", at.y}});
   }
   state["buttons"] = std::move(buttons);
+  state["midi"] = ScriptState::Midi(engine);
+  if (std::optional<Json> run = ScriptState::Run(engine)) state["run"] = *run;
   return ToJsonText(state);
 }
 

@@ -6,6 +6,7 @@
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/web/fetch_transport.h"
+#include "backends/web/web_midi.h"
 #include "backends/web/web_page.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/log.h"
@@ -47,6 +48,7 @@ bool InstallWebBackends(Engine& engine, std::string& error) {
   }
   engine.SetService<Network>(std::make_unique<Network>(engine, std::make_unique<FetchTransport>()));
   engine.SetService<WebPage>(std::make_unique<WebPage>(engine));
+  engine.SetService<MidiInput>(std::make_unique<WebMidi>(engine));
   engine.Service<Application>().SetLauncher(&WebPage::Launch);
   return true;
 }

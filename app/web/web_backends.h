@@ -7,7 +7,8 @@
 namespace keystride {
 
 // The browser page's backends: SDL on the page's canvas for drawing, input and sound, the
-// browser's fetch for web requests, and the page's visibility as the application's pause.
+// browser's fetch for web requests, the page's visibility as the application's pause, and Web
+// MIDI's keyboards.
 bool InstallWebBackends(Engine& engine, std::string& error);
 
 }  // namespace keystride

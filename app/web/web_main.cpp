@@ -51,10 +51,16 @@ void StartGame() {
   WebMainLoop::Run(started);
 }
 
+// A second tab of the same site would overwrite the first one's progress: it runs no game.
+void SayAnotherTabPlays() {
+  keystride::WebPage::ShowMessageBox(
+      "Keystride is already open in another tab. Play there, or close it and reload this page.");
+}
+
 }  // namespace
 
 int main() {
   keystride::Log::SetTerminalLevel(keystride::LogLevel::Warning);
-  keystride::IdbFolder::Mount(kDataDir, StartGame);
+  keystride::IdbFolder::Mount(kDataDir, StartGame, SayAnotherTabPlays);
   return 0;
 }

@@ -90,7 +90,7 @@ void FileUtilities::ReportUnread(std::string_view filePath, bool isAbsolutePath)
 }
 
 void FileUtilities::WarnEmptyText() {
-  Log::Warning("Trying to de-serialize object from empty text T_T, wtf man?");
+  Log::Warning("A saved record is empty; nothing was read from it");
 }
 
 }  // namespace keystride

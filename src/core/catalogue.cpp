@@ -206,7 +206,10 @@ bool Catalogue::InstallDownloaded(std::string_view csv) {
 Task Catalogue::Download(Engine& engine, std::string url, double timeout) {
   // Shared with the download's callbacks, which may outlive this task if it is stopped.
   auto answer = std::make_shared<Answer>();
-  if (engine.Service<Network>().IsReachable()) {
+  if (url.empty()) {
+    // No content server: the shipped catalogue is the plan, nothing to warn the player about.
+    Log::Info("Failed to download game data from the Internet, using local game store data");
+  } else if (engine.Service<Network>().IsReachable()) {
     AssetDownloader::Instance().DownloadAsset(
         DownloadKind::Record, url, {},
         [answer](const std::string&) { answer->done = answer->failed = true; },

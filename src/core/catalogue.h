@@ -68,7 +68,7 @@ class Catalogue {
 
   // The startup's catalogue download from `url`, falling back to the saved copy, then the
   // packaged table, then an empty catalogue. A server that sends nothing for `timeout` seconds
-  // counts as a failed download.
+  // counts as a failed download; an empty `url` (no content server) goes to the fallbacks.
   Task Download(Engine& engine, std::string url, double timeout);
   // The copy from the saved file, else from the packaged table.
   void LoadFromLocal(const Storage& storage);

@@ -71,7 +71,8 @@ GameManager::GameManager()
                  [this](std::string_view message) { Print(message); }) {}
 
 Task GameManager::DownloadStoreData() {
-  return catalogue_.Download(engine(), contentURL_ + STORE_DATA_PATH, DOWNLOAD_TIMEOUT);
+  return catalogue_.Download(engine(), contentURL_.empty() ? "" : contentURL_ + STORE_DATA_PATH,
+                             DOWNLOAD_TIMEOUT);
 }
 
 void GameManager::LoadStoreDataFromLocal() {

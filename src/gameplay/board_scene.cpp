@@ -116,16 +116,17 @@ void BoardScene::Build() {
   run_ = &runObject.AddComponent<KeystrideGamePlay>();
   run_->SetBoard(board_);
   // Two markers one tile apart: a tile is 480 board units long.
-  for (int i = 0; i < 2; ++i) {
-    run_->_tileMarkArray[i] = &e.CreateGameObject("TileMark", &runObject.transform()).transform();
-  }
-  run_->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
+  Transform& upper = e.CreateGameObject("TileMark", &runObject.transform()).transform();
+  Transform& lower = e.CreateGameObject("TileMark", &runObject.transform()).transform();
+  upper.localPosition.y = NoteSimple::SHORT_HEIGHT;
+  run_->SetTileMarks(&upper, &lower);
 
   GameObject& canvas = e.CreateGameObject("Canvas", &root);
   canvas.AddComponent<Canvas>().sortingOrder = 10;
-  RunHud::Build(canvas.transform(), *run_);
-  run_->SetEffects(
-      &RunEffects::Build(root, board_->NoteCamera(), *run_->_txtScoreDisplay, *run_->_txtCourage));
+  hud_ = &RunHud::Build(canvas.transform(), *run_);
+  RunEffects& effects = RunEffects::Build(root, board_->NoteCamera(), *hud_->score, *hud_->courage);
+  run_->SetEffects(&effects);
+  hud_->SetEffects(&effects);
   BuildListenButton();
   board_->SetMidiKeys(&MidiKeyPlay::Build(canvas.transform(), *board_));
 
@@ -174,18 +175,17 @@ void BoardScene::LoadStartupData(Engine& engine) {
 
 // The board can also play the song by itself, from its start.
 void BoardScene::BuildListenButton() {
-  Transform& overlay = run_->_tilesContainer->transform();
+  Transform& overlay = hud_->startOverlay->transform();
   Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {0, 190}, {360, 100},
                                            "maingame_listen", BoardPrefabs::kStart);
   listen.onClick.Subscribe([this] {
-    if (run_->CurrentState == GameState::Initialized) board_->PlayAutoGame();
+    if (run_->CurrentGameStage() == GameState::Initialized) board_->PlayAutoGame();
   });
 }
 
 void BoardScene::NewGame() {
   ready_ = true;
-  run_->IsListenThisSong = false;
-  run_->PrepareNewGame();
+  run_->PrepareNewGame();  // which also ends listen mode
   board_->SetGameStarted(true);
 }
 

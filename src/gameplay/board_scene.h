@@ -15,6 +15,7 @@ namespace keystride {
 class Engine;
 class InGameUIController;
 class KeystrideGamePlay;
+class RunHud;
 struct LevelDataModel;
 
 // A song file to play on the board, with its tile settings (0: from the file).
@@ -49,6 +50,7 @@ class BoardScene : public Component {
 
   KeystrideGamePlay& run() const { return *run_; }
   InGameUIController& board() const { return *board_; }
+  RunHud& hud() const { return *hud_; }
   int gameOvers() const { return gameOvers_; }
   bool ready() const { return ready_; }
   // Starts the song from its start tile.
@@ -64,6 +66,7 @@ class BoardScene : public Component {
 
   KeystrideGamePlay* run_ = nullptr;
   InGameUIController* board_ = nullptr;
+  RunHud* hud_ = nullptr;
   int gameOvers_ = 0;
   bool ready_ = false;
 };

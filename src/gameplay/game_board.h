@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "gameplay/bonus_type.h"
+#include "gameplay/tile_stream.h"
 #include "platform/core/vector.h"
 #include "song/tile_data.h"
 
@@ -11,23 +12,16 @@ namespace keystride {
 
 class KeystrideGamePlay;
 
-// Where a placed tile view stands on the board (board units, y upward).
-struct PlacedTile {
-  const TileData* data = nullptr;  // the tile record the view shows
-  float y = 0;                     // the view's bottom edge
-  float height = 0;                // the view's height
-};
-
 // The board controller as the run sees it. The run hands it the tiles to place and drives its
-// frame (touches first, then scrolling while the run plays); the board and its tile views call
-// back into the run when tiles are played (IncreaseAndShowScore, TileFinished,
-// ProcessBonusTile), recycled (GenerateNextTile) or missed (CurrentState, then
-// ProcessGameOverEvent at the end of the failure sequence).
+// frame (touches first, then scrolling while the run plays); the tile views tell the run, through
+// TilePlay, when they are played; the board calls back into the run when tiles are recycled
+// (GenerateNextTile) or missed (ChangeStatusToGameOver, then ProcessGameOverEvent at the end of
+// the failure sequence).
 class GameBoard {
  public:
   // Spawn heights are board heights shifted down by this much; the first tile spawns at -660
   // so that its bottom edge sits at 480, on top of the start tile.
-  static constexpr float FixStartHeight = 1140;
+  static constexpr float FixStartHeight = TileStream::FIX_START_HEIGHT;
 
   virtual ~GameBoard() = default;
 

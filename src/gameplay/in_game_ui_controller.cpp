@@ -1,7 +1,7 @@
 #include "gameplay/in_game_ui_controller.h"
 
 #include <algorithm>
-#include <cctype>
+#include <iterator>
 
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
@@ -17,7 +17,6 @@
 #include "platform/core/random.h"
 #include "platform/input/box_collider_2d.h"
 #include "platform/input/input.h"
-#include "platform/input/physics_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/time/tween_manager.h"
@@ -34,16 +33,6 @@ constexpr double kMissedShow = 0.4;
 constexpr double kBlinkWait = 0.5;
 constexpr double kBlinkStep = 0.1;
 constexpr int kBlinkChanges = 8;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-bool Has(const std::string& name, std::string_view part) {
-  return name.find(part) != std::string::npos;
-}
 
 }  // namespace
 
@@ -73,7 +62,10 @@ void InGameUIController::BuildScene() {
 
   const Vector2 screen = e.Service<Renderer>().screenSize();
   _screenRatioCurrent = screen.y > 0 ? screen.x / screen.y : ScreenRatioDefault;
-  Scale = ScreenRatioDefault / _screenRatioCurrent;
+  scale_ = ScreenRatioDefault / _screenRatioCurrent;
+  pool_ = std::make_unique<TileViewPool>(
+      [this](const std::string& name) -> NoteSimple& { return MakeIdleSimple(name); },
+      [this](const std::string& name) -> NoteMulti& { return MakeIdleMulti(name); });
   // The glow stays under the finger on screen while the board scrolls beneath it.
   Transform* glowParent = &_noteCamera->transform();
   _noteTouchEffectManager = std::make_unique<NoteTouchEffectManagement>(
@@ -82,65 +74,52 @@ void InGameUIController::BuildScene() {
 }
 
 bool InGameUIController::PlaysItself() const {
-  return Gameplay && Gameplay->IsListenThisSong;
+  return run_ && run_->Listening();
 }
 
 // ---- Views ----
 
 void InGameUIController::Setup(KeystrideGamePlay& run) {
-  Gameplay = &run;
-  for (int32_t i = 0; i < MaxCacheDefault; ++i) {
-    const std::string number = std::to_string(i);
-    AddIdleSimple("simple_" + number);
-    AddIdleMulti("multi_" + number);
-  }
+  run_ = &run;
+  _startObj->run = &run;
+  pool_->Fill(MaxCacheDefault);
   startColumn_ = engine().random().Range(0, COLUMNS);
   _startObj->transform().localScale = {1, 1, 1};
   _startObj->transform().localPosition = {TileWidth * static_cast<float>(startColumn_), 0, 0};
 }
 
-void InGameUIController::AddIdleSimple(const std::string& name) {
+NoteSimple& InGameUIController::MakeIdleSimple(const std::string& name) {
   NoteSimple& view = prefabs_->MakeSimple(*_poolRoot);
   PrepareIdle(view, name, false);
-  _poolNoteSimple.push_back(&view);
+  return view;
 }
 
-void InGameUIController::AddIdleMulti(const std::string& name) {
+NoteMulti& InGameUIController::MakeIdleMulti(const std::string& name) {
   NoteMulti& view = prefabs_->MakeMulti(*_poolRoot);
   PrepareIdle(view, name, true);
   view.touchKeepEffect = _noteTouchEffectManager.get();
-  _poolNoteMulti.push_back(&view);
+  return view;
 }
 
 void InGameUIController::PrepareIdle(NoteSimple& view, const std::string& name, bool isLong) {
   view.isLongNote = isLong;
   view.poolRoot = _poolRoot;
   view.board = this;
+  view.run = run_;
   view.SetupInPool();
   view.gameObject().SetName(name);
 }
 
 NoteSimple& InGameUIController::PopSimple(const std::string& name) {
-  if (_poolNoteSimple.empty()) AddIdleSimple(name);
-  NoteSimple* view = _poolNoteSimple.front();
-  _poolNoteSimple.pop_front();
-  return *view;
+  return pool_->PopSimple(name);
 }
 
 NoteMulti& InGameUIController::PopMulti(const std::string& name) {
-  if (_poolNoteMulti.empty()) AddIdleMulti(name);
-  NoteMulti* view = _poolNoteMulti.front();
-  _poolNoteMulti.pop_front();
-  return *view;
+  return pool_->PopMulti(name);
 }
 
 void InGameUIController::PushToPool(NoteSimple& view) {
-  view.Reset();
-  if (view.isLongNote) {
-    _poolNoteMulti.push_back(static_cast<NoteMulti*>(&view));
-  } else {
-    _poolNoteSimple.push_back(&view);
-  }
+  pool_->Push(view);
 }
 
 NoteBonus& InGameUIController::CreateBonusTile(BonusType type) {
@@ -148,6 +127,7 @@ NoteBonus& InGameUIController::CreateBonusTile(BonusType type) {
   bonus.gameObject().SetName("bonus");
   bonus.isLongNote = false;
   bonus.board = this;
+  bonus.run = run_;
   bonus.poolRoot = _poolRoot;
   bonus.bonusType = type;
   return bonus;
@@ -190,8 +170,8 @@ Vector3 InGameUIController::GetBottomPosition() const {
   return _screenTouchPos->localPosition;
 }
 
-Vector3 InGameUIController::GetRootPositionHit(const TouchCover& touch) const {
-  _screenTouchPos->SetPosition(_noteCamera->ScreenToWorldPoint(touch.position));
+Vector3 InGameUIController::ToBoard(Vector3 screen) const {
+  _screenTouchPos->SetPosition(_noteCamera->ScreenToWorldPoint(screen));
   return _screenTouchPos->localPosition;
 }
 
@@ -219,7 +199,7 @@ void InGameUIController::ProcessUpdate(float speed) {
   Transform& camera = _noteCamera->transform();
   const Vector3 before = camera.localPosition;
   camera.localPosition.y += speed * static_cast<float>(engine().time().smoothDeltaTime);
-  CacheDeltaMove = camera.localPosition - before;
+  deltaMove_ = camera.localPosition - before;
   const float bottom = GetBottomPosition().y;
   if (!MissPass(bottom)) return;
   RecyclePass(bottom);
@@ -232,7 +212,7 @@ bool InGameUIController::MissPass(float bottom) {
     if (note.isFinish) continue;
     if (note.GetTopHeightForPass(automatic) >= bottom) break;
     if (!automatic) {
-      Gameplay->ChangeStatusToGameOver();
+      run_->ChangeStatusToGameOver();
       sequence_ = StartTask(RoutineGameOverByMissing(note));
       return false;
     }
@@ -253,7 +233,7 @@ void InGameUIController::RecyclePass(float bottom) {
   for (NoteSimple* note : recycled_) {
     std::erase(_listNoteActive, note);
     PushToPool(*note);
-    Gameplay->GenerateNextTile();
+    run_->GenerateNextTile();
   }
 }
 
@@ -268,7 +248,7 @@ void InGameUIController::ResetForNewGame() {
     PushToPool(*note);
   }
   for (NoteBonus* bonus : _listBonusTiles) engine().Destroy(bonus->gameObject());
-  GameStarted = false;
+  gameStarted_ = false;
   // Fingers still down from the last run let go of their tiles, so their glows go idle again.
   for (auto& [finger, tile] : _dicTouch) tile->OnKeepTouchEnd();
   _listBonusTiles.clear();
@@ -282,7 +262,7 @@ void InGameUIController::ResetForNewGame() {
 // ---- Touches ----
 
 void InGameUIController::OnProcessInputControl() {
-  if (!CanTouch) return;
+  if (!touchable_) return;
   const auto& touches = engine().Service<Input>().touches();
   const auto* ui = engine().FindService<UIEventSystem>();
   for (const Touch& touch : touches) {
@@ -300,7 +280,7 @@ void InGameUIController::OnProcessInputControl() {
 }
 
 void InGameUIController::ProcessControlTouch(TouchCover* touch) {
-  if (!touch || !GameStarted) return;
+  if (!touch || !gameStarted_) return;
   switch (touch->phase) {
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
@@ -311,54 +291,85 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
       ResetTouch(touch->fingerId);
       break;
     case TouchPhase::Began:
-      TouchBegan(*touch);
+      Press(BoardPress::At(ToBoard(touch->position).xy()), touch);
       break;
   }
 }
 
-void InGameUIController::TouchBegan(TouchCover& touch) {
-  const Vector3 world = _noteCamera->ScreenToWorldPoint(touch.position);
-  const Vector2 point{world.x, world.y};
-  auto& physics = engine().Service<Physics2D>();
-  if (BoxCollider2D* hit = physics.OverlapPoint(point, Physics2D::LayerMask({TILE_LAYER}))) {
-    GameObject& object = hit->gameObject();
-    const std::string name = Lower(object.name());
-    if (Gameplay->CurrentState != GameState::Playing && Has(name, "start")) {
-      if (auto* start = object.GetComponent<NoteStart>()) start->Press(&touch);
-    }
-    const GameState state = Gameplay->CurrentState;
-    if (state != GameState::Playing && state != GameState::Continue &&
-        state != GameState::AutoPlay) {
-      return;
-    }
-    if (state == GameState::Continue) Gameplay->StartGame();
-    if (auto* note = object.GetComponent<NoteSimple>()) TouchTile(*note, touch, name);
-    return;
+RouterTile InGameUIController::RouterView(const NoteSimple& view) {
+  RouterTile tile;
+  const Vector3 at = view.transform().localPosition;
+  tile.column = view.indexColumn;
+  tile.picture = {at.x, at.y, TileWidth, static_cast<float>(view.height)};
+  if (view.box) {
+    const Vector2 centre{at.x + view.box->offset.x, at.y + view.box->offset.y};
+    tile.area = {centre.x - view.box->size.x / 2, centre.y - view.box->size.y / 2, view.box->size.x,
+                 view.box->size.y};
+  } else {
+    tile.area = tile.picture;
   }
-  if (!physics.OverlapPoint(point, Physics2D::LayerMask({BOARD_LAYER}))) return;
-  const GameState state = Gameplay->CurrentState;
-  if ((state == GameState::Playing || state == GameState::AutoPlay) && CheckGameOver(touch)) {
-    GameOverByPressWrong(touch);
-  } else if (state == GameState::Continue) {
-    Gameplay->StartGame();
+  tile.clickable = view.isClickable;
+  tile.isLong = view.isLongNote;
+  if (view.data) {
+    tile.chord = view.data->subType == TileType::Dual;
+    if (!view.data->notes.empty()) tile.firstNote = view.data->notes.front().nodeID;
   }
+  return tile;
 }
 
-void InGameUIController::TouchTile(NoteSimple& tile, TouchCover& touch, const std::string& name) {
-  if (Has(name, "simple_")) {
-    if (!tile.isLongNote && CanTouchNote(tile)) tile.Press(&touch);
-    SpawnTouchEffect(touch.position);
-  } else if (Has(name, "multi_")) {
-    if (!tile.isLongNote || !CanTouchNote(tile)) return;
-    auto& multi = static_cast<NoteMulti&>(tile);
-    multi.Press(&touch);
-    multi.OnShowUIWhenPress(GetRootPositionHit(touch));
-    SpawnTouchEffect(touch.position);
-  } else if (Has(name, "bonus")) {
-    if (!dynamic_cast<NoteBonus*>(&tile)) return;
-    tile.Press(nullptr);
-    SpawnTouchEffect(touch.position);
+RouterBoard InGameUIController::Snapshot() const {
+  RouterBoard board;
+  board.state = run_ ? run_->CurrentGameStage() : GameState::Invalid;
+  board.tiles.reserve(_listNoteActive.size());
+  for (const NoteSimple* view : _listNoteActive) board.tiles.push_back(RouterView(*view));
+  for (const NoteBonus* bonus : _listBonusTiles) board.bonuses.push_back(RouterView(*bonus));
+  board.start = RouterView(*_startObj);
+  board.start.column = startColumn_;
+  board.start.picture.height = NoteSimple::SHORT_HEIGHT;
+  board.startShown = _startObj->gameObject().activeSelf();
+  const float bottom = GetBottomPosition().y;
+  board.view = {0, bottom, BOARD_WIDTH, VIEW_HEIGHT / scale_};
+  return board;
+}
+
+TouchAction InGameUIController::Press(const BoardPress& press, TouchCover* finger) {
+  if (!run_) return {};
+  const TouchAction action = TouchRouter::Route(Snapshot(), press);
+  Carry(action, finger);
+  return action;
+}
+
+void InGameUIController::Carry(const TouchAction& action, TouchCover* finger) {
+  using Kind = TouchAction::Kind;
+  const Vector3 at{action.point.x, action.point.y, 0};
+  if (action.resume) run_->StartGame();
+  switch (action.kind) {
+    case Kind::None:
+      break;
+    case Kind::PressStart:
+      _startObj->Press(finger);
+      break;
+    case Kind::PlayTile:
+      _listNoteActive[static_cast<size_t>(action.tile)]->Press(finger);
+      break;
+    case Kind::HoldTile: {
+      auto& multi = static_cast<NoteMulti&>(*_listNoteActive[static_cast<size_t>(action.tile)]);
+      multi.Press(finger);
+      multi.OnShowUIWhenPress(at);
+      break;
+    }
+    case Kind::TakeBonus:
+      _listBonusTiles[static_cast<size_t>(action.tile)]->Press(nullptr);
+      break;
+    case Kind::TouchTile:
+      break;
+    case Kind::WrongCell:
+      GameOverByPressWrong(at);
+      break;
+    case Kind::Resume:
+      break;
   }
+  if (action.ripple) SpawnTouchEffect(at);
 }
 
 int32_t InGameUIController::FirstClickable() const {
@@ -374,30 +385,14 @@ NoteSimple* InGameUIController::GetLastNoteCanTouch() const {
 }
 
 bool InGameUIController::CanTouchNote(const NoteSimple& tile) const {
-  const int32_t k = FirstClickable();
-  if (k < 0) return false;
-  const NoteSimple* first = _listNoteActive[k];
-  if (first == &tile) return true;
-  if (!first->data || first->data->subType != TileType::Dual) return false;
-  const int32_t last = GetCountNoteActive() - 1;
-  auto at = [this, last](int32_t i) { return i >= 0 && i <= last ? _listNoteActive[i] : nullptr; };
-  if (k == 0) return at(1) == &tile;
-  if (k == last) return at(k - 1) == &tile;
-  return at(k - 1) == &tile || at(k + 1) == &tile;
+  const auto it = std::find(_listNoteActive.begin(), _listNoteActive.end(), &tile);
+  if (it == _listNoteActive.end()) return false;
+  return TouchRouter::CanPlay(Snapshot(),
+                              static_cast<int32_t>(std::distance(_listNoteActive.begin(), it)));
 }
 
 bool InGameUIController::CheckGameOver(const TouchCover& touch) const {
-  const Vector3 p = GetRootPositionHit(touch);
-  if (p.y <= _startObj->Bottom() + NoteSimple::SHORT_HEIGHT) return false;
-  const size_t rows = std::min<size_t>(_listNoteActive.size(), WRONG_TOUCH_ROWS);
-  for (size_t i = 0; i < rows; ++i) {
-    const NoteSimple& note = *_listNoteActive[i];
-    const float y = note.Bottom();
-    if (p.y < y || p.y > y + static_cast<float>(note.height)) continue;
-    const float x = note.transform().localPosition.x;
-    return p.x < x || p.x > x + TileWidth;
-  }
-  return false;
+  return TouchRouter::IsWrongCell(Snapshot(), ToBoard(touch.position).xy());
 }
 
 void InGameUIController::OnHoldTouch(TouchCover& touch) {
@@ -407,7 +402,7 @@ void InGameUIController::OnHoldTouch(TouchCover& touch) {
   // Lifting the finger forgets its record, so nothing below reads `touch`.
   if (tile.IsMoveCompleted()) ResetTouch(touch.fingerId);
   tile.OnKeepTouch();
-  tile.IncreaseActiveHeight(CacheDeltaMove.y);
+  tile.IncreaseActiveHeight(deltaMove_.y);
 }
 
 void InGameUIController::ResetTouch(int32_t fingerId) {
@@ -422,28 +417,25 @@ void InGameUIController::CacheTouchForNote(const TouchCover& touch, NoteMulti& t
   _dicTouch[touch.fingerId] = &tile;
 }
 
-void InGameUIController::ClearCacheTouchForNote(const TouchCover& touch, const NoteMulti& tile) {
-  auto it = _dicTouch.find(touch.fingerId);
-  if (it != _dicTouch.end() && it->second == &tile) _dicTouch.erase(it);
-}
-
-void InGameUIController::SpawnTouchEffect(Vector3 screenPosition) {
-  prefabs_->MakeRipple(*_lineRoot, _noteCamera->ScreenToWorldPoint(screenPosition));
+void InGameUIController::SpawnTouchEffect(Vector3 boardPosition) {
+  // The ripple lies on the board: where the finger was when it pressed.
+  _screenTouchPos->localPosition = boardPosition;
+  prefabs_->MakeRipple(*_lineRoot, _screenTouchPos->position());
 }
 
 void InGameUIController::PlayAutoGame() {
   AnalyticsHelper::Instance().LogClickItem("Auto Play");
-  Gameplay->IsListenThisSong = true;
+  run_->ListenToSong();
   _startObj->gameObject().SetActive(false);
-  Gameplay->StartGame();
+  run_->StartGame();
 }
 
 // ---- Failure sequences ----
 
-void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+void InGameUIController::GameOverByPressWrong(Vector3 boardPosition) {
   AchievementHelper::Instance().LogAchievement("totalMiss");
-  Gameplay->ChangeStatusToGameOver();
-  sequence_ = StartTask(RoutineGameOverByPressWrong(GetRootPositionHit(touch)));
+  run_->ChangeStatusToGameOver();
+  sequence_ = StartTask(RoutineGameOverByPressWrong(boardPosition));
 }
 
 // The sequences wait for points in time counted from their start, so that frame boundaries do
@@ -461,12 +453,12 @@ Task InGameUIController::RoutineGameOverByPressWrong(Vector3 boardPosition) {
   if (_listNoteActive.size() >= 2) {
     NoteSimple& tile = *_listNoteActive[std::max(FirstClickable(), 0)];
     MoveCameraTo(_noteCamera->transform().localPosition.y -
-                 (GetBottomPosition().y - tile.Bottom()) * Scale);
+                 (GetBottomPosition().y - tile.Bottom()) * scale_);
     tile.ResetClickable();
   }
   co_await Until(Reached(start, kSoundWait + kWrongTouchShow));
   sequence_ = {};
-  Gameplay->ProcessGameOverEvent();
+  run_->ProcessGameOverEvent();
 }
 
 void InGameUIController::GenerateNoteDie(Vector3 p) {
@@ -493,13 +485,13 @@ Task InGameUIController::RoutineGameOverByMissing(NoteSimple& tile) {
   const double start = engine().time().time;
   MidiPlayer::Instance().PlayPianoNote(PIANO_NOTE_GAME_OVER, -1);
   co_await Until(Reached(start, kSoundWait));
-  MoveCameraTo(_noteCamera->transform().localPosition.y - tile.GetDistanceAcceptPass() * Scale);
+  MoveCameraTo(_noteCamera->transform().localPosition.y - tile.GetDistanceAcceptPass() * scale_);
   co_await Until(Reached(start, kSoundWait + kMissedShow));
   blink_ = StartTask(Blink(tile));
   co_await Until(Reached(start, kSoundWait + kMissedShow + kBlinkWait));
   tile.ResetClickable();
   sequence_ = {};
-  Gameplay->ProcessGameOverEvent();
+  run_->ProcessGameOverEvent();
 }
 
 Task InGameUIController::Blink(NoteSimple& tile) {

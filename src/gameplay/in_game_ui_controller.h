@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +10,9 @@
 
 #include "gameplay/game_board.h"
 #include "gameplay/note_touch_effect_management.h"
+#include "gameplay/tile_view_pool.h"
 #include "gameplay/touch_cover.h"
+#include "gameplay/touch_router.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/vector.h"
 #include "platform/time/behaviour.h"
@@ -29,9 +30,10 @@ class NoteStart;
 class Transform;
 
 // The board of the main game scene: tile views laid out under the line root, a camera rising
-// over them at the run's speed, the pools the views cycle through, and the touch routing that
-// decides which tile a finger plays or whether it touched a wrong cell. Board units are the line
-// root's: x to the right, y upward, column c starting at x = 272 c.
+// over them at the run's speed, the pools the views cycle through (TileViewPool), and the touch
+// handling: a touch is turned into board units once, TouchRouter decides what it does, and the
+// board carries the action out. Board units are the line root's: x to the right, y upward,
+// column c starting at x = 272 c.
 class InGameUIController : public SingleInstance<InGameUIController, Behaviour>, public GameBoard {
  public:
   static constexpr const char* kObjectName = "InGameUIController";
@@ -41,10 +43,10 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   static constexpr int32_t PIANO_NOTE_GAME_OVER = 36;
   static constexpr int TILE_LAYER = 11;
   static constexpr int BOARD_LAYER = 12;
-  static constexpr int32_t COLUMNS = 4;
+  static constexpr int32_t COLUMNS = TouchRouter::COLUMNS;
   static constexpr float BOARD_WIDTH = TileWidth * COLUMNS;
   static constexpr float VIEW_HEIGHT = BOARD_WIDTH / ScreenRatioDefault;  // on a 9:16 screen
-  static constexpr int32_t WRONG_TOUCH_ROWS = 6;
+  static constexpr int32_t WRONG_TOUCH_ROWS = TouchRouter::WRONG_TOUCH_ROWS;
   static constexpr double RED_TILE_LIFETIME = 2;
 
   InGameUIController();
@@ -58,69 +60,83 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
                      int32_t height, bool withBonus, BonusType bonusType) override;
   void OnProcessInputControl() override;
   void ProcessUpdate(float speed) override;
-  void SetGameStarted(bool started) override { GameStarted = started; }
+  void SetGameStarted(bool started) override { gameStarted_ = started; }
   void SetStartTileLoading(bool loading) override;
 
   // ---- Views ----
-  NoteSimple& PopSimple(const std::string& name);
-  NoteMulti& PopMulti(const std::string& name);
-  void PushToPool(NoteSimple& view);
-  NoteBonus& CreateBonusTile(BonusType type);
   int32_t GetCountNoteActive() const { return static_cast<int32_t>(_listNoteActive.size()); }
   const std::vector<NoteSimple*>& ActiveNotes() const { return _listNoteActive; }
   const std::vector<NoteBonus*>& BonusTiles() const { return _listBonusTiles; }
-  size_t IdleSimpleCount() const { return _poolNoteSimple.size(); }
-  size_t IdleMultiCount() const { return _poolNoteMulti.size(); }
+  size_t IdleSimpleCount() const { return pool_->IdleSimpleCount(); }
+  size_t IdleMultiCount() const { return pool_->IdleMultiCount(); }
   NoteStart& StartTile() const { return *_startObj; }
   int32_t StartColumn() const { return startColumn_; }
   Transform& LineRoot() const { return *_lineRoot; }
   Camera& NoteCamera() const { return *_noteCamera; }
   NoteTouchEffectManagement& GlowPool() const { return *_noteTouchEffectManager; }
-  // The view's bottom-right corner, and a touch's screen position, in board coordinates.
+  // The view's bottom-right corner in board coordinates.
   Vector3 GetBottomPosition() const;
-  Vector3 GetRootPositionHit(const TouchCover& touch) const;
   // Screen pixels of a board point (what a finger must touch to reach it).
   Vector2 BoardToScreen(Vector3 board) const;
   // Where a key touches `column`'s cell of the lowest row still to play, in screen pixels.
   Vector2 LowestRowPoint(int column) const;
 
   // ---- Touches ----
+  // The run this board lays out.
+  const KeystrideGamePlay& Run() const { return *run_; }
+  // A finger's touch in screen pixels (or a key held as one): turned into board units once, then
+  // pressed or held.
   void ProcessControlTouch(TouchCover* touch);
-  void OnHoldTouch(TouchCover& touch);
-  void ResetTouch(int32_t fingerId);
+  // A long tile pressed by `touch` is held by that finger until it lifts.
   void CacheTouchForNote(const TouchCover& touch, NoteMulti& tile);
-  void ClearCacheTouchForNote(const TouchCover& touch, const NoteMulti& tile);
+  // The board as the touch router sees it now.
+  RouterBoard Snapshot() const;
+  // A press by anything (a finger's board point, a key's column, the lowest tile, a note), at
+  // once: decided by TouchRouter, carried out by the board. `finger` is the finger that pressed,
+  // none for a key. Returns what was done.
+  TouchAction Press(const BoardPress& press, TouchCover* finger = nullptr);
   // Only the lowest clickable tile, with its chord partner, may be played.
   bool CanTouchNote(const NoteSimple& tile) const;
   NoteSimple* GetLastNoteCanTouch() const;
   // A touch on an empty cell beside one of the lowest active tiles, in its row.
   bool CheckGameOver(const TouchCover& touch) const;
-  void GameOverByPressWrong(const TouchCover& touch);
-  void GenerateNoteDie(Vector3 boardPosition);
-  void SpawnTouchEffect(Vector3 screenPosition);
   // The auto-play button: the board plays the song by itself.
   void PlayAutoGame();
   // The MIDI keyboard's keys, routed after the fingers; none leaves them out.
   void SetMidiKeys(MidiKeyPlay* keys) { midiKeys_ = keys; }
   size_t HeldTileCount() const { return _dicTouch.size(); }
+  // Whether the board takes touches at all (a popup over it takes them instead).
+  void SetTouchable(bool touchable) { touchable_ = touchable; }
+  bool Touchable() const { return touchable_; }
 
-  KeystrideGamePlay* Gameplay = nullptr;
-  float Scale = 1;
-  Vector3 CacheDeltaMove;
-  bool GameStarted = false;
-  bool CanTouch = true;
+  // Screen-ratio scale of the board: 1 on a 9:16 screen.
+  float Scale() const { return scale_; }
+  // How far the camera moved in the last frame.
+  const Vector3& CacheDeltaMove() const { return deltaMove_; }
 
  protected:
   void Awake() override;
 
  private:
   void BuildScene();
-  void AddIdleSimple(const std::string& name);
-  void AddIdleMulti(const std::string& name);
+  NoteSimple& PopSimple(const std::string& name);
+  NoteMulti& PopMulti(const std::string& name);
+  void PushToPool(NoteSimple& view);
+  NoteBonus& CreateBonusTile(BonusType type);
+  void OnHoldTouch(TouchCover& touch);
+  void ResetTouch(int32_t fingerId);
+  void GameOverByPressWrong(Vector3 boardPosition);
+  void GenerateNoteDie(Vector3 boardPosition);
+  // A ripple at a board point.
+  void SpawnTouchEffect(Vector3 boardPosition);
+  NoteSimple& MakeIdleSimple(const std::string& name);
+  NoteMulti& MakeIdleMulti(const std::string& name);
   void PrepareIdle(NoteSimple& view, const std::string& name, bool isLong);
   bool PlaysItself() const;
-  void TouchBegan(TouchCover& touch);
-  void TouchTile(NoteSimple& tile, TouchCover& touch, const std::string& name);
+  // A screen point in board units: the one conversion of a touch.
+  Vector3 ToBoard(Vector3 screen) const;
+  static RouterTile RouterView(const NoteSimple& view);
+  void Carry(const TouchAction& action, TouchCover* finger);
   // False when a missed tile ended the run.
   bool MissPass(float bottom);
   void RecyclePass(float bottom);
@@ -139,8 +155,7 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   Transform* _screenTouchPos = nullptr;
   Transform* _bottomRightLocation = nullptr;
   NoteStart* _startObj = nullptr;
-  std::deque<NoteSimple*> _poolNoteSimple;
-  std::deque<NoteMulti*> _poolNoteMulti;
+  std::unique_ptr<TileViewPool> pool_;
   std::vector<NoteSimple*> _listNoteActive;
   std::vector<NoteBonus*> _listBonusTiles;
   std::vector<NoteSimple*> recycled_;
@@ -152,6 +167,11 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   MidiKeyPlay* midiKeys_ = nullptr;
   TaskHandle sequence_;
   TaskHandle blink_;
+  KeystrideGamePlay* run_ = nullptr;
+  float scale_ = 1;
+  Vector3 deltaMove_;
+  bool gameStarted_ = false;
+  bool touchable_ = true;
 };
 
 }  // namespace keystride

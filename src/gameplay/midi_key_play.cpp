@@ -89,7 +89,7 @@ void MidiKeyPlay::Release(int key) {
 
 // Where the key touches the board; nothing when it plays nothing (yet).
 std::optional<Vector3> MidiKeyPlay::Aim(const MidiNote& note) {
-  const GameState state = board_->Gameplay->CurrentState;
+  const GameState state = board_->Run().CurrentGameStage();
   if (state == GameState::Initialized) {
     const Vector3 at = board_->StartTile().transform().localPosition;
     const Vector2 p = board_->BoardToScreen(
@@ -156,7 +156,7 @@ std::vector<NoteSimple*> MidiKeyPlay::PlayableTiles() const {
 }
 
 std::vector<int> MidiKeyPlay::MelodyOf(const NoteSimple& tile) const {
-  const auto& level = board_->Gameplay->currentLevelData;
+  const auto& level = board_->Run().CachedLevelData();
   if (!level || !tile.data) return {};
   return TileMelody::KeysOf(level->noteData, *tile.data);
 }

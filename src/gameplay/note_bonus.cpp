@@ -1,7 +1,6 @@
 #include "gameplay/note_bonus.h"
 
-#include "achievements/achievement_helper.h"
-#include "gameplay/keystride_game_play.h"
+#include "gameplay/tile_play.h"
 
 namespace keystride {
 
@@ -9,9 +8,8 @@ void NoteBonus::Press(const TouchCover* /*touch*/) {
   if (!isClickable) return;
   isClickable = false;
   isFinish = true;
-  Gameplay().ProcessBonusTile(bonusType);
+  if (run) run->BonusTaken(bonusType);
   NoteSimple::EffectWhenFinish();
-  AchievementHelper::Instance().LogAchievement("pickDiamondInGame");
 }
 
 }  // namespace keystride

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "gameplay/in_game_ui_controller.h"
-#include "gameplay/keystride_game_play.h"
 #include "gameplay/note_touch_effect_management.h"
+#include "gameplay/tile_play.h"
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/render/ui_rect.h"
@@ -33,9 +33,10 @@ void NoteMulti::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_
     _tmScore->transform().localPosition = {LABEL_X, static_cast<float>(viewHeight) + LABEL_ABOVE,
                                            0};
   }
-  if (bgSprite && board->Scale <= WIDE_SCREEN_SCALE) bgSprite->color = sprite43Ratio;
+  if (bgSprite && board->Scale() <= WIDE_SCREEN_SCALE) bgSprite->color = sprite43Ratio;
   height = viewHeight;
-  FitTouchArea(100, BASE_LONG_COLLIDER_HEIGHT);
+  // The touch area covers the whole picture, however tall.
+  FitTouchArea(100, std::max(BASE_LONG_COLLIDER_HEIGHT, static_cast<float>(height)));
   for (Image* picture : {_sprite, bgSprite}) {
     if (picture)
       UIRect::Of(picture->gameObject()).size.y = static_cast<float>(height) - pictureInset;
@@ -66,10 +67,10 @@ void NoteMulti::Press(const TouchCover* touch) {
   isMoveComplete = false;
   if (touch) board->CacheTouchForNote(*touch, *this);
   PlayTile();
-  KeystrideGamePlay& run = Gameplay();
-  if (run.IsListenThisSong) isActiveAuto = true;
+  const bool listening = run && run->Listening();
+  if (listening) isActiveAuto = true;
   if (blinkEffect) blinkEffect->SetActive(true);
-  if (!run.IsListenThisSong && touch && touchKeepEffect) {
+  if (!listening && touch && touchKeepEffect) {
     touchKeepEffect->OnTouchDown(gameObject(), *touch);
   }
 }
@@ -88,8 +89,8 @@ void NoteMulti::SetupActiveHeight() {
 
 void NoteMulti::IncreaseActiveHeight(float dy) {
   // Out of play (a failure being shown, paused) the board stands still, and so does the fill.
-  if (!Gameplay().BoardScrolls()) return;
-  cacheYHeight += dy / board->Scale;
+  if (!run || !run->BoardScrolls()) return;
+  cacheYHeight += dy / board->Scale();
   if (cacheYHeight >= static_cast<float>(height)) {
     if (headSprite) headSprite->color = spriteHead[1];
     SetupActiveHeight();
@@ -103,7 +104,7 @@ void NoteMulti::OnReleaseTouch() {
   if (isMoveComplete) return;
   isMoveComplete = true;
   if (_tmScore) _tmScore->gameObject().SetActive(true);
-  if (data) Gameplay().IncreaseAndShowScore(data->score - 1);
+  if (data && run) run->LongTileCompleted(data->score - 1);
   EffectWhenFinish();
   if (blinkEffect) blinkEffect->SetActive(false);
 }
@@ -122,7 +123,7 @@ void NoteMulti::OnKeepTouchEnd() {
 }
 
 void NoteMulti::Update() {
-  if (isActiveAuto && !isMoveComplete) IncreaseActiveHeight(board->CacheDeltaMove.y);
+  if (isActiveAuto && !isMoveComplete) IncreaseActiveHeight(board->CacheDeltaMove().y);
 }
 
 }  // namespace keystride

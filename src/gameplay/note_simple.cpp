@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "achievements/achievement_helper.h"
 #include "gameplay/in_game_ui_controller.h"
-#include "gameplay/keystride_game_play.h"
+#include "gameplay/tile_play.h"
 #include "platform/core/game_object.h"
 #include "platform/input/box_collider_2d.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/image.h"
-#include "song/midi_player.h"
 
 namespace keystride {
 
@@ -35,7 +33,7 @@ void NoteSimple::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32
 
 void NoteSimple::FitTouchArea(float extra, float baseHeight) {
   if (!box) return;
-  const float r = Gameplay().GetSpeedRatio();
+  const float r = run ? run->SpeedRatio() : 1;
   float width = BASE_COLLIDER_WIDTH;
   float e = 0;
   if (r > 0) {
@@ -47,7 +45,7 @@ void NoteSimple::FitTouchArea(float extra, float baseHeight) {
   width = std::max(width, InGameUIController::TileWidth);
   e = std::max(e, 0.0f);
   box->size = {width, e + baseHeight};
-  box->offset = colliderOffset + Vector2{0, e / 4};
+  box->offset = Vector2{colliderOffset.x, baseHeight / 2 + e / 4};
 }
 
 void NoteSimple::Reset() {
@@ -68,15 +66,7 @@ void NoteSimple::Press(const TouchCover* touch) {
 }
 
 void NoteSimple::PlayTile() {
-  KeystrideGamePlay& run = Gameplay();
-  if (data) {
-    MidiPlayer::Instance().PlayPianoNotes(data->notes, run.GetSpeedRatio(), true, data->soundDelay,
-                                          touchCover ? touchCover->volume : 1.0f);
-  }
-  // Counted first, so that the star check of the score change sees this tile.
-  run.TileFinished();
-  run.IncreaseAndShowScore(1);
-  AchievementHelper::Instance().LogAchievement("totalNoteHit");
+  if (run) run->TilePlayed(data, touchCover ? touchCover->volume : 1.0f);
 }
 
 void NoteSimple::EffectWhenFinish() {
@@ -101,10 +91,6 @@ void NoteSimple::SetPictureShown(bool shown) {
 
 void NoteSimple::StopFades() {
   if (_sprite) engine().Service<TweenManager>().Kill(_sprite->gameObject());
-}
-
-KeystrideGamePlay& NoteSimple::Gameplay() const {
-  return *board->Gameplay;
 }
 
 }  // namespace keystride

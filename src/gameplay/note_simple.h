@@ -14,7 +14,7 @@ class BoxCollider2D;
 class Image;
 class Label;
 class InGameUIController;
-class KeystrideGamePlay;
+class TilePlay;
 class Transform;
 
 // A short tile view, and the base of every tile view on the board. Its position is its
@@ -65,14 +65,16 @@ class NoteSimple : public Component {
   BoxCollider2D* box = nullptr;
   Vector2 colliderOffset;
   Image* _sprite = nullptr;
-  Label* _noteName = nullptr;  // the key that plays it, when keys play notes
-  InGameUIController* board = nullptr;
+  Label* _noteName = nullptr;           // the key that plays it, when keys play notes
+  InGameUIController* board = nullptr;  // where the view is laid out
+  TilePlay* run = nullptr;              // the run, as far as a view may reach it
 
  protected:
-  KeystrideGamePlay& Gameplay() const;
-  // Sounds the tile, scores its first point and counts it as played.
+  // Tells the run the tile was played: it sounds, counts and scores it.
   void PlayTile();
   // Sizes the touch area for the run's speed: `extra` is added to the height above ratio 1.
+  // The area covers `baseHeight` from the view's foot, and grows by a quarter of the extra
+  // below and three quarters above.
   void FitTouchArea(float extra, float baseHeight);
   void StopFades();
 };

@@ -1,7 +1,6 @@
 #include "gameplay/note_start.h"
 
-#include "core/analytics_helper.h"
-#include "gameplay/keystride_game_play.h"
+#include "gameplay/tile_play.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
 
@@ -9,11 +8,7 @@ namespace keystride {
 
 void NoteStart::Press(const TouchCover* /*touch*/) {
   if (!isClickable) return;
-  KeystrideGamePlay& run = Gameplay();
-  if (run.currentLevelData && run.currentLevelData->songData) {
-    AnalyticsHelper::Instance().LogSongstart(run.currentLevelData->songData->name);
-  }
-  run.StartGame();
+  if (run) run->StartPressed();
   isClickable = false;
   gameObject().SetActive(false);
 }

@@ -67,13 +67,16 @@ void SpeedControl::SetUp(const LevelDataModel& level, int32_t ticksPerTile, int3
 }
 
 void SpeedControl::TryIncreaseSpeed(int32_t numStar, bool awarded, int32_t numTileConsumed) {
-  if (isIncreasingSpeed || currentRunSpeed >= maxRunSpeed) return;
+  if (currentRunSpeed >= maxRunSpeed) return;
   if (awarded) {
+    // An award always starts its own step from the current speed, replacing a change that
+    // runs (the climb after a continue, or the start ramp).
     if (numStar < 3) return;
     targetSpeed = baseRunSpeed * speedTableNotes[numStar - 2];
     IncreaseGameSpeed(currentRunSpeed, targetSpeed, STEP_DURATION, TIME_STEP);
     return;
   }
+  if (isIncreasingSpeed) return;
   const int32_t thirds = dataCountUsedInSpeedCalculating;
   if (numStar == 6 && thirds > 0 && (numTileConsumed - thirds) * 3 % thirds == 0) {
     targetSpeed = currentRunSpeed * (speedTableNotes.back() + 1);
@@ -89,7 +92,7 @@ void SpeedControl::IncreaseGameSpeed(float startSpeed, float goal, float duratio
   }
   const float target = std::min(goal, maxRunSpeed);
   if (target <= startSpeed) {
-    isIncreasingSpeed = false;
+    if (!change_) isIncreasingSpeed = false;  // a change that runs goes on
     return;
   }
   Stop();

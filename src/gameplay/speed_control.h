@@ -44,9 +44,9 @@ class SpeedControl {
              int32_t tileRowHeight, size_t tileCount);
   // After every score change. `awarded` tells whether the star check just gave star or crown
   // number `numStar`; from the third on the speed steps up to its table entry. After the third
-  // crown the speed climbs at every further third of the song. Nothing happens while a change
-  // runs or at the maximum speed, so an award made then brings no step of its own; the next
-  // award's step, which aims at an absolute speed, makes up for it.
+  // crown the speed climbs at every further third of the song. An award's step starts from the
+  // current speed and replaces a change that runs (the climb after a continue, the start ramp);
+  // the climb of the thirds waits for a running change. Nothing happens at the maximum speed.
   void TryIncreaseSpeed(int32_t numStar, bool awarded, int32_t numTileConsumed);
   // Starts a smooth change from `startSpeed` to `goal` (at most maxRunSpeed) in steps of
   // `timeStep` seconds, replacing a running one. A change that would not raise the speed above

@@ -94,7 +94,7 @@ void ContinuePopUpController::OnDisable() {
 
 void ContinuePopUpController::SetBoardTouchable(bool touchable) {
   MainGameSceneController* game = maingame.Get();
-  if (BoardScene* board = game ? game->board() : nullptr) board->board().CanTouch = touchable;
+  if (BoardScene* board = game ? game->board() : nullptr) board->board().SetTouchable(touchable);
 }
 
 void ContinuePopUpController::StartCountDown() {

@@ -290,7 +290,7 @@ void MainGameSceneController::ContinueGame(bool afterPause) {
 
 void MainGameSceneController::OnGameOver() {
   KeystrideGamePlay& run = Board().run();
-  if (!run.IsListenThisSong && run.CanContinue()) {
+  if (!run.Listening() && run.CanContinue()) {
     SceneManager::Instance().OpenPopup(Scenes::ContinuePopup, this);
     return;
   }
@@ -301,7 +301,7 @@ void MainGameSceneController::OnGameOver() {
 void MainGameSceneController::GiveBackUnplayedLife() {
   const KeystrideGamePlay* run = GameLogic();
   if (_currentState != UIState::TransitioningToGamePlay || !run ||
-      run->CurrentState != GameState::Initialized) {
+      run->CurrentGameStage() != GameState::Initialized) {
     return;
   }
   LivesManager::Instance().AddLife();

@@ -149,7 +149,10 @@ void SongItemView::SetModel(std::shared_ptr<SongDataModel> song) {
   // A recycled row takes another song: the highlight was the old one's.
   StopHighlight();
   _model = std::move(song);
-  if (_model) gameObject().SetName(_model->name);
+  if (_model) {
+    gameObject().SetName(_model->name);
+    buyButton_->gameObject().SetName("Buy " + _model->name);  // a script can tell the rows apart
+  }
   RefreshView();
 }
 

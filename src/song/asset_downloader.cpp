@@ -249,7 +249,7 @@ DownloadedAssetDatabase AssetDownloader::RebuildIndex() const {
   for (const auto& file : fs::directory_iterator(CopyFolder(), ec)) {
     const std::string entryPath = file.path().string();
     if (!entryPath.ends_with(ENTRY_SUFFIX)) continue;
-    auto bytes = Storage::ReadFile(entryPath);
+    auto bytes = Storage::ReadFile(entryPath, kMaxConfigFileBytes);
     auto item = bytes ? FromJsonText<DownloadedAssetItem>(std::string(bytes->begin(), bytes->end()))
                       : std::nullopt;
     // An entry counts only for the copy it sits beside.

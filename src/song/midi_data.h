@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,5 +25,8 @@ struct MidiData {
 // `notesData` is an object keyed by the decimal track index.
 void to_json(Json& json, const MidiData& data);
 void from_json(const Json& json, MidiData& data);
+// The same JSON text as `Json(data).dump()`, written note by note: the tree of a long song's
+// notes would take several hundred bytes a note.
+void WriteJsonText(std::ostream& out, const MidiData& data);
 
 }  // namespace keystride

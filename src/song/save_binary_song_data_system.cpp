@@ -1,5 +1,7 @@
 #include "song/save_binary_song_data_system.h"
 
+#include <sstream>
+
 #include <array>
 #include <span>
 
@@ -85,18 +87,41 @@ std::string SaveBinarySongDataSystem::GetSavePath(std::string_view name) {
 }
 
 std::string SaveBinarySongDataSystem::ToFileText(const SongTileData& data) {
-  // Invalid UTF-8 becomes U+FFFD first, so that every character maps to one ASCII byte.
-  std::string utf8 = Json(data).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::ostringstream out;
+  WriteFileText(out, data);
+  return std::move(out).str();
+}
+
+void SaveBinarySongDataSystem::WriteFileText(std::ostream& out, const SongTileData& data) {
+  // Invalid UTF-8 becomes U+FFFD first, so that every character maps to one ASCII byte; each
+  // piece written is whole JSON, so no character is split between two.
   std::string ascii;
-  ascii.reserve(utf8.size());
-  for (unsigned char c : utf8) {
-    if (c < 0x80) {
-      ascii += static_cast<char>(c);
-    } else if (c >= 0xC0) {  // the lead byte of a multi-byte character
-      ascii += '?';
+  auto write = [&](std::string_view utf8) {
+    ascii.clear();
+    for (unsigned char c : utf8) {
+      if (c < 0x80) {
+        ascii += static_cast<char>(c);
+      } else if (c >= 0xC0) {  // the lead byte of a multi-byte character
+        ascii += '?';
+      }
     }
+    out.write(ascii.data(), static_cast<std::streamsize>(ascii.size()));
+  };
+  // The record without its tiles, split where they go. A key's quotes cannot stand unescaped
+  // inside a text, so the first match is the record's own key.
+  const SongTileData head{
+      data.songDataModel, {}, data.BPM, data.tickPerQuarterNote, data.denominator};
+  const std::string headText = ToJsonText(head);
+  constexpr std::string_view kTiles = R"("titledata":[)";
+  const size_t split = headText.find(kTiles) + kTiles.size();
+  write(std::string_view(headText).substr(0, split));
+  bool first = true;
+  for (const TileData& tile : data.titledata) {
+    if (!first) out.put(',');
+    first = false;
+    write(TileJson(tile).dump(-1, ' ', false, Json::error_handler_t::replace));
   }
-  return ascii;
+  write(std::string_view(headText).substr(split));
 }
 
 bool SaveBinarySongDataSystem::SaveTileData(const SongTileData& data, std::string_view name) {
@@ -130,7 +155,7 @@ std::optional<SongTileData> SaveBinarySongDataSystem::LoadTileDataFromResource(
   std::string resource = "songs/" + std::string(name);
   auto text = Engine::Current().Service<Storage>().ReadResourceText(resource, kMaxFileBytes);
   if (!text) {
-    Log::Info("NULLLL: " + std::string(name));
+    Log::Info("No ready-made tiles are packaged for " + std::string(name));
     return std::nullopt;
   }
   return Parse(*text, resource);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,7 +28,7 @@ class SaveBinarySongDataSystem {
   // None when the file is missing (silently) or cannot be read or parsed (logged).
   static std::optional<SongTileData> LoadTileData(std::string_view name);
   static bool IsTileDataExist(std::string_view name);
-  // None, logging "NULLLL: <name>", when there is no such resource.
+  // None, logging "No ready-made tiles are packaged for <name>", when there is no such resource.
   static std::optional<SongTileData> LoadTileDataFromResource(std::string_view name);
   // The cache file's full path. Does not check the name.
   static std::string GetSavePath(std::string_view name);
@@ -40,6 +41,9 @@ class SaveBinarySongDataSystem {
   // The exact content of a cache file: the record's JSON text with each character outside
   // ASCII written as "?".
   static std::string ToFileText(const SongTileData& data);
+  // The same text written tile by tile, for a song too long to hold as one JSON tree (a tree
+  // takes about a kilobyte a note).
+  static void WriteFileText(std::ostream& out, const SongTileData& data);
 };
 
 }  // namespace keystride

@@ -78,16 +78,19 @@ void TileList::Grow(size_t capacity) {
   notes_ = std::move(grown);
 }
 
+Json TileJson(const TileData& tile) {
+  Json element = Json::object();
+  Json notes = Json::array();
+  for (const NoteData& note : tile.notes) notes.push_back(note);
+  element["notes"] = std::move(notes);
+  VisitFields(tile,
+              [&](const char* key, const auto& field) { json_record::Put(element, key, field); });
+  return element;
+}
+
 void to_json(Json& json, const TileList& tiles) {
   json = Json::array();
-  for (const TileData& tile : tiles) {
-    Json& element = json.emplace_back(Json::object());
-    Json notes = Json::array();
-    for (const NoteData& note : tile.notes) notes.push_back(note);
-    element["notes"] = std::move(notes);
-    VisitFields(tile,
-                [&](const char* key, const auto& field) { json_record::Put(element, key, field); });
-  }
+  for (const TileData& tile : tiles) json.push_back(TileJson(tile));
 }
 
 void from_json(const Json& json, TileList& tiles) {

@@ -66,6 +66,8 @@ class TileList {
 };
 
 // The record form: an array of tiles, each an object of its fields with its notes first.
+// One tile as an element of the list's JSON array.
+Json TileJson(const TileData& tile);
 void to_json(Json& json, const TileList& tiles);
 void from_json(const Json& json, TileList& tiles);
 

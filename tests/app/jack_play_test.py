@@ -58,7 +58,9 @@ class JackPlayTest(unittest.TestCase):
         cls.server = f"keystride-test-{os.getpid()}"
         os.environ["JACK_DEFAULT_SERVER"] = cls.server
         cls.jackd = subprocess.Popen(
-            ["jackd", "-n", cls.server, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"],
+            # A long client time-out: a loaded machine must not have the game dropped.
+            ["jackd", "-n", cls.server, "-t", "10000", "--no-realtime", "-d", "dummy", "-r", "48000",
+             "-p", "256"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while subprocess.run(["jack_lsp"], capture_output=True).returncode != 0:
@@ -87,18 +89,21 @@ class JackPlayTest(unittest.TestCase):
         self.game.wait(20)
         self.game.stdout.close()
 
-    def start(self, mode):
+    def start(self, mode, midi_in="auto"):
+        """The game on the song's board; with "auto" the keyboard is connected to its port."""
         data = tempfile.mkdtemp(dir=self.folder.name)
         self.game = subprocess.Popen(
             [GAME, "--headless", "--data-dir", data, "--midi", self.song, "--tick-per-tile", "480",
-             "--keys", mode, "--midi-in", "auto", "--ui-script", "-"],
+             "--keys", mode, "--midi-in", midi_in, "--ui-script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         first = self.command("wait 4")
         self.assertEqual(first["midi"]["api"], "jack", first)
         self.assertEqual(first["midi"]["keys"], mode)
         self.assertEqual(first["run"]["state"], "initialized", first)
-        port = f"Keystride:{first['midi']['port']}"
-        subprocess.run(["jack_connect", "keyboard:out", port], check=True)
+        if midi_in == "auto":
+            port = f"Keystride:{first['midi']['port']}"
+            subprocess.run(["jack_connect", "keyboard:out", port], check=True)
+        return first
 
     def command(self, *lines):
         """Runs the lines, then a dump, and returns the dump."""
@@ -146,6 +151,12 @@ class JackPlayTest(unittest.TestCase):
     def test_notes_want_the_tiles_keys(self):
         run = self.play_to_first_star("notes", lambda run: MELODY[run["score"] % len(MELODY)])
         self.assertGreaterEqual(run["score"], 6)  # the chord tile among them
+
+    def test_the_game_connects_itself_to_the_port_it_is_given(self):
+        first = self.start("any", midi_in="keyboard:out")
+        self.assertEqual(first["midi"]["devices"], ["keyboard:out"], first)
+        self.assertTrue(first["midi"]["connected"])
+        self.assertEqual(self.strike([21])["state"], "playing")
 
     def test_a_wrong_key_is_a_wrong_touch(self):
         wrong = {"columns": lambda run: [BAND_KEYS[(run["column"] + 1) % 4]],

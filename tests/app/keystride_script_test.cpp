@@ -336,6 +336,35 @@ TEST(KeystrideOptionsTest, TheBotOnASongWithoutAPlayableTileEndsWithTheReason) {
       << result.err;
 }
 
+TEST(KeystrideOptionsTest, AScriptThatIsNoTextIsRefusedOrStopsWithTheReason) {
+  TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const ToolResult folder =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", data, "--ui-script", "/tmp"});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "keystride: cannot read the script /tmp: it is a folder\n");
+  // An endless line: read up to the limit, then the script stops.
+  const ToolResult zeros =
+      RunProgram(KEYSTRIDE_GAME, {"--headless", "--data-dir", data, "--ui-script", "/dev/zero"});
+  EXPECT_EQ(zeros.exitCode, 0) << zeros.err;
+  EXPECT_EQ(zeros.out, "{\"error\": \"line 1: longer than 16384 bytes; the script stops here\"}\n");
+}
+
+TEST(KeystrideOptionsTest, WithoutAContentServerAStartPrintsNothingAndLogsTheFallBack) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  const ToolResult result = RunProgram(
+      KEYSTRIDE_GAME, {"--headless", "--data-dir", data.string(), "--ui-script", "-"}, "wait 5\n");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const auto log = Storage::ReadFile(data / "keystride.log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(
+      std::string(log->begin(), log->end())
+          .find("Failed to download game data from the Internet, using local game store data"),
+      std::string::npos);
+}
+
 TEST(KeystrideWindowTest, WithoutADisplayItSaysSoInOneLineAndStops) {
   TempDir dir;
   // No display to reach, and SDL's invisible drivers refused even when asked for by name.

@@ -100,6 +100,17 @@ TEST_F(ProgressKeptTest, RunsAndAClaimOfASessionLeftThroughTheExitBoxAreThereAtT
   EXPECT_EQ(Property("songFinish"), 2);
 }
 
+TEST_F(ProgressKeptTest, ARunLeftOnTheWayIsCountedWhenTheGameQuitsThroughTheExitBox) {
+  // Nothing saves between the run's start and the quit but the quit itself.
+  const ToolResult result = Game(
+      "wait 3\ntap DailyLater\nwait 1\ntap Ode to Joy\nwait 3\nback\nwait 2\nback\nwait 1\n"
+      "tap Quit\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Property("numTurnPlayed"), 1);
+  ASSERT_TRUE(Profile());
+  EXPECT_EQ(Profile()->life, 19);
+}
+
 TEST_F(ProgressKeptTest, ListeningToASongHearsItToTheEndAndReachesTheResultForNoLife) {
   const ToolResult result =
       RunProgram(KEYSTRIDE_GAME,

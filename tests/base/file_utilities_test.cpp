@@ -121,8 +121,7 @@ TEST_F(FileUtilitiesTest, TextThatIsNotTheRecordYieldsNothing) {
     SCOPED_TRACE(text);
     EXPECT_EQ(FileUtilities::DeserializeObjectFromText<GameDataModel>(text), std::nullopt);
   }
-  EXPECT_TRUE(
-      Logged(LogLevel::Warning, "Trying to de-serialize object from empty text T_T, wtf man?"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "A saved record is empty; nothing was read from it"));
 }
 
 TEST_F(FileUtilitiesTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {

@@ -29,10 +29,9 @@ class BoardTest : public ::testing::Test {
     board = &engine.CreateGameObject("board").AddComponent<InGameUIController>();
     run = &engine.CreateGameObject("run").AddComponent<KeystrideGamePlay>();
     run->SetBoard(board);
-    for (int i = 0; i < 2; ++i) {
-      run->_tileMarkArray[i] = &engine.CreateGameObject("marker").transform();
-    }
-    run->_tileMarkArray[0]->localPosition.y = NoteSimple::SHORT_HEIGHT;
+    Transform& upper = engine.CreateGameObject("marker").transform();
+    upper.localPosition.y = NoteSimple::SHORT_HEIGHT;
+    run->SetTileMarks(&upper, &engine.CreateGameObject("marker").transform());
     auto config = std::make_shared<GameConfigModel>();
     config->maxContinuePerGame = 3;
     config->startingPriceToContinue = 2;
@@ -60,7 +59,7 @@ class BoardTest : public ::testing::Test {
   }
   void StartRun() {
     Tap(Center(board->StartTile()));
-    ASSERT_EQ(run->CurrentState, GameState::Playing);
+    ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
   }
 
   NoteSimple& Active(int i) const { return *board->ActiveNotes().at(i); }

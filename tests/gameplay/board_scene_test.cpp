@@ -11,6 +11,7 @@
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/note_simple.h"
 #include "gameplay/note_start.h"
+#include "gameplay/run_hud.h"
 #include "platform/input/scripted_input.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
@@ -78,31 +79,32 @@ class BoardSceneTest : public ::testing::Test {
 
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
-  EXPECT_EQ(run()._infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // from the file name
-  ASSERT_FALSE(run()._strCourages.empty());
-  EXPECT_EQ(run()._strCourages[0], "Perfect!");  // the texts are loaded before the board is built
+  EXPECT_EQ(scene->hud().infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // the file name
+  ASSERT_FALSE(scene->hud().courageWords.empty());
+  EXPECT_EQ(scene->hud().courageWords[0],
+            "Perfect!");  // the texts are loaded before the board is built
   Stroke(Key::Space);
-  ASSERT_EQ(run().CurrentState, GameState::Playing);
+  ASSERT_EQ(run().CurrentGameStage(), GameState::Playing);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
   constexpr std::array<Key, 4> digits{Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
   for (int i = 0; i < 8; ++i) {
     WaitForLowest();
     const int column = Lowest().indexColumn;
     Stroke(i % 2 == 0 ? letters[column] : digits[column]);
-    EXPECT_EQ(run().numTileConsumed, i + 1) << "tile " << i;
+    EXPECT_EQ(run().TilesConsumed(), i + 1) << "tile " << i;
   }
-  EXPECT_EQ(run().CurrentState, GameState::Playing);
+  EXPECT_EQ(run().CurrentGameStage(), GameState::Playing);
 
   // The key of an empty cell in that row is a wrong touch.
   WaitForLowest();
   Stroke(letters[(Lowest().indexColumn + 1) % 4]);
-  EXPECT_EQ(run().CurrentState, GameState::GameOver);
-  EXPECT_EQ(run().numTileConsumed, 8);
+  EXPECT_EQ(run().CurrentGameStage(), GameState::GameOver);
+  EXPECT_EQ(run().TilesConsumed(), 8);
   world.StepSeconds(2);
   ASSERT_EQ(scene->gameOvers(), 1);
 
   Stroke(Key::Space);  // what follows a game over is up to whoever holds the board
-  EXPECT_EQ(run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(run().CurrentGameStage(), GameState::GameOver);
 }
 
 // The tile just played still reaches into the row above with its touch area, the more so the
@@ -116,14 +118,14 @@ TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) 
   ASSERT_TRUE(scene);
   constexpr std::array<Key, 4> letters{Key::D, Key::F, Key::J, Key::K};
   Stroke(Key::Space);
-  ASSERT_EQ(run().CurrentState, GameState::Playing);
+  ASSERT_EQ(run().CurrentGameStage(), GameState::Playing);
   WaitForLowest();
   const Key played = letters[Lowest().indexColumn];
   Stroke(played);
-  ASSERT_EQ(run().numTileConsumed, 1);
+  ASSERT_EQ(run().TilesConsumed(), 1);
   Stroke(played);
-  EXPECT_EQ(run().CurrentState, GameState::GameOver);
-  EXPECT_EQ(run().numTileConsumed, 1);
+  EXPECT_EQ(run().CurrentGameStage(), GameState::GameOver);
+  EXPECT_EQ(run().TilesConsumed(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedModifiers, BoardSceneSpeedTest, ::testing::Values(1.0f, 2.0f));
@@ -188,8 +190,8 @@ TEST_F(BoardSceneTest, OtherKeysTouchNothing) {
   ASSERT_TRUE(scene);
   Stroke(Key::Space);
   for (Key key : {Key::A, Key::Return, Key::Digit5}) Stroke(key);
-  EXPECT_EQ(run().CurrentState, GameState::Playing);
-  EXPECT_EQ(run().numTileConsumed, 0);
+  EXPECT_EQ(run().CurrentGameStage(), GameState::Playing);
+  EXPECT_EQ(run().TilesConsumed(), 0);
 }
 
 }  // namespace

@@ -30,17 +30,17 @@ TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
 }
 
 // Ratios below 1 come from the start and continue ramps, which begin at a crawl; the touch
-// area then still covers the picture (272 wide, 480 tall for a short tile, 700 for the bottom
-// of a long one).
+// area then still covers the picture (272 wide, 480 tall for a short tile, the whole height of a
+// long one, 700 at least: here 960).
 TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture) {
   struct Case {
     float ratio, width, height, lift;
     float longHeight;
   };
-  const Case cases[] = {{0, 322, 480, 0, 700},      {0.0025f, 272, 480, 0, 700},
-                        {0.5f, 272, 560, 20, 700},  {0.9f, 289.8f, 656, 44, 776},
-                        {1, 322, 680, 50, 800},     {1.1f, 354.2f, 704, 56, 824},
-                        {2, 386.4f, 920, 110, 1040}};
+  const Case cases[] = {{0, 322, 480, 0, 960},      {0.0025f, 272, 480, 0, 960},
+                        {0.5f, 272, 560, 20, 960},  {0.9f, 289.8f, 656, 44, 1036},
+                        {1, 322, 680, 50, 1060},    {1.1f, 354.2f, 704, 56, 1084},
+                        {2, 386.4f, 920, 110, 1300}};
   std::vector<TileData> song = Song(30);
   song[1] = Tile(0.5f, 1, TileType::Normal, 960);
   NewGame(song);
@@ -57,6 +57,10 @@ TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture)
     longNote.Setup(*longNote.data, {0, -180, 0}, 1, 1, 960);
     EXPECT_NEAR(longNote.box->size.x, c.width, 0.01);
     EXPECT_NEAR(longNote.box->size.y, c.longHeight, 0.01);
+    // From a quarter of the growth below the foot to three quarters above the top.
+    const float grown = c.longHeight - 960;
+    EXPECT_NEAR(longNote.box->offset.y - longNote.box->size.y / 2, -grown / 4, 0.01);
+    EXPECT_NEAR(longNote.box->offset.y + longNote.box->size.y / 2, 960 + 3 * grown / 4, 0.01);
   }
 }
 
@@ -114,22 +118,21 @@ TEST_F(BoardTest, PassLinesAreStrict) {
   };
   for (const Case c : {Case{false, 960}, Case{true, 280}}) {
     NewGame(Song(30));
-    run->IsListenThisSong = c.listen;
+    if (c.listen) run->ListenToSong();
     SetBottom(c.line);
     board->ProcessUpdate(0);
-    EXPECT_NE(run->CurrentState, GameState::GameOver);
+    EXPECT_NE(run->CurrentGameStage(), GameState::GameOver);
     EXPECT_FALSE(Active(0).isFinish);
     SetBottom(c.line + 0.5f);
     board->ProcessUpdate(0);
-    EXPECT_EQ(run->CurrentState == GameState::GameOver, !c.listen);
+    EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, !c.listen);
     EXPECT_EQ(Active(0).isFinish, c.listen);
-    run->IsListenThisSong = false;
   }
 }
 
 TEST_F(BoardTest, RecyclePassStopsAtAPlayedTileStillInView) {
   NewGame(Song(30));
-  run->IsListenThisSong = true;
+  run->ListenToSong();
   // Tiles 0 to 2 auto-played; recycle lines: tile 0 at 1360, tile 1 at 1840, tile 2 at 2320.
   SetBottom(1241);
   board->ProcessUpdate(0);
@@ -144,7 +147,7 @@ TEST_F(BoardTest, RecyclePassStopsAtAPlayedTileStillInView) {
   board->ProcessUpdate(0);
   EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 2);
   EXPECT_EQ(board->GetCountNoteActive(), 12);  // one new tile per recycled one
-  EXPECT_EQ(run->numTileGenerated, 14);
+  EXPECT_EQ(run->TilesGenerated(), 14);
 }
 
 TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
@@ -154,7 +157,7 @@ TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
   world.Step();
   const float moved = board->GetBottomPosition().y - before;
   EXPECT_NEAR(moved, run->speed.currentRunSpeed * world.engine().time().smoothDeltaTime, 0.5);
-  EXPECT_NEAR(board->CacheDeltaMove.y, moved, 0.01);
+  EXPECT_NEAR(board->CacheDeltaMove().y, moved, 0.01);
   EXPECT_GT(moved, 0);
 }
 

@@ -13,7 +13,9 @@
 #include "platform/io/localization.h"
 #include "platform/io/storage.h"
 #include "platform/midi/scripted_midi.h"
+#include "platform/render/canvas.h"
 #include "platform/render/label.h"
+#include "platform/ui/screen_cover.h"
 #include "song/midi_player.h"
 
 namespace keystride::testing {
@@ -70,7 +72,7 @@ class MidiKeyPlayTest : public BoardTest {
     world.StepSeconds(KeystrideGamePlay::LOADING_WAIT + 0.1);
     Down(21);
     Up(21);
-    ASSERT_EQ(run->CurrentState, GameState::Playing);
+    ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
     Freeze();
   }
   void Down(int key, int velocity = 100) {
@@ -141,7 +143,7 @@ TEST_F(MidiKeyPlayTest, EachModePlaysTheRightKeysAndFailsOnWrongOnes) {
     }
     for (const Strike& strike : c.strikes) Up(strike.key);
     EXPECT_EQ(Played(), c.played) << c.what;
-    EXPECT_EQ(run->CurrentState == GameState::GameOver, c.failed) << c.what;
+    EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, c.failed) << c.what;
   }
 }
 
@@ -184,11 +186,25 @@ TEST_F(MidiKeyPlayTest, AKeyboardPulledOutIsToldOnceAndTouchesPlayOn) {
   world.Step();
   ASSERT_TRUE(keys->notice().gameObject().activeInHierarchy());
   EXPECT_NE(keys->notice().text.find("Stage Piano"), std::string::npos) << keys->notice().text;
-  EXPECT_EQ(run->CurrentState, GameState::Playing);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   Tap(Center(Active(1)));
   EXPECT_EQ(Played(), 2);
   world.StepSeconds(MidiKeyPlay::NOTICE_SECONDS + 0.1);
   EXPECT_FALSE(keys->notice().gameObject().activeInHierarchy());
+}
+
+TEST_F(MidiKeyPlayTest, NoKeyReachesTheBoardUnderAPopup) {
+  Play(MidiKeyMode::Any);
+  GameObject& shield = world.engine().CreateGameObject("Shield");
+  shield.AddComponent<Canvas>().sortingOrder = 100;
+  shield.AddComponent<ScreenCover>();
+  Down(30);
+  Up(30);
+  EXPECT_EQ(Played(), 0);
+  shield.SetActive(false);
+  Down(30);
+  Up(30);
+  EXPECT_EQ(Played(), 1);
 }
 
 TEST_F(MidiKeyPlayTest, NotesModeNamesEachTilesKeysInTheLanguage) {

@@ -115,8 +115,8 @@ class RunTest : public ::testing::Test {
     run->SetEffects(&effects);
     for (int i = 0; i < 2; ++i) {
       markers[i] = &world.engine().CreateGameObject("marker").transform();
-      run->_tileMarkArray[i] = markers[i];
     }
+    run->SetTileMarks(markers[0], markers[1]);
     SetTileLength(0.5f);
     config = std::make_shared<GameConfigModel>();
     config->maxContinuePerGame = 3;
@@ -155,9 +155,9 @@ class RunTest : public ::testing::Test {
   }
   // Plays tiles until the next star or crown, then lets `seconds` of the frame loop pass.
   void PlayToNextAward(double seconds = 0) {
-    const int32_t before = run->currentNumStar;
-    for (int i = 0; i < 10000 && run->currentNumStar == before; ++i) Play();
-    ASSERT_NE(run->currentNumStar, before) << "no award";
+    const int32_t before = run->CurrentNumStar();
+    for (int i = 0; i < 10000 && run->CurrentNumStar() == before; ++i) Play();
+    ASSERT_NE(run->CurrentNumStar(), before) << "no award";
     world.StepSeconds(seconds);
   }
 
@@ -166,10 +166,10 @@ class RunTest : public ::testing::Test {
   std::vector<int> AwardTiles(int tiles) {
     std::vector<int> awards;
     for (int tile = 1; tile <= tiles; ++tile) {
-      const int32_t before = run->currentNumStar;
+      const int32_t before = run->CurrentNumStar();
       world.Step();
       Play();
-      if (run->currentNumStar != before) awards.push_back(tile);
+      if (run->CurrentNumStar() != before) awards.push_back(tile);
     }
     return awards;
   }

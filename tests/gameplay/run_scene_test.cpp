@@ -30,10 +30,11 @@ class RunSceneTest : public BoardTest {
     Engine& engine = world.engine();
     GameObject& canvas = engine.CreateGameObject("Canvas");
     canvas.AddComponent<Canvas>().sortingOrder = 10;
-    RunHud::Build(canvas.transform(), *run);
+    hud = &RunHud::Build(canvas.transform(), *run);
     effects = &RunEffects::Build(engine.CreateGameObject("Scene").transform(), board->NoteCamera(),
-                                 *run->_txtScoreDisplay, *run->_txtCourage);
+                                 *hud->score, *hud->courage);
     run->SetEffects(effects);
+    hud->SetEffects(effects);
   }
 
   bool BackgroundIs(RunEffects::Palette palette) const {
@@ -47,6 +48,7 @@ class RunSceneTest : public BoardTest {
   }
 
   RunEffects* effects = nullptr;
+  RunHud* hud = nullptr;
 };
 
 TEST_F(RunSceneTest, BackgroundFadesToTheColoursOfEachTrigger) {
@@ -86,15 +88,15 @@ TEST_F(RunSceneTest, BubblesKeepToTheirLimitAndHidingClearsThem) {
 }
 
 TEST_F(RunSceneTest, EncouragementPopsUpFadesAndReplaysFromTheStart) {
-  const CanvasGroup& group = *run->_txtCourage->gameObject().GetComponent<CanvasGroup>();
+  const CanvasGroup& group = *hud->courage->gameObject().GetComponent<CanvasGroup>();
   EXPECT_EQ(group.alpha, 0);
   NewGame(Song(30));
   StartRun();
   run->IncreaseAndShowScore(1);
   world.Step();
   EXPECT_EQ(group.alpha, 1);
-  EXPECT_FALSE(run->_txtCourage->text.empty());
-  EXPECT_EQ(run->_txtScoreDisplay->text, "1");
+  EXPECT_FALSE(hud->courage->text.empty());
+  EXPECT_EQ(hud->score->text, "1");
   world.StepSeconds(0.8);
   EXPECT_LT(group.alpha, 1);
   run->IncreaseAndShowScore(1);  // a new tile shows it whole again
@@ -106,37 +108,37 @@ TEST_F(RunSceneTest, EncouragementPopsUpFadesAndReplaysFromTheStart) {
 
 TEST_F(RunSceneTest, StarRowShowsTheAwardAndTheOverlayLeavesAtTheStart) {
   NewGame(Song(3));
-  EXPECT_TRUE(run->_tilesContainer->activeSelf());
-  EXPECT_EQ(run->_infoTile->_txtSongTitle->text, "Song");
-  EXPECT_EQ(run->_infoTile->_txtHighScore->text, "0");
+  EXPECT_TRUE(hud->startOverlay->activeSelf());
+  EXPECT_EQ(hud->infoTile->_txtSongTitle->text, "Song");
+  EXPECT_EQ(hud->infoTile->_txtHighScore->text, "0");
   StartRun();
-  EXPECT_FALSE(run->_tilesContainer->activeSelf());
+  EXPECT_FALSE(hud->startOverlay->activeSelf());
 
   run->TileFinished();  // a third of a three-tile song: the first star
   run->IncreaseAndShowScore(1);
   world.StepSeconds(0.3);
-  RecordView& stars = *run->_recordviewStars;
+  RecordView& stars = *hud->stars;
   EXPECT_TRUE(stars.IsShown());
   EXPECT_EQ(LitIcons(stars), 1);
   EXPECT_EQ(stars._recordItems.size(), 3u);
-  EXPECT_FALSE(run->_recordviewCrowns->IsShown());
-  world.StepSeconds(KeystrideGamePlay::RECORD_SHOWN + KeystrideGamePlay::RECORD_FADE);
+  EXPECT_FALSE(hud->crowns->IsShown());
+  world.StepSeconds(RunHud::RECORD_SHOWN + RunHud::RECORD_FADE);
   EXPECT_FALSE(stars.IsShown());
 }
 
 // Listening scores nothing, so its score is hidden until the next game.
 TEST_F(RunSceneTest, StopButtonEndsListenModeAtOnceAndTheScoreComesBackAfter) {
   NewGame(Song(40));
-  GameObject& score = run->_txtScoreDisplay->gameObject();
+  GameObject& score = hud->score->gameObject();
   EXPECT_TRUE(score.activeSelf());
   board->PlayAutoGame();
-  ASSERT_EQ(run->CurrentState, GameState::AutoPlay);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   EXPECT_FALSE(score.activeSelf());
-  GameObject& stop = *run->_objStopAutoPlay;
+  GameObject& stop = *hud->stopAutoPlay;
   ASSERT_TRUE(stop.activeSelf());
   world.StepSeconds(2);
   stop.GetComponent<Button>()->Click();
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(gameOvers.size(), 1u);
   NewGame(Song(40));
   EXPECT_TRUE(score.activeSelf());

@@ -7,6 +7,8 @@
 #include "gameplay/info_tile.h"
 #include "gameplay/keystride_game_play.h"
 #include "gameplay/record_view.h"
+#include "gameplay/run_hud.h"
+#include "gameplay/run_score.h"
 #include "platform/render/canvas_group.h"
 #include "platform/render/label.h"
 #include "run_fixture.h"
@@ -14,7 +16,20 @@
 namespace keystride::testing {
 namespace {
 
-using RunScoreTest = RunTest;
+// The run's interface follows the run's events.
+class RunScoreTest : public RunTest {
+ protected:
+  RunHud& Hud() {
+    if (!hud) {
+      hud = &world.engine().CreateGameObject("hud").AddComponent<RunHud>();
+      hud->SetEffects(&effects);
+      hud->Attach(*run);
+    }
+    return *hud;
+  }
+
+  RunHud* hud = nullptr;
+};
 
 TEST_F(RunScoreTest, StarThresholdsFromTheTileCount) {
   struct Case {
@@ -25,7 +40,7 @@ TEST_F(RunScoreTest, StarThresholdsFromTheTileCount) {
                         Case{100, {33, 66, 100, 132, 200, 300, 10000000}}}) {
     SCOPED_TRACE(c.tiles);
     NewGame(Song(c.tiles));
-    EXPECT_EQ(run->starRecords, c.records);
+    EXPECT_EQ(run->StarRecords(), c.records);
   }
   Play(10);
   EXPECT_EQ(run->GetNumTileTillNextStar(0), 23);
@@ -62,7 +77,7 @@ TEST_F(RunScoreTest, APassedThresholdIsAwardedAtTheNextCheckOnePerCheck) {
   std::vector<int32_t> counts;
   for (int i = 0; i < 4; ++i) {
     run->IncreaseAndShowScore(i == 0 ? 1 : 0);  // a completion worth nothing more checks too
-    counts.push_back(run->currentNumStar);
+    counts.push_back(run->CurrentNumStar());
   }
   EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 3, 3}));
 
@@ -75,10 +90,10 @@ TEST_F(RunScoreTest, APassedThresholdIsAwardedAtTheNextCheckOnePerCheck) {
 TEST_F(RunScoreTest, ScoreLabelEncouragementAndReplayFromNothing) {
   Label& score = world.engine().CreateGameObject("score").AddComponent<Label>();
   Label& courage = world.engine().CreateGameObject("courage").AddComponent<Label>();
-  run->_txtScoreDisplay = &score;
-  run->_txtCourage = &courage;
-  run->_strCourages = {"Good", "Great"};
-  run->_courageColors = {Color::Rgb(0xff0000), Color::Rgb(0x00ff00)};
+  Hud().score = &score;
+  Hud().courage = &courage;
+  Hud().courageWords = {"Good", "Great"};
+  Hud().courageColors = {Color::Rgb(0xff0000), Color::Rgb(0x00ff00)};
   NewGame(Song(9));
   EXPECT_EQ(score.text, "0");
   EXPECT_TRUE(courage.text.empty());
@@ -89,7 +104,7 @@ TEST_F(RunScoreTest, ScoreLabelEncouragementAndReplayFromNothing) {
   EXPECT_EQ(std::count(effects.shown.begin(), effects.shown.end(), "pulse"), 5);
   EXPECT_EQ(std::count(effects.shown.begin(), effects.shown.end(), "courage"), 5);
   ASSERT_TRUE(courage.text == "Good" || courage.text == "Great");
-  EXPECT_EQ(courage.color, run->_courageColors[courage.text == "Good" ? 0 : 1]);
+  EXPECT_EQ(courage.color, Hud().courageColors[courage.text == "Good" ? 0 : 1]);
 
   run->IncreaseAndShowScore(-1);
   run->IncreaseAndShowScore(0);
@@ -97,32 +112,32 @@ TEST_F(RunScoreTest, ScoreLabelEncouragementAndReplayFromNothing) {
   EXPECT_EQ(std::count(effects.shown.begin(), effects.shown.end(), "courage"), 5);
 
   // A replay of a song that ended between the first and second star starts from nothing.
-  ASSERT_EQ(run->currentNumStar, 1);
+  ASSERT_EQ(run->CurrentNumStar(), 1);
   NewGame(Song(9));
-  EXPECT_EQ(run->currentNumStar, 0);
+  EXPECT_EQ(run->CurrentNumStar(), 0);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyStar), 0);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
   EXPECT_EQ(score.text, "0");
-  EXPECT_EQ(run->numTileConsumed, 0);
+  EXPECT_EQ(run->TilesConsumed(), 0);
 }
 
 TEST_F(RunScoreTest, ListenModeScoresNothingAndEndsThroughTheGameOverEvent) {
   NewGame(Song(9), 360, {1.5f, 1.6f, 1.7f, 1.8f, 1.9f});
-  run->IsListenThisSong = true;
+  run->ListenToSong();
   run->StartGame();
-  EXPECT_EQ(run->CurrentState, GameState::AutoPlay);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   EXPECT_FLOAT_EQ(Speed(), 1.5f);
   EXPECT_FALSE(run->CanContinue());
   Play(30);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);
-  EXPECT_EQ(run->currentNumStar, 0);
+  EXPECT_EQ(run->CurrentNumStar(), 0);
   EXPECT_FLOAT_EQ(Speed(), 1.5f);
 
   std::vector<GameState> seen;
-  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentState); });
+  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentGameStage()); });
   run->StopAutoPlay();
   EXPECT_EQ(seen, std::vector<GameState>{GameState::GameOver});
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
 }
 
 // A row of three icons under a fading group.
@@ -174,9 +189,9 @@ TEST_F(RunScoreTest, AwardsShowTheirRowTriggersAndEffects) {
   RecordView& crowns = MakeRecordView(world.engine(), "crowns");
   GameObject& endless = world.engine().CreateGameObject("endless");
   endless.SetActive(false);
-  run->_recordviewStars = &stars;
-  run->_recordviewCrowns = &crowns;
-  run->_objEndless = &endless;
+  Hud().stars = &stars;
+  Hud().crowns = &crowns;
+  Hud().endless = &endless;
   NewGame(Song(9));
   run->StartGame();
 
@@ -223,20 +238,54 @@ TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   info._txtHighScore = &world.engine().CreateGameObject("best").AddComponent<Label>();
   GameObject& overlay = world.engine().CreateGameObject("overlay");
   GameObject& stop = world.engine().CreateGameObject("stop");
-  run->_infoTile = &info;
-  run->_tilesContainer = &overlay;
-  run->_objStopAutoPlay = &stop;
+  Hud().infoTile = &info;
+  Hud().startOverlay = &overlay;
+  Hud().stopAutoPlay = &stop;
   overlay.SetActive(false);
   NewGame(Song(3));
   EXPECT_EQ(info._txtSongTitle->text, "Song");
   EXPECT_EQ(info._txtHighScore->text, "0");  // no best score yet
   EXPECT_TRUE(overlay.activeSelf());
   EXPECT_FALSE(stop.activeSelf());
-  EXPECT_EQ(run->CurrentState, GameState::Initialized);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Initialized);
   EXPECT_EQ(board.resets, 1);
   run->StartGame();
   EXPECT_FALSE(overlay.activeSelf());
   EXPECT_TRUE(board.gameStarted);
+}
+
+// The tallies on their own: thresholds, one award per check, continues and their price.
+TEST(RunScoreRules, AwardsOnePerCheckAndContinuesAtARisingPrice) {
+  RunScore score;
+  score.Reset(9);  // thresholds 3, 6, 9, 12, 18, 27
+  std::vector<int32_t> awardedAt;
+  for (int tile = 1; tile <= 30; ++tile) {
+    score.TileFinished();
+    if (score.CheckAward()) awardedAt.push_back(tile);
+  }
+  EXPECT_EQ(awardedAt, (std::vector<int32_t>{3, 6, 9, 12, 18, 27}));
+  EXPECT_EQ(score.Stars(), RunScore::MAX_NUM_STAR);
+  EXPECT_FALSE(score.CheckAward());  // the sentinel is never reached
+  EXPECT_EQ(score.TilesTillRecord(6), 900000 - 30);
+  score.SetTilesTillRecord(6, 4);
+  EXPECT_EQ(score.TilesTillRecord(6), 4);
+
+  RunScore late;
+  late.Reset(9);
+  for (int i = 0; i < 10; ++i) late.TileFinished();  // past three thresholds unchecked
+  EXPECT_TRUE(late.CheckAward() && late.CheckAward() && late.CheckAward());
+  EXPECT_FALSE(late.CheckAward());
+
+  EXPECT_TRUE(late.ContinuesLeft(2));
+  EXPECT_EQ(late.NextContinuePrice(3), 3);
+  late.ContinueBought();
+  EXPECT_EQ(late.NextContinuePrice(3), 9);
+  late.ContinueBought();
+  EXPECT_FALSE(late.ContinuesLeft(2));
+  late.Reset(9);
+  EXPECT_EQ(late.Continues(), 0);
+  EXPECT_EQ(late.Stars(), 0);
+  EXPECT_EQ(late.Consumed(), 0);
 }
 
 TEST(CounterTest, CountsPerKeyAndEachWorldStartsEmpty) {

@@ -8,16 +8,48 @@
 #include "core/profile_helper.h"
 #include "gameplay/ads_status.h"
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/run_score.h"
 #include "platform/net/network.h"
 #include "run_fixture.h"
 
 namespace keystride::testing {
 namespace {
 
-using RunStateTest = RunTest;
+// Brings a new game of nine tiles to `state` the way the game does.
+class RunStateTest : public RunTest {
+ protected:
+  void Reach(GameState state) {
+    NewGame(Song(9));
+    switch (state) {
+      case GameState::Playing:
+        run->StartGame();
+        break;
+      case GameState::AutoPlay:
+        run->ListenToSong();
+        run->StartGame();
+        break;
+      case GameState::Paused:
+        run->StartGame();
+        run->PauseGame();
+        break;
+      case GameState::GameOver:
+        run->StartGame();
+        run->ChangeStatusToGameOver();
+        break;
+      case GameState::Continue:
+        run->StartGame();
+        run->ChangeStatusToGameOver();
+        run->ContinueGame(false);
+        world.StepSeconds(KeystrideGamePlay::CONTINUE_WAIT + 0.05);
+        break;
+      default:
+        break;
+    }
+    ASSERT_EQ(run->CurrentGameStage(), state);
+  }
+};
 
 TEST_F(RunStateTest, BoardReadsTouchesEveryFrameAndScrollsOnlyWhilePlaying) {
-  NewGame(Song(9));
   const std::vector<std::string> touchesOnly = {"input"};
   const std::vector<std::string> touchesThenScroll = {"input", "scroll"};
   for (auto [state, expected] : {std::pair{GameState::Invalid, touchesOnly},
@@ -28,7 +60,7 @@ TEST_F(RunStateTest, BoardReadsTouchesEveryFrameAndScrollsOnlyWhilePlaying) {
                                  {GameState::Continue, touchesOnly},
                                  {GameState::AutoPlay, touchesThenScroll}}) {
     SCOPED_TRACE(static_cast<int>(state));
-    run->CurrentState = state;
+    if (state != GameState::Invalid) Reach(state);  // a run before its first game is Invalid
     board.frameCalls.clear();
     board.scrollSpeeds.clear();
     world.Step();
@@ -47,27 +79,31 @@ TEST_F(RunStateTest, StartThenGameOverRaisesTheEventBeforeTheState) {
   EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   EXPECT_TRUE(board.gameStarted);
   std::vector<GameState> seen;
-  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentState); });
+  run->OnGameOver.Subscribe([&] { seen.push_back(run->CurrentGameStage()); });
   run->ProcessGameOverEvent();
   EXPECT_EQ(seen, std::vector<GameState>{GameState::Playing});
-  EXPECT_EQ(run->CurrentState, GameState::GameOver);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
 }
 
-TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOver) {
+// A run whose start tile was not yet pressed resumes as not
+// started, so the start tile (and Listen) still start it.
+TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOverOrNotStarted) {
   for (GameState before : {GameState::Initialized, GameState::Playing, GameState::GameOver}) {
     SCOPED_TRACE(static_cast<int>(before));
-    NewGame(Song(9));
-    run->CurrentState = before;
+    Reach(before);
     const bool over = before == GameState::GameOver;
+    const bool notStarted = before == GameState::Initialized;
     world.engine().SetApplicationPaused(true);
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : GameState::Paused);
     world.engine().SetApplicationPaused(false);
+    const GameState waiting = notStarted ? GameState::Initialized : GameState::Paused;
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Paused);
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : waiting);
     world.StepSeconds(0.1);
     // After a game over only the continue offer may let the run go on.
-    EXPECT_EQ(run->CurrentState, over ? GameState::GameOver : GameState::Continue);
-    EXPECT_EQ(run->numContinue, 0);  // a resume is not a paid continue
+    const GameState resumed = notStarted ? GameState::Initialized : GameState::Continue;
+    EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : resumed);
+    EXPECT_EQ(run->Continues(), 0);  // a resume is not a paid continue
   }
 }
 
@@ -109,24 +145,27 @@ TEST_F(RunStateTest, ContinuePricesAndLimit) {
   };
   for (const Case& c : {Case{2, 0, 2}, Case{2, 1, 4}, Case{2, 2, 8}, Case{3, 1, 9}, Case{1, 5, 1},
                         Case{10, 20, std::numeric_limits<int32_t>::max() - 127}}) {
-    config->startingPriceToContinue = c.startingPrice;
-    run->numContinue = c.continuesBought;
-    EXPECT_EQ(run->GetPriceForContinuePlaying(), c.price)
+    EXPECT_EQ(RunScore::ContinuePrice(c.startingPrice, c.continuesBought), c.price)
         << c.startingPrice << "^" << c.continuesBought + 1;
   }
 
   NewGame(Song(9));  // up to 3 continues
   run->StartGame();
   for (int i = 0; i < 3; ++i) {
+    // The run asks the price of the continues it has sold: 2, 4, 8.
+    EXPECT_EQ(run->GetPriceForContinuePlaying(), 2 << i);
     EXPECT_TRUE(run->CanContinue());
     run->ContinueGame(false);
   }
   EXPECT_FALSE(run->CanContinue());
   NewGame(Song(9));
   EXPECT_TRUE(run->CanContinue());  // a new game starts with none used
-  run->CurrentState = GameState::AutoPlay;
+  run->ListenToSong();
+  run->StartGame();
   EXPECT_FALSE(run->CanContinue());
-  run->CurrentState = GameState::GameOver;
+  run->StopAutoPlay();
+  NewGame(Song(9));
+  run->ChangeStatusToGameOver();
   GameManager::Instance().SetGameConfigs(nullptr);
   EXPECT_FALSE(run->CanContinue());
 }

@@ -155,8 +155,8 @@ TEST_F(SpeedTest, EndlessClimbAtEveryFurtherThirdOfTheSong) {
     run->StartGame();
     for (int award = 0; award < 6; ++award) PlayToNextAward(3.5);
     std::vector<int32_t> stepsAt;
-    while (run->numTileConsumed < 400) {
-      const int32_t consumed = run->numTileConsumed;
+    while (run->TilesConsumed() < 400) {
+      const int32_t consumed = run->TilesConsumed();
       const float before = Speed();
       run->IncreaseAndShowScore(1);
       if (run->speed.isIncreasingSpeed) {
@@ -185,6 +185,32 @@ TEST_F(SpeedTest, UnusableTimingsAreRefusedWithAWarning) {
   EXPECT_FLOAT_EQ(Speed(), 1);
 }
 
+// A star or crown reached during the climb after a continue still takes its own step, from the
+// speed of that moment, to its own entry of the table.
+TEST_F(SpeedTest, AnAwardDuringTheClimbAfterAContinueStepsToItsEntry) {
+  SetTileLength(2);  // base speed 4: the start ramp climbs from 2, a continue drops to 2
+  NewGame(Song(9), 1200, {1, 1.1f, 1.25f, 1.5f, 1.8f, 2.5f});
+  run->StartGame();
+  PlayToNextAward();
+  PlayToNextAward(4);  // two stars, the start ramp over
+  ASSERT_NEAR(Speed(), 4, 1e-3f);
+  run->ChangeStatusToGameOver();
+  run->ContinueGame(false);
+  world.StepSeconds(KeystrideGamePlay::CONTINUE_WAIT + 0.05);
+  run->StartGame();
+  world.StepSeconds(1);
+  const float climbing = Speed();
+  ASSERT_TRUE(run->speed.isIncreasingSpeed);
+  ASSERT_LT(climbing, 3);
+  PlayToNextAward();  // the third star
+  EXPECT_GE(Speed(), climbing);
+  EXPECT_NEAR(run->speed.targetSpeed, 4.4f, 1e-3f);
+  world.StepSeconds(3.5);
+  EXPECT_NEAR(Speed(), 4.4f, 0.021f);
+  PlayToNextAward(3.5);  // the first crown: its own step again
+  EXPECT_NEAR(Speed(), 5, 0.021f);
+}
+
 TEST_F(SpeedTest, PaidContinueDropsToTwoAndClimbsBackOverFiveSeconds) {
   struct Case {
     const char* name;
@@ -206,11 +232,11 @@ TEST_F(SpeedTest, PaidContinueDropsToTwoAndClimbsBackOverFiveSeconds) {
     run->ChangeStatusToGameOver();
     run->ContinueGame(c.afterPausing);
     EXPECT_FLOAT_EQ(Speed(), after);
-    EXPECT_EQ(run->numContinue, c.continues);
+    EXPECT_EQ(run->Continues(), c.continues);
     world.StepSeconds(0.45);
-    EXPECT_EQ(run->CurrentState, GameState::GameOver);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::GameOver);
     world.StepSeconds(0.1);
-    EXPECT_EQ(run->CurrentState, GameState::Continue);
+    EXPECT_EQ(run->CurrentGameStage(), GameState::Continue);
     world.StepSeconds(3);  // no climb before play resumes
     EXPECT_FLOAT_EQ(Speed(), after);
     run->StartGame();

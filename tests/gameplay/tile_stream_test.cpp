@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/tile_stream.h"
+#include "platform/core/random.h"
 #include "run_fixture.h"
 
 namespace keystride::testing {
@@ -14,7 +18,7 @@ using TileStreamTest = RunTest;
 
 // Generates tiles until `count` have been placed since the reset.
 void PlaceUpTo(KeystrideGamePlay& run, int count) {
-  while (run.numTileGenerated < count) run.GenerateNextTile();
+  while (run.TilesGenerated() < count) run.GenerateNextTile();
 }
 
 TEST_F(TileStreamTest, FirstTileInColumnZeroAndNoTileRepeatsTheColumnBeforeIt) {
@@ -106,7 +110,7 @@ TEST_F(TileStreamTest, StreamWrapsWithAGapAndDiamondsComeFromTheSecondPass) {
     if (placement.diamond) diamonds.push_back(placement.index);
   }
   EXPECT_EQ(diamonds, (std::vector<int32_t>{13, 14, 15}));
-  EXPECT_EQ(run->diamondDropped, 3);
+  EXPECT_EQ(run->DiamondsDropped(), 3);
 }
 
 TEST_F(TileStreamTest, DiamondsNeedPlayRoomSpeedScoreLuckAndNoChord) {
@@ -141,21 +145,134 @@ TEST_F(TileStreamTest, DiamondsNeedPlayRoomSpeedScoreLuckAndNoChord) {
     NewGame(tiles);
     if (c.playing) run->StartGame();
     PlaceUpTo(*run, 21);
-    EXPECT_EQ(run->diamondDropped, c.diamonds);
+    EXPECT_EQ(run->DiamondsDropped(), c.diamonds);
   }
 }
 
 TEST_F(TileStreamTest, NothingIsPlacedWithoutTilesOrAgainstAnEmptyBoard) {
   NewGame({});
   EXPECT_TRUE(board.placed.empty());
-  EXPECT_EQ(run->numTileGenerated, 0);
+  EXPECT_EQ(run->TilesGenerated(), 0);
 
   NewGame(Song(3));
   board.placed.clear();  // the board lost its tiles: a later tile has nothing to stand on
   run->GenerateNextTile();
   EXPECT_TRUE(board.placed.empty());
-  EXPECT_EQ(run->numTileGenerated, 12);
+  EXPECT_EQ(run->TilesGenerated(), 12);
 }
 
 }  // namespace
 }  // namespace keystride::testing
+
+namespace keystride {
+namespace {
+
+using testing::Tile;
+
+// The stream's rules on their own: no engine, no board. Each placement stands on the one
+// before it, as a board would hold it.
+struct Placed {
+  int32_t column;
+  float bottom;
+  int32_t height;
+  int32_t score;
+  bool diamond;
+};
+
+std::vector<Placed> Stream(const std::vector<TileData>& song, int count, const DiamondOdds& odds,
+                           uint64_t seed = 7) {
+  TileStream stream;
+  stream.Reset(480, 480, 960);
+  Random random(seed);
+  std::vector<Placed> placed;
+  std::optional<PlacedTile> prev;
+  const auto n = static_cast<int32_t>(song.size());
+  for (int i = 0; i < count; ++i) {
+    const TileData& tile = song[static_cast<size_t>(stream.NextSongIndex(n))];
+    const std::optional<TilePlacement> p = stream.Next(tile, n, prev, odds, random);
+    if (!p) break;
+    const float bottom = p->spawnY + TileStream::FIX_START_HEIGHT;
+    placed.push_back({p->column, bottom, p->height, p->score, p->diamond});
+    prev = PlacedTile{&tile, bottom, static_cast<float>(p->height)};
+  }
+  return placed;
+}
+
+TEST(TileStreamRules, ColumnsRowsHeightsAndTheRestartGap) {
+  // A tile, a chord, a tile after a silence of half a second, a long tile of two tiles.
+  const std::vector<TileData> song = {Tile(0), Tile(0.5f, 0.5f, TileType::Dual),
+                                      Tile(0.5f, 0.5f, TileType::Dual), Tile(1.5f),
+                                      Tile(2, 1, TileType::Normal, 960)};
+  const std::vector<Placed> p = Stream(song, 10, {});
+  ASSERT_EQ(p.size(), 10u);
+  struct Row {
+    int32_t column;  // -1: any column but the one before
+    float bottom;
+    int32_t height, score;
+  };
+  const Row rows[] = {
+      {0, 480, 480, 1},           // the first tile, on the start tile
+      {1, 960, 480, 1},           // a chord's first tile: one column further
+      {3, 960, 480, 1},           // its partner: the same row, two columns away
+      {0, 1440 + 480, 480, 1},    // next to a chord: one further; the silence is room
+      {-1, 2400, 960, 2},         // a long tile: two rows, two points
+      {-1, 3360 + 1500, 480, 1},  // the song again, after the restart gap
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    if (rows[i].column >= 0) {
+      EXPECT_EQ(p[i].column, rows[i].column);
+    }
+    if (i > 0) {
+      EXPECT_NE(p[i].column, p[i - 1].column);
+    }
+    EXPECT_EQ(p[i].bottom, rows[i].bottom);
+    EXPECT_EQ(p[i].height, rows[i].height);
+    EXPECT_EQ(p[i].score, rows[i].score);
+  }
+  // The same seed, the same stream; a later tile needs the one before it.
+  const std::vector<Placed> again = Stream(song, 10, {});
+  for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(again[i].column, p[i].column) << i;
+  TileStream stream;
+  Random random;
+  ASSERT_TRUE(stream.Next(song[0], 5, std::nullopt, {}, random));
+  EXPECT_FALSE(stream.Next(song[1], 5, std::nullopt, {}, random));
+  EXPECT_EQ(stream.Generated(), 1);
+}
+
+TEST(TileStreamRules, DiamondsFromTheSecondPassWhenEveryConditionHolds) {
+  DiamondOdds all;
+  all.playing = true;
+  all.speed = 2;
+  all.score = 10;
+  all.maxPerGame = 3;
+  all.chance = 2;  // every draw
+  all.minScore = 10;
+  all.minSpeed = 2;
+  struct Case {
+    const char* name;
+    void (*tweak)(DiamondOdds&);
+    std::vector<int> diamonds;  // stream indices with a diamond
+  };
+  const Case cases[] = {
+      {"all hold, up to the cap", [](DiamondOdds&) {}, {5, 6, 7}},
+      {"not playing", [](DiamondOdds& o) { o.playing = false; }, {}},
+      {"too slow", [](DiamondOdds& o) { o.speed = 1.9f; }, {}},
+      {"score too low", [](DiamondOdds& o) { o.score = 9; }, {}},
+      {"unlucky", [](DiamondOdds& o) { o.chance = -1; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiamondOdds odds = all;
+    c.tweak(odds);
+    const std::vector<Placed> p = Stream(testing::Song(4), 12, odds);
+    std::vector<int> diamonds;
+    for (size_t i = 0; i < p.size(); ++i) {
+      if (p[i].diamond) diamonds.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(diamonds, c.diamonds);
+  }
+}
+
+}  // namespace
+}  // namespace keystride

@@ -16,6 +16,7 @@
 #include "platform/render/ui_rect.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/ui_event_system.h"
 #include "support/test_world.h"
 
@@ -86,6 +87,18 @@ class InputFieldTest : public ::testing::Test {
   GameObject& canvas;
   InputField* field = nullptr;
 };
+
+TEST_F(InputFieldTest, AnEditThatSomethingCoversEndsAndTakesNoMoreTyping) {
+  Focus();
+  Type("Hi");
+  GameObject& cover = world.engine().CreateGameObject("cover");
+  cover.AddComponent<Canvas>().sortingOrder = 10;
+  cover.AddComponent<ScreenCover>();
+  world.Step();
+  EXPECT_FALSE(field->isFocused());
+  Type(" there");
+  EXPECT_EQ(field->text(), "Hi");
+}
 
 TEST_F(InputFieldTest, EditsAtTheCaretOneWholeCharacterAtATime) {
   struct Case {

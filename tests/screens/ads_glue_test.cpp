@@ -559,7 +559,7 @@ TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUnt
   input_->StrokeKey(Key::Space);
   input_->StrokeKey(Key::D);
   world().StepSeconds(1);
-  EXPECT_EQ(run.CurrentState, GameState::Initialized);
+  EXPECT_EQ(run.CurrentGameStage(), GameState::Initialized);
   EXPECT_EQ(board.NoteCamera().transform().localPosition.y, cameraY);
   EXPECT_EQ(house.shownAd(), ad);  // the taps were the ad's, and it stays
 
@@ -567,7 +567,7 @@ TEST_F(AdsGlueTest, AnInterstitialOverTheBoardKeepsEveryTouchAndTheRunWaitingUnt
   Press(*ad->closeButton);
   EXPECT_EQ(house.shownAd(), nullptr);
   EXPECT_FALSE(run.IsBoardCovered());
-  ASSERT_TRUE(world().StepUntil([&] { return run.CurrentState == GameState::Playing; }, 60));
+  ASSERT_TRUE(world().StepUntil([&] { return run.CurrentGameStage() == GameState::Playing; }, 60));
   world().StepSeconds(1);
   EXPECT_GT(board.NoteCamera().transform().localPosition.y, cameraY);
 }

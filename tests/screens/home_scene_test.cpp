@@ -91,6 +91,7 @@ TEST_F(HomeSceneTest, BuyingTakesTheExactPriceAndShortDiamondsOnlyExplain) {
   Tap("Cheap");  // a tap on the row beside its buy button buys nothing
   EXPECT_EQ(profile().CurrentDiamond(), 20);
   EXPECT_TRUE(Row("Cheap").isLocked());
+  EXPECT_EQ(Row("Dear").PlayOrBuyButton().gameObject().name(), "Buy Dear");  // for scripts
   TapBuy("Dear");
   EXPECT_EQ(TopPopup(), "MessageBoxPopup");
   EXPECT_EQ(profile().CurrentDiamond(), 20);

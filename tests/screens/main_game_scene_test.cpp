@@ -98,35 +98,34 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   world().StepSeconds(1);  // the start tile loads
   input_->StrokeKey(Key::Space);
   world().Step(2);
-  EXPECT_EQ(Run().CurrentState, GameState::Playing);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Playing);
   EXPECT_EQ(Logged("Song start", "Ode to Joy"), 1);
 
   Fail();
   ASSERT_TRUE(Popup());
   EXPECT_EQ(Popup()->_txtPriceToContinue->text, "x2");
-  EXPECT_FALSE(Game()->board()->board().CanTouch);
+  EXPECT_FALSE(Game()->board()->board().Touchable());
   ASSERT_EQ(profile().CurrentDiamond(), 20);
   Tap("Continue");
   world().StepSeconds(0.6);
   EXPECT_EQ(TopPopup(), "");
   EXPECT_EQ(profile().CurrentDiamond(), 18);
   EXPECT_EQ(Logged("Click", "Continue Game"), 1);
-  EXPECT_TRUE(Game()->board()->board().CanTouch);
-  EXPECT_EQ(Run().CurrentState, GameState::Continue);
-  EXPECT_EQ(Run().numContinue, 1);
+  EXPECT_TRUE(Game()->board()->board().Touchable());
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Continue);
+  EXPECT_EQ(Run().Continues(), 1);
   // The still board says what it waits for, until the touch that plays on.
   EXPECT_TRUE(Find("ContinueHint"));
 
   // Coming back from the background waits in the same way, with the same hint.
   Run().StartGame();
+  EXPECT_FALSE(Find("ContinueHint"));
   engine().SetApplicationPaused(true);
   engine().SetApplicationPaused(false);
   world().StepSeconds(0.6);
-  EXPECT_EQ(Run().CurrentState, GameState::Continue);
-  ASSERT_TRUE(Find("ContinueHint"));
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Continue);
+  EXPECT_TRUE(Find("ContinueHint"));
   Run().StartGame();
-  world().Step();
-  EXPECT_FALSE(Find("ContinueHint"));
 
   Fail();
   ASSERT_TRUE(Popup());
@@ -145,7 +144,7 @@ TEST_F(MainGameSceneTest, WithTooFewDiamondsTheCountdownStopsAndTheOfferStaysOpe
   world().StepSeconds(10);  // the countdown would have finished by now
   EXPECT_EQ(TopPopup(), "ContinuePopup");
   EXPECT_FALSE(Popup()->_countdown->IsCounting());
-  EXPECT_EQ(Run().numContinue, 0);
+  EXPECT_EQ(Run().Continues(), 0);
 }
 
 TEST_F(MainGameSceneTest, TheOffersCountdownWaitsWhileSomethingCoversIt) {
@@ -201,12 +200,12 @@ TEST_F(MainGameSceneTest, ARunThatMayNotContinueGoesStraightToTheResultScreen) {
     PlaySong();
     if (listened) {
       Tap("Listen");
-      EXPECT_EQ(Run().CurrentState, GameState::AutoPlay);
+      EXPECT_EQ(Run().CurrentGameStage(), GameState::AutoPlay);
       EXPECT_EQ(Logged("Click", "Auto Play"), 1);
       Run().StopAutoPlay();
       world().StepSeconds(0.5);
     } else {
-      Run().numContinue = GameManager::Instance().GameConfigs()->maxContinuePerGame;
+      GameManager::Instance().GameConfigs()->maxContinuePerGame = Run().Continues();
       Fail();
     }
     EXPECT_EQ(TopPopup(), "");
@@ -227,7 +226,7 @@ TEST_F(MainGameSceneTest, TheSongAlreadyLoadedPlaysAgainAtOnceForALife) {
   scenes().OpenScene(Scenes::MainGame, std::string("replay"));
   ASSERT_TRUE(world().StepUntil([&] { return Playing(); }, 30));
   EXPECT_EQ(profile().CurrentLife(), lives - 1);
-  EXPECT_EQ(Run().CurrentState, GameState::Initialized);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Initialized);
   EXPECT_TRUE(Game()->command().empty());
   EXPECT_EQ(Logged("Start Level", "Ode to Joy"), 2);
 }
@@ -238,7 +237,7 @@ TEST_F(MainGameSceneTest, BackgroundAfterAGameOverLeavesTheRunToTheOffer) {
   engine().SetApplicationPaused(true);
   engine().SetApplicationPaused(false);
   world().StepSeconds(1);
-  EXPECT_EQ(Run().CurrentState, GameState::GameOver);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(TopPopup(), "ContinuePopup");
 }
 
@@ -353,7 +352,7 @@ TEST_F(MainGameSceneTest, TheOfferTellsHowFarTheBestScoreOrTheNextRecordIs) {
     Counter::Count(Counter::KeyStar, c.stars);
     if (c.best > best)
       HighScoreManager::Instance().UpdateHighScore(storeID, best = c.best, ScoreType::Score);
-    Run().starRecords[c.stars] = Run().numTileConsumed + c.next;
+    Run().SetTilesTillRecord(c.stars, c.next);
     scenes().OpenPopup(Scenes::ContinuePopup, Game());
     world().Step();
     ContinuePopUpController& popup = *Popup();

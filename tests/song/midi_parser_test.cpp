@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 #include "support/midi_writer.h"
 
@@ -145,6 +146,18 @@ TEST(MidiParserTest, OnlyTheFirstTempoAndTimeSignatureInFileOrderCount) {
   ExpectNote(data.notesData.at(1).at(0), 50, 0, 100, 0, 0.125f, 1 / 127.0f);
   ExpectNote(data.notesData.at(1).at(1), 52, 3000, 480, 3.75f, 0.6f, 1 / 127.0f);
   ExpectNote(data.notesData.at(2).at(0), 54, 0, 480, 0, 0.6f, 1 / 127.0f);
+}
+
+TEST(MidiParserTest, TheExtractionWrittenNoteByNoteIsItsJsonText) {
+  MidiData data;
+  MidiParser::ParseNotesData(TwoTrackSong(), data);
+  data.notesData[12];  // an empty track among them
+  std::ostringstream written;
+  WriteJsonText(written, data);
+  EXPECT_EQ(written.str(), Json(data).dump());
+  auto back = FromJsonText<MidiData>(written.str());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->notesData.size(), 3u);
 }
 
 TEST(MidiParserTest, ARefusedFileLeavesNoNotesAndGivesTheReason) {

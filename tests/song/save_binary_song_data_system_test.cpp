@@ -184,7 +184,7 @@ TEST_F(TileCacheTest, ReadsTheReadOnlyResource) {
   EXPECT_FALSE(SaveBinarySongDataSystem::IsTileDataExist("shipped"));  // the cache is separate
 
   EXPECT_EQ(SaveBinarySongDataSystem::LoadTileDataFromResource("not-shipped"), std::nullopt);
-  EXPECT_EQ(infos, (std::vector<std::string>{"NULLLL: not-shipped"}));
+  EXPECT_EQ(infos, (std::vector<std::string>{"No ready-made tiles are packaged for not-shipped"}));
 }
 
 TEST_F(TileCacheTest, UnsafeNamesAreNeverUsedAsFileNames) {

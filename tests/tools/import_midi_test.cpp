@@ -228,7 +228,7 @@ TEST_F(ImportMidiTest, AFileItCannotUseIsOneLineAndNoOutput) {
       {Write(drums, "drums.mid"), {}, "no usable melody"},
       {song, {"--melody-track", "0"}, "track 0 has no notes"},
       {song, {"--melody-track", "5"}, "only 2 tracks"},
-      {junk, {}, "not a Standard MIDI File"},
+      {junk, {}, ": not a Standard MIDI File: no MThd header\n"},
       {world.dataDir() / "missing.mid", {}, "cannot read"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,11 @@
 // The browser build in headless Chromium as a phone shows it (390×844 CSS pixels at device scale
 // 3, with touch), driven through the DevTools protocol: the page loads to the home screen, its
 // canvas fills the screen with a backing store of at most twice the CSS size, a tap on a song
-// opens its board, Space starts the run and the board keeps its frame rate, the catalogue comes
+// opens its board, Space starts the run and the board keeps its frame rate, a MIDI keyboard (a
+// Web MIDI access object the test puts in the page) plays the run's tiles, the catalogue comes
 // from the content server the address names, the page came gzipped, the player's data survives
-// a reload, a start with no network reaches home from the service worker's cache, and each
-// language's font is there when its home screen shows.
+// a reload, a second tab runs no game, a start with no network reaches home from the service
+// worker's cache, and each language's font is there when its home screen shows.
 //   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
@@ -45,10 +46,12 @@ async function launchBrowser(profile) {
   return { browser, port: new URL(endpoint).port };
 }
 
-// One page's DevTools session: send(method, params) and the console messages it printed.
-async function openPage(port) {
-  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-  const target = targets.find((t) => t.type === 'page');
+// One page's DevTools session: send(method, params) and the console messages it printed. The
+// browser's first tab, or a new one opened on `address`.
+async function openPage(port, address = null) {
+  const target = address
+    ? await (await fetch(`http://127.0.0.1:${port}/json/new?${address}`, { method: 'PUT' })).json()
+    : (await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()).find((t) => t.type === 'page');
   const socket = new WebSocket(target.webSocketDebuggerUrl);
   await new Promise((resolve) => socket.addEventListener('open', resolve));
   let nextId = 1;
@@ -154,6 +157,27 @@ const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, 
   FS.syncfs(false, (error) => error ? reject(error) : resolve(true));
 })`);
 
+// A Web MIDI access object with one keyboard, in place of the browser's, asked for at the first
+// gesture; `window.testMidi.send(bytes)` plays on it.
+const kFakeWebMidi = `(() => {
+  const input = { id: 'test-keyboard', name: 'Test Keyboard', type: 'input', state: 'connected',
+                  onmidimessage: null };
+  const access = { inputs: new Map([[input.id, input]]), outputs: new Map(), onstatechange: null };
+  window.testMidi = { asked: false, send: (bytes) => input.onmidimessage &&
+                      input.onmidimessage({ data: new Uint8Array(bytes) }) };
+  navigator.requestMIDIAccess = () => { window.testMidi.asked = true; return Promise.resolve(access); };
+})()`;
+
+// Strikes a MIDI key `count` times, a key every `ms`, each held half of that.
+async function strikeMidi(page, count, ms) {
+  for (let i = 0; i < count; ++i) {
+    await page.evaluate(`window.testMidi.send([0x90, 60, 100])`);
+    await sleep(ms / 2);
+    await page.evaluate(`window.testMidi.send([0x80, 60, 0])`);
+    await sleep(ms / 2);
+  }
+}
+
 const hasFile = (page, path) => page.evaluate(
   `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
 
@@ -170,6 +194,7 @@ async function main() {
     await page.send('Network.enable');
     await page.send('Emulation.setDeviceMetricsOverride', kPhone);
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kFakeWebMidi });
 
     // The browser holds the sound back until a gesture; the first tap must start it.
     const audioState = () => page.evaluate(`Module.SDL2?.audioContext?.state`);
@@ -217,6 +242,16 @@ async function main() {
     await waitForScreen(page, 'MainGame', 'Listen', 10);
     await sleep(1500);  // the start tile waits a moment before it takes a touch
     await key(page, 'Space', ' ', 32);
+    // Any key of the keyboard plays the lowest tile due; the page asked for MIDI at the first tap.
+    await strikeMidi(page, 6, 200);
+    const midiRun = await probe(page);
+    if (!(await page.evaluate('window.testMidi.asked'))) fail('the page never asked for Web MIDI');
+    if (midiRun.midi?.api !== 'web' || !midiRun.midi?.connected) {
+      fail(`the test keyboard was not connected: ${JSON.stringify(midiRun.midi)}`);
+    }
+    if (midiRun.run?.state !== 'playing' || midiRun.run.score < 3) {
+      fail(`six MIDI keys left the run at ${JSON.stringify(midiRun.run)}`);
+    }
     const fps = await page.evaluate(`new Promise((resolve) => {
       let frames = 0; const start = performance.now();
       const step = (now) => { frames++; if (now - start < 2000) requestAnimationFrame(step);
@@ -231,6 +266,20 @@ async function main() {
     const second = await loadToHome(page);
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+
+    // A second tab of the site would overwrite the first one's progress: it says so and runs no
+    // game.
+    const other = await openPage(port, url);
+    let told = '';
+    for (let i = 0; i < 100 && !told; ++i) {
+      await sleep(100);
+      told = await other.evaluate(`document.querySelector('[role=alertdialog]')?.textContent ?? ''`);
+    }
+    if (!told.includes('already open in another tab')) fail(`a second tab said "${told}"`);
+    if ((await probe(other)).screen) fail('a second tab started a game of its own');
+    await screenshot(other, 'second-tab.png');
+    other.close();
+    await page.send('Page.bringToFront');
 
     // With no network at all, the service worker's cache starts the game.
     if (!(await page.evaluate(`navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)`))) {
@@ -259,8 +308,8 @@ async function main() {
 
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
                                  offlineHomeSeconds: unplugged.seconds, backing: screen.backing,
-                                 wasmBytes: screen.wasm,
-                                 boardFps: Number(fps.toFixed(1)), audioFrames, homeSecondsByLanguage: languages }));
+                                 wasmBytes: screen.wasm, boardFps: Number(fps.toFixed(1)), audioFrames,
+                                 midiScore: midiRun.run.score, homeSecondsByLanguage: languages }));
     page.close();
   } finally {
     await new Promise((resolve) => {

@@ -2,14 +2,22 @@
 
 #include <emscripten.h>
 
+#include <string>
 #include <utility>
 
 namespace keystride {
 namespace {
 
-std::function<void()>& ReadyCallback() {
-  static std::function<void()> ready;
-  return ready;
+// What a mount waits for: the page's hold on the folder, then the folder's files.
+struct PendingMount {
+  std::string path;
+  std::function<void()> ready;
+  std::function<void()> busy;
+};
+
+PendingMount& Pending() {
+  static PendingMount pending;
+  return pending;
 }
 
 // clang-format off
@@ -47,6 +55,18 @@ EM_JS(void, MountIdbFolder, (const char* path), {
   });
 });
 
+// One page at a time on the folder: a Web Lock held for the page's whole life, as the desktop
+// game holds a lock file. Without the Web Locks API the folder is taken at once.
+EM_JS(void, LockIdbFolder, (const char* path), {
+  const name = 'keystride ' + UTF8ToString(path);
+  if (!navigator.locks) { Module['_keystride_idb_folder_locked'](); return; }
+  navigator.locks.request(name, { ifAvailable: true }, (lock) => {
+    if (!lock) { Module['_keystride_idb_folder_busy'](); return; }
+    Module['_keystride_idb_folder_locked']();
+    return new Promise(() => {});
+  });
+});
+
 EM_JS(void, SyncIdbFolder, (), {
   if (Module['keystrideSyncData']) Module['keystrideSyncData']();
 });
@@ -54,9 +74,10 @@ EM_JS(void, SyncIdbFolder, (), {
 
 }  // namespace
 
-void IdbFolder::Mount(const std::string& path, std::function<void()> ready) {
-  ReadyCallback() = std::move(ready);
-  MountIdbFolder(path.c_str());
+void IdbFolder::Mount(const std::string& path, std::function<void()> ready,
+                      std::function<void()> busy) {
+  Pending() = {path, std::move(ready), std::move(busy)};
+  LockIdbFolder(path.c_str());
 }
 
 void IdbFolder::Sync() {
@@ -65,7 +86,16 @@ void IdbFolder::Sync() {
 
 }  // namespace keystride
 
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_idb_folder_locked() {
+  keystride::MountIdbFolder(keystride::Pending().path.c_str());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_idb_folder_busy() {
+  auto busy = std::exchange(keystride::Pending().busy, {});
+  if (busy) busy();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void keystride_idb_folder_ready() {
-  auto ready = std::exchange(keystride::ReadyCallback(), {});
+  auto ready = std::exchange(keystride::Pending().ready, {});
   if (ready) ready();
 }

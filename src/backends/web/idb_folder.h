@@ -11,9 +11,12 @@ namespace keystride {
 // closed tab loses nothing that was saved.
 class IdbFolder {
  public:
-  // Mounts `path` and calls `ready` once its saved files are back (at once when IndexedDB is not
-  // available, with the folder then kept for this visit only).
-  static void Mount(const std::string& path, std::function<void()> ready);
+  // Takes the folder for this page and mounts `path`, then calls `ready` once its saved files
+  // are back (at once when IndexedDB is not available, with the folder then kept for this visit
+  // only). While another tab of the same site holds the folder nothing is mounted and `busy` is
+  // called instead.
+  static void Mount(const std::string& path, std::function<void()> ready,
+                    std::function<void()> busy);
   // Writes the folder back now; a write already under way is followed by one more.
   static void Sync();
 };

@@ -31,6 +31,15 @@ EM_JS(void, ResumeAudioOnGestures, (), {
 EM_JS(int, OpenInNewTab, (const char* url), {
   return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0;
 });
+EM_JS(void, ShowPageMessage, (const char* text), {
+  const box = document.createElement('div');
+  box.setAttribute('role', 'alertdialog');
+  box.textContent = UTF8ToString(text);
+  box.style.cssText = 'position:fixed;left:50%;top:50%;transform:translate(-50%,-50%);' +
+      'max-width:80vw;padding:1.5em 2em;border-radius:16px;background:#fff;color:#222;' +
+      'font:1.2em sans-serif;text-align:center;box-shadow:0 8px 32px rgba(0,0,0,.4)';
+  document.body.appendChild(box);
+});
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
 // clang-format on
@@ -40,15 +49,23 @@ EM_BOOL VisibilityChanged(int /*type*/, const EmscriptenVisibilityChangeEvent* e
   return EM_FALSE;
 }
 
+// Closing or leaving the page, even one that is still in front: the last chance to save.
+const char* Leaving(int /*type*/, const void* /*reserved*/, void* page) {
+  static_cast<WebPage*>(page)->SetHidden(true);
+  return nullptr;  // no question to the player
+}
+
 }  // namespace
 
 WebPage::WebPage(Engine& engine) : engine_(engine) {
   emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
+  emscripten_set_beforeunload_callback(this, Leaving);
   ResumeAudioOnGestures();
 }
 
 WebPage::~WebPage() {
   emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+  emscripten_set_beforeunload_callback(nullptr, nullptr);
 }
 
 // Animation frames stop while the page is hidden, so this runs from the browser's event rather
@@ -72,6 +89,10 @@ std::string WebPage::QueryParameter(const std::string& name) {
   std::string result(value);
   std::free(value);
   return result;
+}
+
+void WebPage::ShowMessageBox(const std::string& text) {
+  ShowPageMessage(text.c_str());
 }
 
 int WebPage::ViewportWidth() {

@@ -8,8 +8,8 @@
 namespace keystride {
 
 // The page as a phone's application: hiding the tab (switching away, locking the screen,
-// closing it) is going to the background, so the game saves and the data folder is written
-// back to IndexedDB while the page can still run.
+// closing it) is going to the background, and so is leaving the page, so the game saves and
+// the data folder is written back to IndexedDB while the page can still run.
 class WebPage : public EngineService {
  public:
   explicit WebPage(Engine& engine);
@@ -24,6 +24,8 @@ class WebPage : public EngineService {
   // The page's size in CSS pixels, which the canvas fills.
   static int ViewportWidth();
   static int ViewportHeight();
+  // A box with the text over the page, for what must be said when no game runs.
+  static void ShowMessageBox(const std::string& text);
   // The application's launcher in a page: an address to open goes to a new tab; nothing else
   // can be started.
   static bool Launch(const std::vector<std::string>& argv);

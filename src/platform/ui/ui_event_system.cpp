@@ -114,6 +114,8 @@ PointerEvent UIEventSystem::EventOf(const Pointer& pointer, const Touch& touch) 
 
 void UIEventSystem::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Input) return;
+  // Typing goes to nothing under a cover: an edit that a popup or an ad covers ends.
+  if (focus_ && IsCovered(focus_->gameObject())) SetFocus(nullptr);
   Input& input = engine_.Service<Input>();
   std::optional<DrawList> list;
   auto drawList = [&]() -> const DrawList& {
