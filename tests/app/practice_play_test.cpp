@@ -101,12 +101,12 @@ TEST_F(PracticePlayTest, ABadPracticeIsOneLineAndExitOne) {
 
 TEST_F(PracticePlayTest, ANormalRunAfterAPracticeSumsUpAsOnAFreshStart) {
   const std::vector<std::string> normal = {
-      "--play", "twinkle_twinkle", "--bot", "perfect", "--seconds", "30", "--summary"};
+      "--play", "amazing_grace", "--bot", "perfect", "--seconds", "30", "--summary"};
   const ToolResult fresh = Game(normal);
   ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
   std::filesystem::remove_all(data_);
-  ASSERT_EQ(Game({"--play", "twinkle_twinkle", "--practice", "tempo=80,passes=1", "--bot",
-                  "perfect", "--seconds", "600", "--summary"})
+  ASSERT_EQ(Game({"--play", "amazing_grace", "--practice", "tempo=80,passes=1", "--bot", "perfect",
+                  "--seconds", "600", "--summary"})
                 .exitCode,
             0);
   const ToolResult after = Game(normal);
@@ -142,7 +142,7 @@ Json ButtonTexts(const Json& dump, const std::string& name) {
 }
 
 TEST_F(PracticePlayTest, AScriptReachesThePracticeByItsButtonsAndTheOptionsAreRemembered) {
-  const std::string open = "tap Twinkle, Twinkle, Little Star\nwait 3\ntap Practice\nwait 2\n";
+  const std::string open = "tap Amazing Grace\nwait 3\ntap Practice\nwait 2\n";
   const ToolResult result =
       Script("wait 3\ntap DailyLater\nwait 1\n" + open +
              "tap TempoDown\ntap TempoDown\ntap Ladder\ntap Wait\ntap Accompaniment\n"
