@@ -13,7 +13,7 @@ import { join } from 'node:path';
 const [url, outDir] = process.argv.slice(2);
 const kHomeSeconds = 3;   // the goal for load to home on the loopback server
 const kMinFps = 55;       // a 60 Hz board, with room for the headless compositor's jitter
-const kSong = 'Ode to Joy';
+const kSong = 'Amazing Grace';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
