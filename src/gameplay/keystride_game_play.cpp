@@ -417,6 +417,7 @@ Task KeystrideGamePlay::RunContinueWait() {
   co_await Seconds(CONTINUE_WAIT);
   state_ = GameState::Continue;
   continueWait_ = {};
+  OnWaiting.Raise();
 }
 
 bool KeystrideGamePlay::IsBoardCovered() const {

@@ -97,6 +97,8 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   Event<> OnGameOver;  // the run has ended: game over, or listen mode stopped
   // A practice started or ended a pass: its tempo, perhaps raised by the ladder, in percent.
   Event<int32_t> OnPracticeTempo;
+  // After a continue or a return from the background, the board waits for a touch to play on.
+  Event<> OnWaiting;
 
   // Once per component: sets the board up.
   void Initialize();
