@@ -88,8 +88,15 @@ void RunHud::Attach(KeystrideGamePlay& run) {
   run.OnReset.Subscribe([self](const SongDataModel& song) {
     if (self) self->OnReset(song);
   });
-  run.OnStarted.Subscribe([self](bool listening) {
-    if (self) self->OnStarted(listening);
+  // A practice, like listen mode, scores nothing and ends at the stop button.
+  run.OnStarted.Subscribe([self, &run](bool listening) {
+    if (self) self->OnStarted(listening || run.Practice());
+  });
+  // A practice shows its tempo where a run shows its score.
+  run.OnPracticeTempo.Subscribe([self](int32_t tempo) {
+    if (!self || !self->score) return;
+    self->score->gameObject().SetActive(true);
+    self->score->text = std::to_string(tempo) + "%";
   });
   run.OnScoreChanged.Subscribe([self](int32_t value, int32_t points) {
     if (self) self->OnScoreChanged(value, points);
@@ -123,10 +130,10 @@ void RunHud::OnWaiting() {
   if (continueHint) continueHint->SetActive(!cardUp);
 }
 
-void RunHud::OnStarted(bool listening) {
-  if (listening) {
+void RunHud::OnStarted(bool scoreless) {
+  if (scoreless) {
     if (stopAutoPlay) stopAutoPlay->SetActive(true);
-    // Nothing is scored while listening, so no score is shown.
+    // Nothing is scored, so no score is shown.
     if (score) score->gameObject().SetActive(false);
   }
   if (startOverlay) startOverlay->SetActive(false);
@@ -225,7 +232,11 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   Button& stop = UIBuilder::AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100},
                                          "maingame_stop", kInk);
   stop.onClick.Subscribe([&run] {
-    if (run.CurrentGameStage() == GameState::AutoPlay) run.StopAutoPlay();
+    if (run.CurrentGameStage() == GameState::AutoPlay) {
+      run.StopAutoPlay();
+    } else {
+      run.StopPractice();
+    }
   });
   stop.gameObject().SetActive(false);
   stopAutoPlay = &stop.gameObject();

@@ -73,7 +73,8 @@ class RunHud : public Component {
 
  private:
   void OnReset(const SongDataModel& song);
-  void OnStarted(bool listening);
+  // `scoreless`: listen mode or a practice, which score nothing and end at the stop button.
+  void OnStarted(bool scoreless);
   void OnScoreChanged(int32_t value, int32_t points);
   void OnAward(int32_t count);
   void OnWaiting();

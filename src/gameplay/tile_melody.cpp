@@ -19,7 +19,7 @@ std::vector<int> TileMelody::KeysOf(const std::vector<NoteData>& melody, const T
   if (tile.subType == TileType::Dual && keys.size() == 2) {
     return {keys[start == tick ? 0 : 1]};
   }
-  if (tile.subType != TileType::Big) keys.resize(std::min<size_t>(keys.size(), 1));
+  if (tile.subType != TileType::Big && keys.size() > 1) return {keys.front()};
   return keys;
 }
 

@@ -16,7 +16,7 @@ import { join } from 'node:path';
 const [url, outDir] = process.argv.slice(2);
 const kHomeSeconds = 3;   // the goal for load to home on the loopback server
 const kMinFps = 55;       // a 60 Hz board, with room for the headless compositor's jitter
-const kSong = 'Ode to Joy';
+const kSong = 'Amazing Grace';
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 const kMaxBackingScale = 2;  // backing store pixels per CSS pixel
 
