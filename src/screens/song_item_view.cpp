@@ -95,13 +95,18 @@ void SongItemView::BuildAdSlot(Transform& row, float left, float right) {
 
 void SongItemView::BuildContent(Transform& row, float left, float right) {
   _txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
-  _txtSongTitle = &S::AddText(row, "Title", {left + 300, 30}, {420, 64}, 46, S::kInk);
-  _txtAuthor = &S::AddText(row, "Author", {left + 295, -32}, {410, 50}, 32, S::kMuted);
+  _txtSongTitle = &S::AddText(row, "Title", {left + 363, 30}, {514, 64}, 42, S::kInk);
+  _txtAuthor = &S::AddText(row, "Author", {left + 276, -32}, {340, 50}, 32, S::kMuted);
+  // Every row's title at one size: a long one ends with an ellipsis rather than shrinking.
+  for (Label* label : {_txtSongTitle, _txtAuthor}) {
+    label->shrinkToFit = false;
+    label->ellipsis = true;
+  }
   BuildDifficulty(row, left);
   _bannerHot = &AddBadge(row, "Hot", "song_badge_hot", S::kHot);
   _bannerNew = &AddBadge(row, "New", "song_badge_new", S::kNew);
   for (GameObject* badge : {_bannerHot, _bannerNew}) {
-    badge->transform().localPosition = {right - 425, -32, 0};
+    badge->transform().localPosition = {right - 492, -32, 0};
   }
   BuildUnlocked(row, right);
   BuildLocked(row, right);
@@ -149,8 +154,11 @@ void SongItemView::BuildUnlocked(Transform& row, float right) {
     _crownImages[static_cast<size_t>(k)] =
         &S::AddIcon(group, "Crown", at, 42, S::CROWN, S::kIconOff);
   }
+  // As wide as the space between the badges and the play button, so that a long word for "best"
+  // and a four-figure score fit at a readable size.
   _txtHighScore =
-      &UIBuilder::AddLabel(group, "Best", {right - 260, -32}, {130, 44}, "", 28, S::kMuted);
+      &UIBuilder::AddLabel(group, "Best", {right - 310, -32}, {240, 44}, "", 28, S::kMuted);
+  _txtHighScore->align = TextAlign::Right;
   _txtHighScore->wrap = false;
   _txtHighScore->shrinkToFit = true;
   Image& play =
@@ -165,8 +173,7 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   Transform& group = _lockedGroup->transform();
   _txtDeficientStar =
       &UIBuilder::AddLabel(group, "MissingStars", {right - 305, 0}, {190, 110}, "", 30, S::kMuted);
-  _txtDeficientStar->wrap = false;
-  _txtDeficientStar->shrinkToFit = true;
+  _txtDeficientStar->wrap = true;  // two lines rather than a smaller size
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);
@@ -195,11 +202,14 @@ void SongItemView::SetIndex(int index) {
 
 void SongItemView::RefreshView() {
   if (!_model) return;
-  SetAuthor(_model->author);
+  const Localization& texts = engine().Service<Localization>();
+  const int practised = ProfileHelper::Instance().PractisedTempo(_model->storeID);
+  SetAuthor(practised < 1 ? _model->author
+                          : _model->author + " · " +
+                                S::FillIn(texts.Get(PractisedFormat), std::to_string(practised)));
   SetTitle(_model->name);
   SetDifficulty(_model->difficulty);
   const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
-  const Localization& texts = engine().Service<Localization>();
   _txtHighScore->text = best < 1 ? texts.Get(HighScoreEmpty)
                                  : S::FillIn(texts.Get(HighScoreFormat), std::to_string(best));
   _txtIndex->text = std::to_string(_index);

@@ -29,6 +29,8 @@ class SongItemView : public Component {
   // Localisation keys of the best score's text, with and without a score.
   static constexpr const char* HighScoreFormat = "song_best";
   static constexpr const char* HighScoreEmpty = "song_best_empty";
+  // The best clean whole-song practice tempo, after the author: "practised {0}%".
+  static constexpr const char* PractisedFormat = "song_practised";
   static constexpr int kIcons = 3;
   static constexpr int kDifficultyMarks = 5;
 

@@ -100,7 +100,7 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   const std::vector<Json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 7u) << result.out;
   EXPECT_EQ(lines[0]["screen"], "MainGame");
-  EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Listen"});
+  EXPECT_EQ(NamesOfButtons(lines[0]), (std::vector<std::string>{"Listen", "Practice"}));
   EXPECT_EQ(lines[1]["state"], "GameOver");
   EXPECT_EQ(lines[1]["tilesConsumed"], 5);
   EXPECT_EQ(lines[2]["popups"], Json::array({"ContinuePopup"}));
