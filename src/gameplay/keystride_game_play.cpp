@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
@@ -13,6 +15,7 @@
 #include "gameplay/ads_status.h"
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
+#include "gameplay/in_game_ui_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -144,10 +147,21 @@ void KeystrideGamePlay::StopTilePreparation() {
 // ---- New game and the tile stream ----
 
 void KeystrideGamePlay::PrepareNewGame() {
+  UseSongKeys();
   ResetGame();
   for (int32_t i = 0; i < TILES_PLACED_AT_RESET; ++i) GenerateNextTile();
   if (loadingWait_) StopTask(loadingWait_);
   loadingWait_ = StartTask(RunLoadingWait());
+}
+
+// The piano keeps only the keys this song sounds, decoded while the start tile waits.
+void KeystrideGamePlay::UseSongKeys() const {
+  std::set<int32_t> keys{InGameUIController::PIANO_NOTE_GAME_OVER};
+  for (const TileData& tile : listTilesData) {
+    for (const NoteData& note : tile.notes) keys.insert(note.nodeID);
+  }
+  const std::vector<int32_t> list(keys.begin(), keys.end());
+  MidiPlayer::Instance().UseKeys(list);
 }
 
 Task KeystrideGamePlay::RunLoadingWait() {

@@ -227,6 +227,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   void OnApplicationPause(bool paused) override;
 
  private:
+  void UseSongKeys() const;
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();
   Task RunTilePreparation(std::shared_ptr<LevelDataModel> level, ProgressCallback onProgress,
