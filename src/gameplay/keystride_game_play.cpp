@@ -147,18 +147,25 @@ void KeystrideGamePlay::StopTilePreparation() {
 // ---- New game and the tile stream ----
 
 void KeystrideGamePlay::PrepareNewGame() {
-  UseSongKeys();
   ResetGame();
+  UseSongKeys();
   for (int32_t i = 0; i < TILES_PLACED_AT_RESET; ++i) GenerateNextTile();
   if (loadingWait_) StopTask(loadingWait_);
   loadingWait_ = StartTask(RunLoadingWait());
 }
 
-// The piano keeps only the keys this song sounds, decoded while the start tile waits.
+// The piano keeps only the keys of the tiles around the stream's place in the song: those that
+// may still be on the board and the next ones, decoded while they scroll in. A long song never
+// has every key it sounds decoded at once.
 void KeystrideGamePlay::UseSongKeys() const {
   std::set<int32_t> keys{InGameUIController::PIANO_NOTE_GAME_OVER};
-  for (const TileData& tile : listTilesData) {
-    for (const NoteData& note : tile.notes) keys.insert(note.nodeID);
+  const auto count = static_cast<int32_t>(listTilesData.size());
+  const int32_t next = stream_.Generated();  // its place in the endless stream
+  const int32_t first = std::max(0, next - KEY_WINDOW_BEHIND);
+  for (int32_t i = first; i < next + KEY_WINDOW_AHEAD && i - first < count; ++i) {
+    for (const NoteData& note : listTilesData[static_cast<size_t>(i % count)].notes) {
+      keys.insert(note.nodeID);
+    }
   }
   const std::vector<int32_t> list(keys.begin(), keys.end());
   MidiPlayer::Instance().UseKeys(list);
@@ -219,6 +226,7 @@ void KeystrideGamePlay::GenerateNextTile() {
   const std::optional<TilePlacement> placed =
       stream_.Next(tile, count, prev, odds, engine().random());
   if (!placed) return;
+  if (stream_.Generated() % KEY_WINDOW_STEP == 0) UseSongKeys();
   tile.score = placed->score;  // the points go into the shared record
   board_->CreateNewNote(tile, {0, placed->spawnY, 0}, placed->index, placed->column, placed->height,
                         placed->diamond, BonusType::Diamond);
