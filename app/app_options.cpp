@@ -80,6 +80,9 @@ std::string MissingPartner(const AppOptions& options, const std::vector<std::str
   };
   if (options.summary && options.bot.empty()) return "--summary goes with --bot";
   if (given("--continue") && options.play.empty()) return "--continue goes with --play";
+  if (given("--practice") && options.play.empty() && options.midi.empty()) {
+    return "--practice goes with --play or --midi";
+  }
   if (given("--seconds") && options.bot.empty() && options.uiScript.empty()) {
     return "--seconds goes with --bot or --ui-script";
   }
@@ -133,6 +136,9 @@ std::string AppUsage() {
          "  --speed-modifier F      speed factor of the song (default 1)\n"
          "  --max-bpm B             the song's top speed (default: twice its tempo)\n"
          "  --play STOREID          play a catalogue song from launch to the result screen\n"
+         "  --practice SPEC         practise the --play or --midi song: a comma list of\n"
+         "                          tempo=50..100, section=all|1|2|3|A-B, ladder=5|10, wait,\n"
+         "                          noaccomp, metronome, passes=N\n"
          "  --continue never|always whether --play buys the continue it is offered (default "
          "never)\n"
          "  --bot KIND              headless play: perfect, miss-at:K, wrong-at:K or listen\n"
@@ -199,10 +205,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.contentURL = *v;
-    } else if (arg == "--bot" || arg == "--ui-script" || arg == "--play") {
+    } else if (arg == "--bot" || arg == "--ui-script" || arg == "--play" || arg == "--practice") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      (arg == "--bot" ? options.bot : arg == "--play" ? options.play : options.uiScript) = *v;
+      (arg == "--bot"        ? options.bot
+       : arg == "--play"     ? options.play
+       : arg == "--practice" ? options.practice
+                             : options.uiScript) = *v;
     } else if (arg == "--continue") {
       const std::string* v = value();
       if (!v) return std::nullopt;

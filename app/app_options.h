@@ -30,6 +30,9 @@ struct AppOptions {
   std::string play;
   // Whether the bot of --play buys the continue it is offered: "never" or "always".
   std::string continueAnswer = "never";
+  // A practice run of the --play or --midi song: a comma list of tempo=P, section=..., ladder=S,
+  // wait, noaccomp, metronome, passes=N (read by PracticePlan::Parse); empty: a normal run.
+  std::string practice;
   // The headless bot: "perfect", "miss-at:K", "wrong-at:K" or "listen"; empty: none.
   std::string bot;
   double seconds = 60;  // of play, for the bot

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kFingers = 8;
 constexpr float kLongPressAbove = 100;  // where the bot's finger lands on a long tile
+constexpr float kStopButtonBand = 240;  // board units at the top that the stop button covers
 
 const char* StateName(GameState state) {
   switch (state) {
@@ -134,11 +135,19 @@ void BoardBot::Act() {
   // One touch at a time, each seen by the board before the next.
   if (!next || next == lastTouched_ || !Reachable(*next)) return;
   const bool limited = plan_.kind == Kind::MissAt || plan_.kind == Kind::WrongAt;
-  if (limited && run.TilesConsumed() >= plan_.tiles) {
+  if (limited && run.TilesConsumed() >= plan_.tiles && !MistakeForgiven()) {
     if (plan_.kind == Kind::WrongAt && !wrongDone_) TouchWrongCell(*next);
     return;
   }
   TapTile(*next);
+}
+
+// A practice run goes on after the bot's mistake: once a wrong cell was touched, or once the
+// tile it let go was counted as missed, the bot plays on.
+bool BoardBot::MistakeForgiven() const {
+  const PracticeProgress* practice = scene_->run().Practice();
+  if (!practice) return false;
+  return plan_.kind == Kind::WrongAt ? wrongDone_ : practice->Missed() > 0;
 }
 
 // Once every tile of the song has passed, the listener presses the stop button, as a player
@@ -157,8 +166,10 @@ void BoardBot::StopListeningAtTheEnd() {
 
 bool BoardBot::Reachable(const NoteSimple& tile) const {
   const float bottom = scene_->board().GetBottomPosition().y;
+  // A practice shows the stop button at the top of the board; a tap under it is the button's.
+  const float top = scene_->run().Practice() ? kStopButtonBand : 1;
   return tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f <
-         bottom + InGameUIController::VIEW_HEIGHT - 1;
+         bottom + InGameUIController::VIEW_HEIGHT - top;
 }
 
 // A finger that holds no long tile.

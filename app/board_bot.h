@@ -51,6 +51,7 @@ class BoardBot : public EngineService {
   void TapTile(NoteSimple& tile);
   void TouchWrongCell(const NoteSimple& tile);
   void StopListeningAtTheEnd();
+  bool MistakeForgiven() const;
   void ReleaseCompleted();
   bool Reachable(const NoteSimple& tile) const;
   int NextFinger();

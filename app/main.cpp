@@ -13,6 +13,7 @@
 #include "core/game_manager.h"
 #include "desktop_backends.h"
 #include "gameplay/board_scene.h"
+#include "gameplay/practice_plan.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
   if (!options->bot.empty() && !(plan = BoardBot::ParsePlan(options->bot))) {
     std::cerr << "keystride: unknown bot \"" << options->bot << "\" (try --help)\n";
     return 2;
+  }
+  std::optional<PracticePlan> practice;
+  if (!options->practice.empty() && !(practice = PracticePlan::Parse(options->practice, error))) {
+    std::cerr << "keystride: --practice: " << error << "\n";
+    return 1;
   }
   std::unique_ptr<ScriptLines> script;
   if (!options->uiScript.empty() && !(script = ScriptLines::Open(options->uiScript, error))) {
@@ -102,11 +108,15 @@ int main(int argc, char** argv) {
   }
   PlayLoop* loop = nullptr;
   BoardBot* bot = nullptr;
-  if (!options->play.empty()) {
-    PlayLoop::Settings settings{options->play, *plan, options->seconds,
+  // A practice of the song file goes the whole way to its summary, as one of --play does.
+  if (!options->play.empty() || (practice && plan)) {
+    PlayLoop::Settings settings{options->play,
+                                *plan,
+                                options->seconds,
                                 options->continueAnswer == "always" ? PlayLoop::Continue::Always
                                                                     : PlayLoop::Continue::Never,
-                                options->summary};
+                                options->summary,
+                                practice};
     loop = &engine.SetService<PlayLoop>(
         std::make_unique<PlayLoop>(engine, std::move(settings), std::cout, std::cerr));
   }
@@ -121,7 +131,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     SceneManager::Instance().songAtStart = std::move(level);
-    if (plan) {
+    SceneManager::Instance().practiceAtStart = practice;
+    if (plan && !practice) {
       auto finished = [&engine, summary = options->summary](const std::string& result) {
         if (summary) std::cout << result << std::endl;
         engine.Quit();

@@ -7,6 +7,7 @@
 #include "core/high_score_manager.h"
 #include "core/lives_manager.h"
 #include "core/profile_helper.h"
+#include "core/session_data_model.h"
 #include "gameplay/board_scene.h"
 #include "gameplay/keystride_game_play.h"
 #include "platform/input/input.h"
@@ -17,6 +18,8 @@
 #include "screen_buttons.h"
 #include "screens/continue_pop_up_controller.h"
 #include "screens/home_scene_controller.h"
+#include "screens/play_song.h"
+#include "screens/practice_summary_controller.h"
 #include "screens/result_scene_controller.h"
 #include "screens/scene_names.h"
 #include "screens/song_item_view.h"
@@ -57,7 +60,10 @@ bool PlayLoop::AdInTheWay() {
 }
 
 PlayLoop::PlayLoop(Engine& engine, Settings settings, std::ostream& out, std::ostream& err)
-    : engine_(engine), settings_(std::move(settings)), out_(out), err_(err) {}
+    : engine_(engine), settings_(std::move(settings)), out_(out), err_(err) {
+  // The song file of the command line opens the board by itself.
+  if (settings_.storeID.empty()) GoTo(Step::Opening);
+}
 
 void PlayLoop::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Late || step_ == Step::Done) return;
@@ -110,6 +116,12 @@ void PlayLoop::Launch() {
   if (song == store->listAllSongs.end()) {
     return Fail("the catalogue has no song \"" + settings_.storeID + "\"");
   }
+  if (settings_.practice) {
+    auto level = std::make_shared<LevelDataModel>();
+    level->songData = *song;
+    PlayPractice(std::move(level), *settings_.practice);
+    return GoTo(Step::Opening);
+  }
   // The row comes into view once the home screen has listed its songs.
   SongItemView* row = home->songList().FocusSong(settings_.storeID);
   if (row && Press(row->PlayOrBuyButton())) GoTo(Step::Opening);
@@ -118,6 +130,11 @@ void PlayLoop::Launch() {
 // The press opens the board, or the screen that stands in its way.
 void PlayLoop::Open() {
   if (engine_.time().time - stepStartedAt_ < kSettleAfterPress) return;
+  // The song file of the command line is on its way to the board.
+  if (settings_.storeID.empty() && FrontScreen() != SceneNames::GetSceneName(Scenes::MainGame)) {
+    StepTimedOut();
+    return;
+  }
   if (FrontScreen() != SceneNames::GetSceneName(Scenes::MainGame)) return Finish(FrontScreen());
   GoTo(Step::Playing);
 }
@@ -127,6 +144,8 @@ void PlayLoop::Play() {
   if (bot_) {
     if (!bot_->finished()) return;
     bot_.reset();
+    // A practice without an end of its own ends when the bot's time is up.
+    if (BoardScene* board = engine_.FindObjectOfType<BoardScene>()) board->run().StopPractice();
     return GoTo(Step::Answering);
   }
   if (StepTimedOut()) return;
@@ -145,7 +164,7 @@ void PlayLoop::Play() {
 void PlayLoop::Answer() {
   if (StepTimedOut()) return;
   const std::string front = FrontScreen();
-  if (front == SceneNames::GetSceneName(Scenes::ResultUI)) return GoTo(Step::Settling);
+  if (front == ResultScreen()) return GoTo(Step::Settling);
   if (front != SceneNames::GetSceneName(Scenes::ContinuePopup)) return;
   auto* offer = engine_.FindObjectOfType<ContinuePopUpController>();
   if (!offer) return;
@@ -160,6 +179,10 @@ void PlayLoop::Answer() {
 
 void PlayLoop::Settle() {
   if (StepTimedOut()) return;
+  if (settings_.practice) {
+    if (engine_.FindObjectOfType<PracticeSummaryController>()) FinishPractice(ResultScreen());
+    return;
+  }
   auto* result = engine_.FindObjectOfType<ResultSceneController>();
   if (!result || !result->isSettled()) return;
   // The unlocked-songs popup may stand over it; the summary lists what it shows.
@@ -197,6 +220,36 @@ void PlayLoop::Finish(const std::string& screen) {
       {"continues", continues_},
   };
   if (settings_.summary) out_ << ToJsonText(summary) << std::endl;
+  engine_.Quit();
+}
+
+std::string PlayLoop::ResultScreen() const {
+  return SceneNames::GetSceneName(settings_.practice ? Scenes::PracticeSummary : Scenes::ResultUI);
+}
+
+void PlayLoop::FinishPractice(const std::string& screen) {
+  step_ = Step::Done;
+  const auto* shown = engine_.FindObjectOfType<PracticeSummaryController>();
+  Json practice = Json::object();
+  if (shown && shown->summary()) {
+    const PracticeSummary& summary = *shown->summary();
+    const PracticeProgress& p = summary.progress;
+    practice = {
+        {"tempo", p.Tempo()},
+        {"passes", p.Passes()},
+        {"cleanPasses", p.CleanPasses()},
+        {"wrong", p.Wrong()},
+        {"missed", p.Missed()},
+        {"best", ProfileHelper::Instance().PractisedTempo(summary.storeID)},
+    };
+  }
+  Json out = {
+      {"screen", screen},
+      {"practice", practice},
+      {"lives", LivesManager::Instance().CurrentLife()},
+      {"diamonds", ProfileHelper::Instance().CurrentDiamond()},
+  };
+  if (settings_.summary) out_ << ToJsonText(out) << std::endl;
   engine_.Quit();
 }
 

@@ -2,9 +2,11 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board_bot.h"
+#include "gameplay/practice_plan.h"
 #include "platform/core/engine.h"
 
 namespace keystride {
@@ -25,6 +27,9 @@ class PlayLoop : public EngineService {
     double seconds = 60;  // of play, for each run of the bot
     Continue answer = Continue::Never;
     bool summary = true;  // print the summary at the end
+    // A practice of the song instead of a run; with an empty storeID, of the song file given at
+    // startup.
+    std::optional<PracticePlan> practice;
   };
 
   PlayLoop(Engine& engine, Settings settings, std::ostream& out, std::ostream& err);
@@ -53,6 +58,8 @@ class PlayLoop : public EngineService {
   std::string FrontScreen() const;
   std::string TopScreen() const;
   void Finish(const std::string& screen);
+  void FinishPractice(const std::string& screen);
+  std::string ResultScreen() const;
   void Fail(const std::string& reason);
 
   Engine& engine_;

@@ -1,6 +1,11 @@
 // keystride-tool import-midi: makes a game song of any Standard MIDI File.
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include "game_song_writer.h"
 #include "platform/io/json_record.h"
@@ -32,6 +37,24 @@ size_t GameTiles(const Bytes& midi, int tickPerTile, float& beatsPerMinute, floa
   return preparer.TakeTiles().size();
 }
 
+// Hands the pages of freed blocks back to the system: the allocator keeps them while a live block
+// sits above them, and the read-back would otherwise come on top of the import's working memory.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// The song made of the file at `path`; the file's bytes are gone once it is made.
+ImportedSong ReadSong(const std::string& path, const SongImporter::Options& options) {
+  auto bytes = Storage::ReadFile(path, MidiFile::kMaxFileBytes);
+  if (!bytes) throw UsageError("cannot read " + path);
+  std::string error;
+  auto song = SongImporter::Import(*bytes, options, error);
+  if (!song) throw UsageError(path + ": " + error);
+  return std::move(*song);
+}
+
 int ImportMidi(const std::vector<std::string>& args) {
   auto files = Positionals(args, {"--out", "--melody-track", "--tick-per-tile"});
   if (files.size() != 1) throw UsageError("needs exactly one IN.mid");
@@ -47,31 +70,34 @@ int ImportMidi(const std::vector<std::string>& args) {
     throw UsageError("--tick-per-tile must be positive");
   }
 
-  auto bytes = Storage::ReadFile(files[0], MidiFile::kMaxFileBytes);
-  if (!bytes) throw UsageError("cannot read " + files[0]);
-  std::string error;
-  auto song = SongImporter::Import(*bytes, options, error);
-  if (!song) throw UsageError(files[0] + ": " + error);
+  std::optional<ImportedSong> song = ReadSong(files[0], options);
   const Bytes midi = GameSongWriter::Write(*song);
-  float beatsPerMinute = 0;
-  float seconds = 0;
-  const size_t tiles = GameTiles(midi, song->tickPerTile, beatsPerMinute, seconds);
-  if (!Storage::WriteFileAtomic(out, midi, &error)) {
-    throw UsageError("cannot write " + out + ": " + error);
-  }
-
+  const int tickPerTile = song->tickPerTile;
+  // The tiles and the tempo come from reading the written song back, below.
   Json report = {{"out", out},
-                 {"tiles", tiles},
-                 {"tickPerTile", song->tickPerTile},
+                 {"tiles", 0},
+                 {"tickPerTile", tickPerTile},
                  {"ticksPerQuarterNote", song->division},
-                 {"BPM", beatsPerMinute},
-                 {"duration", seconds},
+                 {"BPM", 0},
+                 {"duration", 0},
                  {"melodyTrack", song->melodyTrack},
                  {"notesKept", song->notesKept},
                  {"notesMerged", song->notesMerged},
                  {"notesDropped", song->notesDropped},
                  {"soundingNotes", song->sound.size()},
                  {"warnings", song->warnings}};
+  // The written song holds the notes now; reading it back as the game does needs their room.
+  song.reset();
+  ReturnFreedMemory();
+  float beatsPerMinute = 0;
+  float seconds = 0;
+  report["tiles"] = GameTiles(midi, tickPerTile, beatsPerMinute, seconds);
+  report["BPM"] = beatsPerMinute;
+  report["duration"] = seconds;
+  std::string error;
+  if (!Storage::WriteFileAtomic(out, midi, &error)) {
+    throw UsageError("cannot write " + out + ": " + error);
+  }
   std::cout << report.dump() << "\n";
   return 0;
 }

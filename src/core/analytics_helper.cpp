@@ -32,6 +32,15 @@ void AnalyticsHelper::LogLevelStarted(const std::string& levelName) {
   Send(EVENT_START_GAME, {{"Song name", levelName}});
 }
 
+void AnalyticsHelper::LogPractice(const std::string& songName, int startTempo, int reachedTempo,
+                                  int passes, int cleanPasses) {
+  Send(EVENT_PRACTICE, {{"Song name", songName},
+                        {"Start tempo", static_cast<int64_t>(startTempo)},
+                        {"Reached tempo", static_cast<int64_t>(reachedTempo)},
+                        {"Passes", static_cast<int64_t>(passes)},
+                        {"Clean passes", static_cast<int64_t>(cleanPasses)}});
+}
+
 void AnalyticsHelper::LogSongstart(const std::string& songName) {
   Send(EVENT_SONG_START, {{"Song_name", songName}});
 }

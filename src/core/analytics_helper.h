@@ -29,6 +29,7 @@ class AnalyticsHelper : public SingleInstance<AnalyticsHelper> {
   static constexpr const char* EVENT_ACHIEVEMENT_CLAIMABLE = "Achievement claimable";
   static constexpr const char* EVENT_SONG_REQUEST = "Song request";
   static constexpr const char* EVENT_GAME_OPENED = "Game opened";
+  static constexpr const char* EVENT_PRACTICE = "Practice";
   static constexpr int MAX_STARS = 3;
 
   // No effect: the engine's service needs no start.
@@ -39,6 +40,9 @@ class AnalyticsHelper : public SingleInstance<AnalyticsHelper> {
   void LogOpenScene(const std::string& sceneName);
   void LogClickItem(const std::string& itemID);
   void LogLevelStarted(const std::string& levelName);
+  // A practice run ended: the tempo it started at and reached, its passes and clean passes.
+  void LogPractice(const std::string& songName, int startTempo, int reachedTempo, int passes,
+                   int cleanPasses);
   void LogSongstart(const std::string& songName);
   // A run's star count goes past 3 with its crowns: only stars 0 to 3 are sent as "stars".
   void LogLevelFinished(const std::string& levelName, int score, int numStar, int crown);

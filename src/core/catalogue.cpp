@@ -91,7 +91,11 @@ const std::vector<std::string>& Catalogue::CatalogueColumns() {
 
 CatalogueLayout Catalogue::Layout(const ColumnMap& columnName) {
   CatalogueLayout layout{};
-  for (size_t i = 0; i < layout.size(); ++i) layout[i] = columnName.at(CatalogueColumns()[i]);
+  for (size_t i = 0; i < CatalogueColumns().size(); ++i) {
+    layout[i] = columnName.at(CatalogueColumns()[i]);
+  }
+  auto difficulty = columnName.find(DIFFICULTY_COLUMN);
+  layout.back() = difficulty == columnName.end() ? kNoColumn : difficulty->second;
   return layout;
 }
 
@@ -133,6 +137,12 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
   song.speedPerStar = SpeedTable(cell(SpeedPerStar));
   song.type = static_cast<SongItemType>(whole(Type));
+  // Only the row's mark reads it: a cell that is no number leaves the song without a mark
+  // rather than the catalogue without songs.
+  if (layout.back() != kNoColumn && !TryDecimal(content.at(layout.back()), song.difficulty)) {
+    song.difficulty = 0;
+  }
+  song.difficulty = std::max(song.difficulty, 0.0f);
   CatalogueRules::Check(song);
   return song;
 }

@@ -26,8 +26,9 @@ struct CellError : std::runtime_error {
 
 // Column name → cell index.
 using ColumnMap = std::map<std::string, size_t, std::less<>>;
-// The cell index of each catalogue column, in the order of `Catalogue::CatalogueColumns()`.
-using CatalogueLayout = std::array<size_t, 13>;
+// The cell index of each catalogue column, in the order of `Catalogue::CatalogueColumns()`,
+// then of the optional "difficulty" column (`kNoColumn` when the table has none).
+using CatalogueLayout = std::array<size_t, 14>;
 
 // The song catalogue: its table's parser, the copy the game holds, and the ways that copy is
 // downloaded, loaded from disk or the shipped table, and saved.
@@ -54,6 +55,9 @@ class Catalogue {
   static CatalogueLayout Layout(const ColumnMap& columnName);
   // The thirteen columns a catalogue must have.
   static const std::vector<std::string>& CatalogueColumns();
+  // The song's measured difficulty; older tables lack the column, and their songs show no mark.
+  static constexpr const char* DIFFICULTY_COLUMN = "difficulty";
+  static constexpr size_t kNoColumn = static_cast<size_t>(-1);
 
   // `versions` gives the versions record: the catalogue's version, and the size and hash a
   // downloaded copy must match when the record carries them; `print` takes the messages that

@@ -155,6 +155,43 @@ void ProfileHelper::SetListHighScore(std::vector<ScoreItemModel> list) {
   if (Loaded()) rawUserData->listHighscore = std::move(list);
 }
 
+const PracticeItemModel* ProfileHelper::FindPractice(const std::string& storeID) const {
+  if (!Loaded()) return nullptr;
+  for (const PracticeItemModel& item : rawUserData->listPractice) {
+    if (item.itemName == storeID) return &item;
+  }
+  return nullptr;
+}
+
+PracticeItemModel* ProfileHelper::PracticeOf(const std::string& storeID) {
+  if (!Loaded() || storeID.empty()) return nullptr;
+  std::vector<PracticeItemModel>& list = rawUserData->listPractice;
+  for (PracticeItemModel& item : list) {
+    if (item.itemName == storeID) return &item;
+  }
+  list.push_back({storeID, 0, ""});
+  return &list.back();
+}
+
+int ProfileHelper::PractisedTempo(const std::string& storeID) const {
+  const PracticeItemModel* item = FindPractice(storeID);
+  return item ? item->bestTempo : 0;
+}
+
+void ProfileHelper::KeepPractisedTempo(const std::string& storeID, int tempo) {
+  if (tempo <= PractisedTempo(storeID)) return;
+  if (PracticeItemModel* item = PracticeOf(storeID)) item->bestTempo = tempo;
+}
+
+std::string ProfileHelper::PracticeOptions(const std::string& storeID) const {
+  const PracticeItemModel* item = FindPractice(storeID);
+  return item ? item->options : std::string();
+}
+
+void ProfileHelper::SetPracticeOptions(const std::string& storeID, std::string options) {
+  if (PracticeItemModel* item = PracticeOf(storeID)) item->options = std::move(options);
+}
+
 std::string ProfileHelper::AchievementPropertiesCSV() const {
   return Loaded() ? rawUserData->achievementPropertiesValueCSV : std::string();
 }

@@ -68,6 +68,12 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
   void StoreAchievementTexts(std::string properties, std::string unlocked);
   void HoldAchievementTexts(bool hold) { holdAchievementTexts_ = hold; }
   bool achievementTextsHeld() const { return holdAchievementTexts_; }
+  // A song's practice: the best clean whole-song tempo (0: none) and the options last chosen
+  // ("": none). The best tempo only ever rises.
+  int PractisedTempo(const std::string& storeID) const;
+  void KeepPractisedTempo(const std::string& storeID, int tempo);
+  std::string PracticeOptions(const std::string& storeID) const;
+  void SetPracticeOptions(const std::string& storeID, std::string options);
   int TotalStars() const;
   int TotalCrowns() const;
   bool IsLoggedInFacebook() const { return false; }
@@ -83,6 +89,8 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
   bool Loaded() const { return isInit_ && rawUserData; }
   static bool HasProfileField(std::string_view json);
   void SaveUnlessPlaying();
+  const PracticeItemModel* FindPractice(const std::string& storeID) const;
+  PracticeItemModel* PracticeOf(const std::string& storeID);
 
   std::shared_ptr<UserDataModel> rawUserData;
   bool isInit_ = false;

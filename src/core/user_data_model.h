@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/practice_item_model.h"
 #include "core/score_item_model.h"
 #include "platform/io/json_record.h"
 
@@ -22,9 +23,10 @@ struct UserDataModel {
   std::string achievementUnlockedAndClaimedCSV;
   std::string lastsyncDevice;
   int dataVersion = 0;  // raised by 1 at every save
+  std::vector<PracticeItemModel> listPractice;
 };
 KEYSTRIDE_RECORD(UserDataModel, life, diamond, listHighscore, listBoughtSongs, isLoggedInFacebook,
                  timeStartCountdown, timeToResumeAds, achievementPropertiesValueCSV,
-                 achievementUnlockedAndClaimedCSV, lastsyncDevice, dataVersion)
+                 achievementUnlockedAndClaimedCSV, lastsyncDevice, dataVersion, listPractice)
 
 }  // namespace keystride

@@ -127,7 +127,7 @@ void BoardScene::Build() {
   RunEffects& effects = RunEffects::Build(root, board_->NoteCamera(), *hud_->score, *hud_->courage);
   run_->SetEffects(&effects);
   hud_->SetEffects(&effects);
-  BuildListenButton();
+  BuildCardButtons();
   board_->SetMidiKeys(&MidiKeyPlay::Build(canvas.transform(), *board_));
 
   MidiPlayer::Instance().Initialize();  // the piano samples load over the first frames
@@ -173,13 +173,18 @@ void BoardScene::LoadStartupData(Engine& engine) {
   data.SetupGameFont(engine.Service<Localization>().language());  // else CJK draws as boxes
 }
 
-// The board can also play the song by itself, from its start.
-void BoardScene::BuildListenButton() {
+// Before the start the board can play the song by itself, or lead to its practice.
+void BoardScene::BuildCardButtons() {
   Transform& overlay = hud_->startOverlay->transform();
-  Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {0, 190}, {360, 100},
+  Button& listen = UIBuilder::AddKeyButton(overlay, "Listen", {-190, 190}, {360, 100},
                                            "maingame_listen", BoardPrefabs::kStart);
   listen.onClick.Subscribe([this] {
     if (run_->CurrentGameStage() == GameState::Initialized) board_->PlayAutoGame();
+  });
+  Button& practice = UIBuilder::AddKeyButton(overlay, "Practice", {190, 190}, {360, 100},
+                                             "practice_button", BoardPrefabs::kStart);
+  practice.onClick.Subscribe([this] {
+    if (run_->CurrentGameStage() == GameState::Initialized) OnPracticeAsked.Raise();
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/vector.h"
 #include "platform/input/key.h"
 #include "song/song_tile_data.h"
@@ -57,11 +58,14 @@ class BoardScene : public Component {
   void NewGame();
   // The board's keys while the board is shown; none once it is hidden.
   void InstallKeys(bool installed);
+  // The song card's Practice button was pressed before the start: whoever holds the board opens
+  // the song's practice.
+  Event<> OnPracticeAsked;
 
  private:
   void Play(std::shared_ptr<LevelDataModel> level);
   void Build();
-  void BuildListenButton();
+  void BuildCardButtons();
   std::optional<Vector2> KeyPoint(Key key) const;
 
   KeystrideGamePlay* run_ = nullptr;

@@ -198,11 +198,34 @@ Vector2 InGameUIController::LowestRowPoint(int column) const {
 void InGameUIController::ProcessUpdate(float speed) {
   Transform& camera = _noteCamera->transform();
   const Vector3 before = camera.localPosition;
+  const float bottomBefore = GetBottomPosition().y;
   camera.localPosition.y += speed * static_cast<float>(engine().time().smoothDeltaTime);
+  if (run_->WaitsAtTiles()) WaitAtLowestTile(before.y, bottomBefore);
   deltaMove_ = camera.localPosition - before;
   const float bottom = GetBottomPosition().y;
   if (!MissPass(bottom)) return;
   RecyclePass(bottom);
+}
+
+void InGameUIController::WaitAtLowestTile(float cameraBefore, float bottomBefore) {
+  const NoteSimple* lowest = nullptr;
+  for (const NoteSimple* note : _listNoteActive) {
+    if (!note->isFinish) {
+      lowest = note;
+      break;
+    }
+  }
+  if (!lowest) return;
+  Transform& camera = _noteCamera->transform();
+  const float bottom = GetBottomPosition().y;
+  const float moved = bottom - bottomBefore;
+  if (bottom <= lowest->Bottom() || moved <= 0) return;
+  // The camera and the bottom edge move in proportion; back off by the overshoot.
+  const float back = std::min(bottom - lowest->Bottom(), moved);
+  camera.localPosition.y -= back * (camera.localPosition.y - cameraBefore) / moved;
+  if (waitedFor_ == lowest) return;
+  waitedFor_ = lowest;
+  run_->TileWaitedFor();
 }
 
 bool InGameUIController::MissPass(float bottom) {
@@ -211,6 +234,11 @@ bool InGameUIController::MissPass(float bottom) {
     NoteSimple& note = *_listNoteActive[i];
     if (note.isFinish) continue;
     if (note.GetTopHeightForPass(automatic) >= bottom) break;
+    if (!automatic && run_->ForgivesMistakes()) {
+      note.PassUnplayed();
+      run_->TileMissed();
+      continue;
+    }
     if (!automatic) {
       run_->ChangeStatusToGameOver();
       sequence_ = StartTask(RoutineGameOverByMissing(note));
@@ -249,6 +277,7 @@ void InGameUIController::ResetForNewGame() {
   }
   for (NoteBonus* bonus : _listBonusTiles) engine().Destroy(bonus->gameObject());
   gameStarted_ = false;
+  waitedFor_ = nullptr;
   // Fingers still down from the last run let go of their tiles, so their glows go idle again.
   for (auto& [finger, tile] : _dicTouch) tile->OnKeepTouchEnd();
   _listBonusTiles.clear();
@@ -364,7 +393,13 @@ void InGameUIController::Carry(const TouchAction& action, TouchCover* finger) {
     case Kind::TouchTile:
       break;
     case Kind::WrongCell:
-      GameOverByPressWrong(at);
+      if (run_->ForgivesMistakes()) {
+        // Practice flashes the cell red, counts the touch and goes on.
+        GenerateNoteDie(at);
+        run_->WrongTouch();
+      } else {
+        GameOverByPressWrong(at);
+      }
       break;
     case Kind::Resume:
       break;

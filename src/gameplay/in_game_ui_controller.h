@@ -139,6 +139,8 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   void Carry(const TouchAction& action, TouchCover* finger);
   // False when a missed tile ended the run.
   bool MissPass(float bottom);
+  // In wait mode the camera stops where the lowest tile still to play sits on the bottom edge.
+  void WaitAtLowestTile(float cameraBefore, float bottomBefore);
   void RecyclePass(float bottom);
   void MoveCameraTo(float y);
   int32_t FirstClickable() const;
@@ -168,6 +170,7 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   TaskHandle sequence_;
   TaskHandle blink_;
   KeystrideGamePlay* run_ = nullptr;
+  const NoteSimple* waitedFor_ = nullptr;  // the tile the board last stopped at
   float scale_ = 1;
   Vector3 deltaMove_;
   bool gameStarted_ = false;

@@ -16,6 +16,7 @@
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
 #include "gameplay/in_game_ui_controller.h"
+#include "gameplay/tile_melody.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -196,6 +197,7 @@ void KeystrideGamePlay::ResetGame() {
   speed.SetUp(*currentLevelData, ticksPerTile, denominator, normalTileHeight_,
               listTilesData.size());
   stream_.Reset(normalTileHeight_, ticksPerTile, speed.baseLocalRunSpeed);
+  StartPractice();
   state_ = GameState::Initialized;
   resumeNotStarted_ = false;
   OnReset.Raise(song);
@@ -207,16 +209,22 @@ void KeystrideGamePlay::MeasureTileLength() {
   speed._tileLengthInUnit = tileMarks_[0]->position().y - tileMarks_[1]->position().y;
 }
 
+PracticePlan::Span KeystrideGamePlay::SongSpan() const {
+  if (practising_) return practice_.Plan().Bounds(GetTotalTitles());
+  return {0, GetTotalTitles()};
+}
+
 void KeystrideGamePlay::GenerateNextTile() {
   if (listTilesData.empty() || !board_) return;
-  const int32_t count = GetTotalTitles();
-  TileData& tile = listTilesData[stream_.NextSongIndex(count)];
+  const PracticePlan::Span span = SongSpan();
+  const int32_t count = span.count;
+  TileData& tile = listTilesData[static_cast<size_t>(span.first + stream_.NextSongIndex(count))];
   std::optional<PlacedTile> prev;
   // A later tile is placed against the one before it; the board warns when it has none.
   if (stream_.Generated() > 0) prev = board_->GetLastNoteGenerate();
   const GameConfigModel& config = Config();
   DiamondOdds odds;
-  odds.playing = state_ == GameState::Playing;
+  odds.playing = state_ == GameState::Playing && !practising_;  // practice earns nothing
   odds.speed = speed.currentRunSpeed;
   odds.score = Counter::GetQuantity(Counter::KeyScore);
   odds.maxPerGame = config.maxDiamondPerGame;
@@ -249,7 +257,7 @@ void KeystrideGamePlay::StartGame() {
 }
 
 void KeystrideGamePlay::IncreaseAndShowScore(int32_t points) {
-  if (listening_ || points < 0) return;
+  if (listening_ || practising_ || points < 0) return;
   effects_->PlayScorePulse();
   OnScoreChanged.Raise(Counter::Count(Counter::KeyScore, points), points);
   const bool awarded = score_.CheckAward();
@@ -304,14 +312,81 @@ void KeystrideGamePlay::ProcessBonusTile(BonusType bonusType) {
 // ---- TilePlay ----
 
 void KeystrideGamePlay::TilePlayed(const TileData* tile, float volume) {
-  if (tile) {
-    MidiPlayer::Instance().PlayPianoNotes(tile->notes, GetSpeedRatio(), true, tile->soundDelay,
-                                          volume);
-  }
+  if (tile) SoundTile(*tile, volume);
   // Counted first, so that the star check of the score change sees this tile.
   TileFinished();
+  if (practising_) return TakePracticeStep(practice_.TilePlayed());
   IncreaseAndShowScore(1);
   AchievementHelper::Instance().LogAchievement("totalNoteHit");
+}
+
+void KeystrideGamePlay::SoundTile(const TileData& tile, float volume) {
+  MidiPlayer& player = MidiPlayer::Instance();
+  if (!practising_ || practice_.Plan().accompaniment || !currentLevelData) {
+    player.PlayPianoNotes(tile.notes, GetSpeedRatio(), true, tile.soundDelay, volume);
+    return;
+  }
+  // Without the accompaniment only the melody keys of the tile sound.
+  const std::vector<int> keys = TileMelody::KeysOf(currentLevelData->noteData, tile);
+  std::vector<NoteData> melody;
+  for (const NoteData& note : tile.notes) {
+    if (std::find(keys.begin(), keys.end(), note.nodeID) != keys.end()) melody.push_back(note);
+  }
+  player.PlayPianoNotes(melody, GetSpeedRatio(), true, tile.soundDelay, volume);
+}
+
+// ---- Practice ----
+
+void KeystrideGamePlay::StartPractice() {
+  if (metronome_) StopTask(metronome_);
+  metronome_ = {};
+  practising_ = practicePlan_.has_value();
+  if (!practising_) return;
+  const PracticePlan::Span span = practicePlan_->Bounds(GetTotalTitles());
+  practice_.Start(*practicePlan_, span.count, practicePlan_->WholeSong(GetTotalTitles()));
+  speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+}
+
+void KeystrideGamePlay::TileMissed() {
+  if (practising_) TakePracticeStep(practice_.TileMissed());
+}
+
+void KeystrideGamePlay::TileWaitedFor() {
+  if (practising_) practice_.TileWaitedFor();
+}
+
+void KeystrideGamePlay::WrongTouch() {
+  if (practising_) practice_.WrongTouch();
+}
+
+void KeystrideGamePlay::TakePracticeStep(PracticeProgress::Step step) {
+  if (step.tempoChanged) {
+    speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+    OnPracticeTempo.Raise(practice_.Tempo());
+  }
+  if (step.finished) StopPractice();
+}
+
+void KeystrideGamePlay::StopPractice() {
+  if (!practising_ || state_ == GameState::GameOver) return;
+  if (metronome_) StopTask(metronome_);
+  metronome_ = {};
+  if (board_) board_->SetGameStarted(false);
+  ProcessGameOverEvent();
+}
+
+// A click on every beat of the song's time signature, at the tempo played.
+Task KeystrideGamePlay::RunMetronome() {
+  constexpr int32_t kClickKey = 96;
+  constexpr float kClickVolume = 0.35f;
+  const float bpm = currentLevelData ? currentLevelData->BPM : 0;
+  while (true) {
+    const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed.speedModifier);
+    const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
+    if (beat <= 0) co_return;
+    if (state_ == GameState::Playing) MidiPlayer::Instance().PlayPianoNote(kClickKey, kClickVolume);
+    co_await Seconds(beat);
+  }
 }
 
 void KeystrideGamePlay::BonusTaken(BonusType bonusType) {
@@ -320,10 +395,14 @@ void KeystrideGamePlay::BonusTaken(BonusType bonusType) {
 }
 
 void KeystrideGamePlay::StartPressed() {
-  if (currentLevelData && currentLevelData->songData) {
+  if (currentLevelData && currentLevelData->songData && !practising_) {
     AnalyticsHelper::Instance().LogSongstart(currentLevelData->songData->name);
   }
   StartGame();
+  if (practising_) OnPracticeTempo.Raise(practice_.Tempo());
+  if (practising_ && practice_.Plan().metronome && !metronome_) {
+    metronome_ = StartTask(RunMetronome());
+  }
 }
 
 // ---- Ending, continuing, pausing ----
@@ -339,7 +418,8 @@ void KeystrideGamePlay::StopAutoPlay() {
 }
 
 bool KeystrideGamePlay::CanContinue() const {
-  return state_ != GameState::AutoPlay && score_.ContinuesLeft(Config().maxContinuePerGame);
+  return state_ != GameState::AutoPlay && !practising_ &&
+         score_.ContinuesLeft(Config().maxContinuePerGame);
 }
 
 int32_t KeystrideGamePlay::GetPriceForContinuePlaying() const {
@@ -359,6 +439,7 @@ Task KeystrideGamePlay::RunContinueWait() {
   co_await Seconds(CONTINUE_WAIT);
   state_ = GameState::Continue;
   continueWait_ = {};
+  OnWaiting.Raise();
 }
 
 bool KeystrideGamePlay::IsBoardCovered() const {

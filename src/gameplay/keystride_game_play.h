@@ -12,6 +12,8 @@
 #include "gameplay/bonus_type.h"
 #include "gameplay/game_play_effects.h"
 #include "gameplay/game_state.h"
+#include "gameplay/practice_plan.h"
+#include "gameplay/practice_progress.h"
 #include "gameplay/run_score.h"
 #include "gameplay/speed_control.h"
 #include "gameplay/tile_play.h"
@@ -99,6 +101,10 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // Star or crown number `count` (1 to 6) was awarded.
   Event<int32_t> OnAward;
   Event<> OnGameOver;  // the run has ended: game over, or listen mode stopped
+  // A practice started or ended a pass: its tempo, perhaps raised by the ladder, in percent.
+  Event<int32_t> OnPracticeTempo;
+  // After a continue or a return from the background, the board waits for a touch to play on.
+  Event<> OnWaiting;
 
   // Once per component: sets the board up.
   void Initialize();
@@ -170,6 +176,23 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // Listen mode for this song, until the next reset: the board plays itself, nothing is scored.
   void ListenToSong() { listening_ = true; }
   bool Listening() const override { return listening_; }
+  // Practice from the next reset on, until another plan or none is set: the speed holds at the
+  // plan's tempo, the section loops, mistakes are counted instead of ending the run, and
+  // nothing is scored, awarded or paid.
+  void SetPractice(std::optional<PracticePlan> plan) { practicePlan_ = std::move(plan); }
+  // The practice under way; null in a normal run.
+  const PracticeProgress* Practice() const { return practising_ ? &practice_ : nullptr; }
+  // The board stops at each tile until it is played.
+  bool WaitsAtTiles() const { return practising_ && practice_.Plan().wait; }
+  // A tile that went by unplayed, or a touch of an empty cell, is counted and the run goes on.
+  bool ForgivesMistakes() const { return practising_; }
+  void TileMissed();
+  void TileWaitedFor();
+  void WrongTouch();
+  // The player (or the bot's time) ends a practice: OnGameOver follows.
+  void StopPractice();
+  // Where the song's tiles the stream repeats lie: the practice's section, else the song.
+  PracticePlan::Span SongSpan() const;
   // Adds the points of a played tile, shows the score and an encouragement, awards the next
   // star or crown when its threshold has been reached and steps the speed up. Nothing happens
   // in listen mode or for negative points.
@@ -244,6 +267,10 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   void MeasureTileLength();
   Task RunLoadingWait();
   Task RunContinueWait();
+  void StartPractice();
+  void TakePracticeStep(PracticeProgress::Step step);
+  Task RunMetronome();
+  void SoundTile(const TileData& tile, float volume);
 
   GameState state_ = GameState::Invalid;
   TaskHandle tilePreparation_;
@@ -257,6 +284,10 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   TileStream stream_;
   RunScore score_;
   bool listening_ = false;
+  std::optional<PracticePlan> practicePlan_;
+  PracticeProgress practice_;
+  bool practising_ = false;
+  TaskHandle metronome_;
   bool isInit_ = false;
   // The application went to the background before the start tile was pressed.
   bool resumeNotStarted_ = false;

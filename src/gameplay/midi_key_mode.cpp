@@ -1,5 +1,6 @@
 #include "gameplay/midi_key_mode.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -30,6 +31,11 @@ std::optional<MidiKeyMode> ParseMidiKeyMode(std::string_view name) {
     if (MidiKeyModeName(mode) == name) return mode;
   }
   return std::nullopt;
+}
+
+MidiKeyMode NextMidiKeyMode(MidiKeyMode mode) {
+  const auto next = static_cast<size_t>(mode) + 1;
+  return kModes[next % std::size(kModes)];
 }
 
 MidiKeyMode SavedMidiKeyMode(Engine& engine) {

@@ -16,6 +16,8 @@ enum class MidiKeyMode { Any, Columns, Notes };
 // The mode's name on the command line, in the settings and in a script's dump.
 std::string_view MidiKeyModeName(MidiKeyMode mode);
 std::optional<MidiKeyMode> ParseMidiKeyMode(std::string_view name);
+// The mode after `mode` in the settings row's turn: any, columns, notes, any again.
+MidiKeyMode NextMidiKeyMode(MidiKeyMode mode);
 
 // The mode the player chose, kept in the settings store; `Any` until one is chosen.
 MidiKeyMode SavedMidiKeyMode(Engine& engine);

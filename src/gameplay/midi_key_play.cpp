@@ -69,14 +69,13 @@ void MidiKeyPlay::Reset() {
 
 void MidiKeyPlay::Press(const MidiNote& note) {
   Release(note.key);  // a key struck again without its up in between
-  const std::optional<Vector3> point = Aim(note);
-  if (!point) return;
+  const std::optional<BoardPress> press = Aim(note);
+  if (!press) return;
   TouchCover& cover = held_[note.key];
   cover.fingerId = FINGER_BASE + note.key;
   cover.phase = TouchPhase::Began;
-  cover.position = *point;
   cover.volume = static_cast<float>(note.velocity) / 127.0f;
-  board_->ProcessControlTouch(&cover);
+  board_->Press(*press, &cover);
 }
 
 void MidiKeyPlay::Release(int key) {
@@ -87,38 +86,34 @@ void MidiKeyPlay::Release(int key) {
   held_.erase(it);
 }
 
-// Where the key touches the board; nothing when it plays nothing (yet).
-std::optional<Vector3> MidiKeyPlay::Aim(const MidiNote& note) {
+// What the key presses; nothing when it plays nothing (yet). Before the run any key presses the
+// start tile.
+std::optional<BoardPress> MidiKeyPlay::Aim(const MidiNote& note) {
   const GameState state = board_->Run().CurrentGameStage();
-  if (state == GameState::Initialized) {
-    const Vector3 at = board_->StartTile().transform().localPosition;
-    const Vector2 p = board_->BoardToScreen(
-        {at.x + InGameUIController::TileWidth / 2, at.y + NoteSimple::SHORT_HEIGHT / 2.0f, 0});
-    return Vector3{p.x, p.y, 0};
-  }
+  if (state == GameState::Initialized) return BoardPress::LowestTile();
   if (state != GameState::Playing && state != GameState::Continue) return std::nullopt;
   const std::vector<NoteSimple*> tiles = PlayableTiles();
   if (tiles.empty()) return std::nullopt;
   switch (mode_) {
     case MidiKeyMode::Any:
-      return CellPoint(tiles.front()->indexColumn);
+      return BoardPress::LowestTile();
     case MidiKeyMode::Columns:
-      return CellPoint(ColumnOfMidiKey(note.key));
+      return BoardPress::InColumn(ColumnOfMidiKey(note.key));
     case MidiKeyMode::Notes:
       break;
   }
   return AimAtNote(note, tiles);
 }
 
-// The tile whose melody holds the key, once a chord tile has all of its keys; a key of no
-// playable tile touches an empty cell of their row.
-std::optional<Vector3> MidiKeyPlay::AimAtNote(const MidiNote& note,
-                                              const std::vector<NoteSimple*>& tiles) {
+// The column of the tile whose melody holds the key, once a chord tile has all of its keys; a
+// key of no playable tile presses an empty cell of their row.
+std::optional<BoardPress> MidiKeyPlay::AimAtNote(const MidiNote& note,
+                                                 const std::vector<NoteSimple*>& tiles) {
   for (const NoteSimple* tile : tiles) {
     const std::vector<int> melody = MelodyOf(*tile);
     if (!Contains(melody, note.key)) continue;
     if (melody.size() > 1 && !ChordComplete(note, melody)) return std::nullopt;
-    return CellPoint(tile->indexColumn);
+    return BoardPress::InColumn(tile->indexColumn);
   }
   chord_.clear();
   int empty = 0;
@@ -126,7 +121,7 @@ std::optional<Vector3> MidiKeyPlay::AimAtNote(const MidiNote& note,
                      [empty](const NoteSimple* tile) { return tile->indexColumn == empty; })) {
     ++empty;
   }
-  return CellPoint(empty);
+  return BoardPress::InColumn(empty);
 }
 
 // Keys struck longer than the window before this one no longer count toward the chord.
@@ -159,11 +154,6 @@ std::vector<int> MidiKeyPlay::MelodyOf(const NoteSimple& tile) const {
   const auto& level = board_->Run().CachedLevelData();
   if (!level || !tile.data) return {};
   return TileMelody::KeysOf(level->noteData, *tile.data);
-}
-
-Vector3 MidiKeyPlay::CellPoint(int column) const {
-  const Vector2 p = board_->LowestRowPoint(column);
-  return {p.x, p.y, 0};
 }
 
 void MidiKeyPlay::ShowNoteName(NoteSimple& view) const {

@@ -7,6 +7,7 @@
 
 #include "gameplay/midi_key_mode.h"
 #include "gameplay/touch_cover.h"
+#include "gameplay/touch_router.h"
 #include "platform/core/component.h"
 #include "platform/midi/midi_note.h"
 #include "platform/time/tween.h"
@@ -18,11 +19,11 @@ class Label;
 class NoteSimple;
 class Transform;
 
-// A MIDI keyboard's keys on the board, beside the fingers: each key down becomes a touch of the
-// board held until the key goes up, aimed by the key mode (see MidiKeyMode) at the tile the key
-// plays or at an empty cell of the lowest row. The touches go through the board's own routing,
-// so they play, hold, resume and fail exactly as a finger would there; the key's velocity sets
-// the volume of the notes the tile sounds. A keyboard pulled out is told on screen once.
+// A MIDI keyboard's keys on the board, beside the fingers: each key down is a press of the board
+// (the lowest tile, or a column's cell of the lowest row, as the key mode says; see MidiKeyMode)
+// held as a finger until the key goes up. The presses go through the board's touch router, so
+// they play, hold, resume and fail exactly as a finger would there; the key's velocity sets the
+// volume of the notes the tile sounds. A keyboard pulled out is told on screen once.
 class MidiKeyPlay : public Component {
  public:
   // A chord tile in `Notes` mode wants all its keys within this many seconds.
@@ -45,12 +46,11 @@ class MidiKeyPlay : public Component {
  private:
   void Press(const MidiNote& note);
   void Release(int key);
-  std::optional<Vector3> Aim(const MidiNote& note);
-  std::optional<Vector3> AimAtNote(const MidiNote& note, const std::vector<NoteSimple*>& tiles);
+  std::optional<BoardPress> Aim(const MidiNote& note);
+  std::optional<BoardPress> AimAtNote(const MidiNote& note, const std::vector<NoteSimple*>& tiles);
   bool ChordComplete(const MidiNote& note, const std::vector<int>& chord);
   std::vector<NoteSimple*> PlayableTiles() const;
   std::vector<int> MelodyOf(const NoteSimple& tile) const;
-  Vector3 CellPoint(int column) const;
   void ShowUnplugged(const std::string& device);
 
   InGameUIController* board_ = nullptr;

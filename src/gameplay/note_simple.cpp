@@ -69,6 +69,12 @@ void NoteSimple::PlayTile() {
   if (run) run->TilePlayed(data, touchCover ? touchCover->volume : 1.0f);
 }
 
+void NoteSimple::PassUnplayed() {
+  isClickable = false;
+  isFinish = true;
+  if (_sprite) _sprite->color.a = 0.35f;
+}
+
 void NoteSimple::EffectWhenFinish() {
   if (_sprite) engine().Service<TweenManager>().Fade(*_sprite, 0, 0.05);
 }

@@ -50,6 +50,8 @@ class NoteSimple : public Component {
   bool IsClickable() const { return isClickable; }
   bool GetFinish() const { return isFinish; }
   void ResetClickable() { isClickable = true; }
+  // A practice run lets the tile go by unplayed: it is done with and shows faded.
+  void PassUnplayed();
   // Shows or hides the picture (the blink of a missed tile).
   void SetPictureShown(bool shown);
 

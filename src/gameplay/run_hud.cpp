@@ -88,14 +88,24 @@ void RunHud::Attach(KeystrideGamePlay& run) {
   run.OnReset.Subscribe([self](const SongDataModel& song) {
     if (self) self->OnReset(song);
   });
-  run.OnStarted.Subscribe([self](bool listening) {
-    if (self) self->OnStarted(listening);
+  // A practice, like listen mode, scores nothing and ends at the stop button.
+  run.OnStarted.Subscribe([self, &run](bool listening) {
+    if (self) self->OnStarted(listening || run.Practice());
+  });
+  // A practice shows its tempo where a run shows its score.
+  run.OnPracticeTempo.Subscribe([self](int32_t tempo) {
+    if (!self || !self->score) return;
+    self->score->gameObject().SetActive(true);
+    self->score->text = std::to_string(tempo) + "%";
   });
   run.OnScoreChanged.Subscribe([self](int32_t value, int32_t points) {
     if (self) self->OnScoreChanged(value, points);
   });
   run.OnAward.Subscribe([self](int32_t count) {
     if (self) self->OnAward(count);
+  });
+  run.OnWaiting.Subscribe([self] {
+    if (self) self->OnWaiting();
   });
 }
 
@@ -110,15 +120,24 @@ void RunHud::OnReset(const SongDataModel& song) {
         song.name, HighScoreManager::Instance().GetHighScore(song.storeID, ScoreType::Score));
   }
   if (startOverlay) startOverlay->SetActive(true);
+  if (continueHint) continueHint->SetActive(false);
 }
 
-void RunHud::OnStarted(bool listening) {
-  if (listening) {
+// Before the first tile the song card is still up and says what to do; after it, nothing on a
+// still board would.
+void RunHud::OnWaiting() {
+  const bool cardUp = startOverlay && startOverlay->activeSelf();
+  if (continueHint) continueHint->SetActive(!cardUp);
+}
+
+void RunHud::OnStarted(bool scoreless) {
+  if (scoreless) {
     if (stopAutoPlay) stopAutoPlay->SetActive(true);
-    // Nothing is scored while listening, so no score is shown.
+    // Nothing is scored, so no score is shown.
     if (score) score->gameObject().SetActive(false);
   }
   if (startOverlay) startOverlay->SetActive(false);
+  if (continueHint) continueHint->SetActive(false);
 }
 
 void RunHud::OnScoreChanged(int32_t value, int32_t points) {
@@ -202,10 +221,22 @@ void RunHud::BuildBanners(Transform& canvas, KeystrideGamePlay& run) {
   banner.gameObject().SetActive(false);
   endless = &banner.gameObject();
 
+  Image& hint = UIBuilder::AddImage(canvas, "ContinueHint", {0, CONTINUE_HINT_Y}, {760, 110},
+                                    Sprite::Rounded(55), kInk.WithAlpha(0.85f));
+  hint.raycastTarget = false;  // the touch that plays on goes to the board under it
+  UIBuilder::AddKeyLabel(hint.transform(), "Label", {0, 0}, {700, 110}, "maingame_continue_hint",
+                         48, Color::White());
+  hint.gameObject().SetActive(false);
+  continueHint = &hint.gameObject();
+
   Button& stop = UIBuilder::AddKeyButton(canvas, "StopAutoPlay", {-380, 860}, {240, 100},
                                          "maingame_stop", kInk);
   stop.onClick.Subscribe([&run] {
-    if (run.CurrentGameStage() == GameState::AutoPlay) run.StopAutoPlay();
+    if (run.CurrentGameStage() == GameState::AutoPlay) {
+      run.StopAutoPlay();
+    } else {
+      run.StopPractice();
+    }
   });
   stop.gameObject().SetActive(false);
   stopAutoPlay = &stop.gameObject();
@@ -225,7 +256,7 @@ void RunHud::BuildStartOverlay(Transform& canvas) {
   InfoTile& info = card.gameObject().AddComponent<InfoTile>();
   Label& title = UIBuilder::AddLabel(card.transform(), "Title", {0, 140}, {720, 100}, "", 64, kInk);
   title.wrap = false;
-  title.shrinkToFit = true;
+  title.ellipsis = true;
   info._txtSongTitle = &title;
   UIBuilder::AddKeyLabel(card.transform(), "Best", {0, 62}, {720, 56}, "maingame_best", 40, kMuted);
   info._txtHighScore =

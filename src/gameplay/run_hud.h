@@ -46,6 +46,7 @@ class RunHud : public Component {
   static constexpr float COURAGE_Y = 576;
   static constexpr float ENDLESS_Y = 446;
   static constexpr float CARD_Y = 330;
+  static constexpr float CONTINUE_HINT_Y = 200;
 
   static constexpr float RECORD_FADE = 0.25f;
   static constexpr float RECORD_SHOWN = 1.25f;  // an award stays shown this long
@@ -66,14 +67,17 @@ class RunHud : public Component {
   Handle<RecordView> crowns;
   Handle<GameObject> endless;       // the "endless" banner after the third star
   Handle<GameObject> stopAutoPlay;  // shown in listen mode
+  Handle<GameObject> continueHint;  // while the board waits for a touch to play on
   Handle<InfoTile> infoTile;
   Handle<GameObject> startOverlay;
 
  private:
   void OnReset(const SongDataModel& song);
-  void OnStarted(bool listening);
+  // `scoreless`: listen mode or a practice, which score nothing and end at the stop button.
+  void OnStarted(bool scoreless);
   void OnScoreChanged(int32_t value, int32_t points);
   void OnAward(int32_t count);
+  void OnWaiting();
   void ShowRecordFor(RecordView* view, int32_t icons, Tween& hide);
   void HideRecord(RecordView* view, Tween& hide);
   void BuildScore(Transform& canvas);

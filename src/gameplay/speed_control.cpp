@@ -120,6 +120,14 @@ void SpeedControl::DropAfterContinue() {
   }
 }
 
+void SpeedControl::HoldAt(float factor) {
+  Stop();
+  currentRunSpeed = baseRunSpeed * speedTableNotes[0] * factor;
+  // The top speed is the held one: nothing climbs past it.
+  targetSpeed = maxRunSpeed = currentRunSpeed;
+  speedRatio = factor * speedModifier;
+}
+
 void SpeedControl::Stop() {
   if (change_) owner_.StopTask(change_);
   change_ = {};

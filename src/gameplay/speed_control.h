@@ -56,6 +56,9 @@ class SpeedControl {
   void DropAfterContinue();
   // Listen mode skips the start ramp.
   void JumpToTarget() { currentRunSpeed = targetSpeed; }
+  // Practice: the speed stays at `factor` of the start speed until the next call or reset,
+  // with no ramp and no climb.
+  void HoldAt(float factor);
   // Ends a running change.
   void Stop();
 

@@ -169,7 +169,7 @@ void HomeSceneController::ChooseLastPlayedSong() {
       }
     }
     const auto& first = store->listAllSongs.front();
-    _lastPlayItem->SetModel(first);
+    _lastPlayItem->SetModel(first, !lastID.empty());
     Log::Info("<color=red>itemLastPlay is songsData[0], id:" + std::to_string(first->ID) +
               "</color>");
   }

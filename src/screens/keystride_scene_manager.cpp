@@ -14,6 +14,8 @@
 #include "screens/main_game_scene_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/message_box_controller.h"
+#include "screens/practice_scene_controller.h"
+#include "screens/practice_summary_controller.h"
 #include "screens/rating_pop_up_controller.h"
 #include "screens/result_scene_controller.h"
 #include "screens/scene_manager.h"
@@ -69,6 +71,8 @@ void KeystrideSceneManager::RegisterScenes() {
   add(Scenes::AchievementListUI, &AchievementListSceneController::Build);
   add(Scenes::ResultUI, &ResultSceneController::Build);
   add(Scenes::SongUnlockedPopup, &UnlockSongPopupController::Build);
+  add(Scenes::PracticeUI, &PracticeSceneController::Build);
+  add(Scenes::PracticeSummary, &PracticeSummaryController::Build);
 }
 
 bool KeystrideSceneManager::TakeKeyBack() {

@@ -39,9 +39,14 @@ LastPlayItem& LastPlayItem::Build(Transform& parent, Vector2 position) {
   item.groove_ = &UIBuilder::AddImage(item._cdCover->transform(), "Shine", {kGrooveRadius, 0},
                                       {26, 26}, Sprite::Rounded(13), S::kCard.WithAlpha(0.7f))
                       .transform();
-  S::AddText(root, "Heading", {-20, 72}, {420, 50}, 30, S::kMuted, "home_last_played");
+  item.heading_ =
+      &S::AddText(root, "Heading", {-20, 72}, {420, 50}, 30, S::kMuted, "home_last_played");
   item._txtSongTitle = &S::AddText(root, "Title", {-20, 10}, {420, 70}, 48, S::kInk);
   item._txtSongAuthor = &S::AddText(root, "Author", {-20, -56}, {420, 50}, 34, S::kMuted);
+  for (Label* label : {item._txtSongTitle, item._txtSongAuthor}) {
+    label->shrinkToFit = false;
+    label->ellipsis = true;
+  }
   Button& play =
       S::AddButton(root, "ReplayLastSong", {355, 0}, {250, S::kTouch}, "home_play", S::kAccent);
   play.onClick.Subscribe([&item] { item.ButtonClickCallback(); });
@@ -66,7 +71,8 @@ void LastPlayItem::Update() {
                             0};
 }
 
-void LastPlayItem::SetModel(std::shared_ptr<SongDataModel> song) {
+void LastPlayItem::SetModel(std::shared_ptr<SongDataModel> song, bool played) {
+  heading_->key = played ? "home_last_played" : "home_first_song";
   if (song == _model) return;
   _model = std::move(song);
   RefreshView();

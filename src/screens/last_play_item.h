@@ -23,8 +23,9 @@ class LastPlayItem : public Component {
   static LastPlayItem& Build(Transform& parent, Vector2 position);
 
   const std::shared_ptr<SongDataModel>& Model() const { return _model; }
-  // A different song refreshes the labels.
-  void SetModel(std::shared_ptr<SongDataModel> song);
+  // A different song refreshes the labels. Before anything was played the card suggests a song
+  // to start with, and its heading says so.
+  void SetModel(std::shared_ptr<SongDataModel> song, bool played = true);
   void RefreshView();
   void ButtonClickCallback();
 
@@ -37,6 +38,7 @@ class LastPlayItem : public Component {
   void Update() override;
 
  private:
+  Label* heading_ = nullptr;
   Label* _txtSongTitle = nullptr;
   Label* _txtSongAuthor = nullptr;
   Image* _cdCover = nullptr;

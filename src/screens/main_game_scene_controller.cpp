@@ -7,6 +7,7 @@
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
 #include "core/lives_manager.h"
+#include "core/profile_helper.h"
 #include "core/session_data_model.h"
 #include "gameplay/board_scene.h"
 #include "gameplay/in_game_ui_controller.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/ui_builder.h"
+#include "screens/practice_summary_controller.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "song/level_loader.h"
@@ -116,6 +118,7 @@ void MainGameSceneController::Subscribe() {
   progressId_ = _levelLoader->OnDownloadSongProgress.Subscribe(
       [this](float progress) { OnSongDownloading(progress); });
   gameOverId_ = Board().run().OnGameOver.Subscribe([this] { OnGameOver(); });
+  practiceId_ = Board().OnPracticeAsked.Subscribe([this] { OpenPractice(); });
 }
 
 void MainGameSceneController::Unsubscribe() {
@@ -124,11 +127,20 @@ void MainGameSceneController::Unsubscribe() {
   _levelLoader->OnSongParsed.Unsubscribe(parsedId_);
   _levelLoader->OnDownloadSongError.Unsubscribe(errorId_);
   _levelLoader->OnDownloadSongProgress.Unsubscribe(progressId_);
-  if (BoardScene* board = board_.Get()) board->run().OnGameOver.Unsubscribe(gameOverId_);
+  if (BoardScene* board = board_.Get()) {
+    board->run().OnGameOver.Unsubscribe(gameOverId_);
+    board->OnPracticeAsked.Unsubscribe(practiceId_);
+  }
 }
 
 void MainGameSceneController::OnDataSet(const std::any& data) {
+  if (const auto* plan = std::any_cast<PracticePlan>(&data)) {
+    practice_ = *plan;
+    return;
+  }
   const auto* text = std::any_cast<std::string>(&data);
+  // Any other opening plays a normal run; a continue goes on with the run as it is.
+  if (!text || text->find("continue") == std::string::npos) practice_.reset();
   if (!text) return;
   command_ = *text;
   if (command_.find("replay") != std::string::npos) {
@@ -276,11 +288,15 @@ void MainGameSceneController::StartNewGame() {
   if (_currentState == UIState::TransitioningToGamePlay) return;
   BoardScene& board = Board();
   if (board.run().GetTotalTitles() == 0) return Fail("the song has no tiles");
-  LivesManager::Instance().ReduceLife();
-  AnalyticsHelper::Instance().LogLevelStarted(_levelData->songData->name);
+  board.run().SetPractice(practice_);
+  // A practice costs no life and counts as no turn played.
+  if (!practice_) {
+    LivesManager::Instance().ReduceLife();
+    AnalyticsHelper::Instance().LogLevelStarted(_levelData->songData->name);
+  }
   ChangeState(UIState::TransitioningToGamePlay);
   board.NewGame();
-  AchievementHelper::Instance().LogAchievement("numTurnPlayed");
+  if (!practice_) AchievementHelper::Instance().LogAchievement("numTurnPlayed");
   _loader->SetActive(false);
 }
 
@@ -290,6 +306,7 @@ void MainGameSceneController::ContinueGame(bool afterPause) {
 
 void MainGameSceneController::OnGameOver() {
   KeystrideGamePlay& run = Board().run();
+  if (run.Practice()) return EndPractice();
   if (!run.Listening() && run.CanContinue()) {
     SceneManager::Instance().OpenPopup(Scenes::ContinuePopup, this);
     return;
@@ -300,11 +317,31 @@ void MainGameSceneController::OnGameOver() {
 
 void MainGameSceneController::GiveBackUnplayedLife() {
   const KeystrideGamePlay* run = GameLogic();
-  if (_currentState != UIState::TransitioningToGamePlay || !run ||
+  if (practice_ || _currentState != UIState::TransitioningToGamePlay || !run ||
       run->CurrentGameStage() != GameState::Initialized) {
     return;
   }
   LivesManager::Instance().AddLife();
+}
+
+// The best clean whole-song tempo is kept with the player's data; the summary shows the rest.
+void MainGameSceneController::EndPractice() {
+  BoardScene& board = Board();
+  board.board().SetGameStarted(false);
+  const PracticeProgress progress = *board.run().Practice();
+  const SongDataModel& song = *_levelData->songData;
+  ProfileHelper& profile = ProfileHelper::Instance();
+  profile.KeepPractisedTempo(song.storeID, progress.Best());
+  AnalyticsHelper::Instance().LogPractice(song.name, progress.Plan().tempo, progress.Tempo(),
+                                          progress.Passes(), progress.CleanPasses());
+  SceneManager::Instance().OpenScene(Scenes::PracticeSummary,
+                                     PracticeSummary{progress, song.storeID, song.name});
+}
+
+// The life the run's start took comes back: a practice costs none.
+void MainGameSceneController::OpenPractice() {
+  GiveBackUnplayedLife();
+  SceneManager::Instance().OpenScene(Scenes::PracticeUI, _levelData, false);
 }
 
 void MainGameSceneController::EndGame() {

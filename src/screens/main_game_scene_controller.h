@@ -2,8 +2,10 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "gameplay/practice_plan.h"
 #include "platform/core/handle.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/scene_controller.h"
@@ -51,6 +53,8 @@ class MainGameSceneController : public SceneController {
   BoardScene* board() const;
   UIState currentState() const { return _currentState; }
   const std::string& command() const { return command_; }
+  // The practice this screen runs (set by PlayPractice); none for a normal run.
+  const std::optional<PracticePlan>& practice() const { return practice_; }
 
  protected:
   void OnSceneEnable() override;
@@ -69,6 +73,8 @@ class MainGameSceneController : public SceneController {
   void OnSongDownloadError(const std::string& message);
   void OnSongParsed(bool ok, const std::shared_ptr<LevelDataModel>& level);
   void OnGameOver();
+  void EndPractice();
+  void OpenPractice();
   void Fail(const std::string& reason);
   void ShowProgress(float progress);
   void GoHome();
@@ -82,6 +88,7 @@ class MainGameSceneController : public SceneController {
   UIState _currentState = UIState::Initialized;
   std::shared_ptr<LevelDataModel> _levelData;
   std::string command_;
+  std::optional<PracticePlan> practice_;
 
   Handle<BoardScene> board_;
   Handle<Scene> boardScene_;
@@ -90,6 +97,7 @@ class MainGameSceneController : public SceneController {
   int errorId_ = 0;
   int progressId_ = 0;
   int gameOverId_ = 0;
+  int practiceId_ = 0;
   bool subscribed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gameplay/practice_plan.h"
 #include "song/level_data_model.h"
 #include "song/song_data_model.h"
 
@@ -21,5 +22,8 @@ enum class SongOrigin {
 bool PlaySong(std::shared_ptr<LevelDataModel> level, SongOrigin origin);
 // The same for a catalogue song, on a fresh level that the game screen fills.
 bool PlaySong(std::shared_ptr<SongDataModel> song, SongOrigin origin);
+// A practice of `level` on the game screen: it needs no life, so nothing is checked. The plan
+// is remembered as the song's practice options.
+void PlayPractice(std::shared_ptr<LevelDataModel> level, const PracticePlan& plan);
 
 }  // namespace keystride

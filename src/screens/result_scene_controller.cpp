@@ -101,7 +101,11 @@ SceneController& ResultSceneController::Build(GameObject& root) {
       &S::AddButton(row, "Menu", {-kButtonX, 0}, {440, S::kTouch}, "result_home", S::kMuted);
   result._btnReplay =
       &S::AddButton(row, "Replay", {kButtonX, 0}, {440, S::kTouch}, "result_replay", S::kAccent);
-  for (Button* button : {result._btnMenu, result._btnReplay}) {
+  // Above the shelf, sliding in with it: the song's practice.
+  Button& practice =
+      S::AddButton(row, "Practice", {0, 210}, {440, 120}, "practice_button", S::kMuted);
+  practice.onClick.Subscribe([&result] { result.Practise(); });
+  for (Button* button : {result._btnMenu, result._btnReplay, &practice}) {
     Label& caption = S::CaptionOf(*button);
     caption.wrap = false;
     caption.shrinkToFit = true;
@@ -353,6 +357,13 @@ void ResultSceneController::ReplayGame() {
   if (PlaySong(session ? session->currentLevel : nullptr, SongOrigin::Result)) {
     isNavigatingAway = true;
   }
+}
+
+void ResultSceneController::Practise() {
+  const auto& session = GameManager::Instance().SessionData();
+  if (!session || !session->currentLevel) return;
+  isNavigatingAway = true;
+  SceneManager::Instance().OpenScene(Scenes::PracticeUI, session->currentLevel, false);
 }
 
 // Closing would uncover the board of the run that just ended; back leads home as Menu does.

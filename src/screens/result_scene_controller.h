@@ -47,6 +47,8 @@ class ResultSceneController : public SceneController {
   // The replay button.
   void Replay();
   void ReplayGame();
+  // The practice screen of the song just played.
+  void Practise();
   void OnKeyBack() override;
   static bool IsBought(const std::string& storeID);
 

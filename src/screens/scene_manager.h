@@ -3,9 +3,11 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/message.h"
+#include "gameplay/practice_plan.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/single_instance.h"
@@ -61,6 +63,8 @@ class SceneManager : public SingleInstance<SceneManager, Behaviour> {
   // A level to play once the game has started, in place of the home screen: a song file given
   // on the command line.
   std::shared_ptr<LevelDataModel> songAtStart;
+  // With songAtStart: it is practised with this plan.
+  std::optional<PracticePlan> practiceAtStart;
 
  private:
   // Whether a factory builds the scene; logs the skip when none does.

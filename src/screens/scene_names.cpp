@@ -33,6 +33,8 @@ const std::array<const char*, static_cast<int>(Scenes::END)> SceneNames::ScenesN
     "JoinRoom",
     "OnlineMainGame",
     "ResultOnlinePopUp",
+    "PracticeUI",
+    "PracticeSummary",
 };
 
 std::string SceneNames::GetSceneName(Scenes scene) {

@@ -31,7 +31,9 @@ enum class Scenes : int {
   JoinRoom = 27,
   OnlineMainGame = 28,
   ResultOnlinePopUp = 29,
-  END = 30,
+  PracticeUI = 30,
+  PracticeSummary = 31,
+  END = 32,
 };
 
 // Which parts of the menu layer a screen shows.

@@ -160,8 +160,7 @@ void SettingSceneController::ShowKeys() {
 }
 
 void SettingSceneController::ButtonKeysCallback() {
-  const auto next = static_cast<int>(SavedMidiKeyMode(engine())) + 1;
-  SaveMidiKeyMode(engine(), static_cast<MidiKeyMode>(next % 3));
+  SaveMidiKeyMode(engine(), NextMidiKeyMode(SavedMidiKeyMode(engine())));
   ShowKeys();
 }
 

@@ -24,6 +24,11 @@ constexpr float kPillHeight = 120;
 constexpr float kHighlightAlpha = 0.55f;
 constexpr double kPulseSeconds = 0.4;
 constexpr int kPulses = 2;
+// The difficulty a mark starts at: the catalogue's easiest songs sit near 1, its hardest above 3.
+constexpr std::array<float, SongItemView::kDifficultyMarks - 1> kMarkSteps = {1.3f, 1.8f, 2.4f,
+                                                                              3.0f};
+constexpr float kBarWidth = 12;
+constexpr float kBarGap = 5;
 
 GameObject& AddBadge(Transform& row, const char* name, const char* key, Color color) {
   Image& badge = UIBuilder::AddImage(row, name, {0, 0}, {104, 44}, Sprite::Rounded(22), color);
@@ -90,15 +95,54 @@ void SongItemView::BuildAdSlot(Transform& row, float left, float right) {
 
 void SongItemView::BuildContent(Transform& row, float left, float right) {
   _txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
-  _txtSongTitle = &S::AddText(row, "Title", {left + 300, 30}, {420, 64}, 46, S::kInk);
-  _txtAuthor = &S::AddText(row, "Author", {left + 295, -32}, {410, 50}, 32, S::kMuted);
+  _txtSongTitle = &S::AddText(row, "Title", {left + 363, 30}, {514, 64}, 42, S::kInk);
+  _txtAuthor = &S::AddText(row, "Author", {left + 276, -32}, {340, 50}, 32, S::kMuted);
+  // Every row's title at one size: a long one ends with an ellipsis rather than shrinking.
+  for (Label* label : {_txtSongTitle, _txtAuthor}) {
+    label->shrinkToFit = false;
+    label->ellipsis = true;
+  }
+  BuildDifficulty(row, left);
   _bannerHot = &AddBadge(row, "Hot", "song_badge_hot", S::kHot);
   _bannerNew = &AddBadge(row, "New", "song_badge_new", S::kNew);
   for (GameObject* badge : {_bannerHot, _bannerNew}) {
-    badge->transform().localPosition = {right - 425, -32, 0};
+    badge->transform().localPosition = {right - 492, -32, 0};
   }
   BuildUnlocked(row, right);
   BuildLocked(row, right);
+}
+
+// Five bars rising left to right, like a signal meter, the mark's number of them filled.
+void SongItemView::BuildDifficulty(Transform& row, float left) {
+  difficultyGroup_ = &UIBuilder::Node(row, "Difficulty", {left + 48, -44}, {0, 0});
+  for (int k = 0; k < kDifficultyMarks; ++k) {
+    const float height = 10 + 5.0f * static_cast<float>(k);
+    const float x = (static_cast<float>(k) - (kDifficultyMarks - 1) / 2.0f) * (kBarWidth + kBarGap);
+    Image& bar = UIBuilder::AddImage(difficultyGroup_->transform(), "Bar", {x, height / 2 - 16},
+                                     {kBarWidth, height}, Sprite::Rounded(3), S::kIconOff);
+    bar.raycastTarget = false;
+    difficultyBars_[static_cast<size_t>(k)] = &bar;
+  }
+}
+
+int SongItemView::DifficultyMark(float difficulty) {
+  if (!(difficulty > 0)) return 0;
+  return 1 + static_cast<int>(std::count_if(kMarkSteps.begin(), kMarkSteps.end(),
+                                            [&](float step) { return difficulty >= step; }));
+}
+
+void SongItemView::SetDifficulty(float difficulty) {
+  const int mark = DifficultyMark(difficulty);
+  difficultyGroup_->SetActive(mark > 0);
+  for (int k = 0; k < kDifficultyMarks; ++k) {
+    difficultyBars_[static_cast<size_t>(k)]->color = k < mark ? S::kAccent : S::kIconOff;
+  }
+}
+
+int SongItemView::ShownDifficulty() const {
+  if (!difficultyGroup_->activeSelf()) return 0;
+  return static_cast<int>(std::count_if(difficultyBars_.begin(), difficultyBars_.end(),
+                                        [](const Image* bar) { return bar->color == S::kAccent; }));
 }
 
 void SongItemView::BuildUnlocked(Transform& row, float right) {
@@ -110,8 +154,11 @@ void SongItemView::BuildUnlocked(Transform& row, float right) {
     _crownImages[static_cast<size_t>(k)] =
         &S::AddIcon(group, "Crown", at, 42, S::CROWN, S::kIconOff);
   }
+  // As wide as the space between the badges and the play button, so that a long word for "best"
+  // and a four-figure score fit at a readable size.
   _txtHighScore =
-      &UIBuilder::AddLabel(group, "Best", {right - 260, -32}, {130, 44}, "", 28, S::kMuted);
+      &UIBuilder::AddLabel(group, "Best", {right - 310, -32}, {240, 44}, "", 28, S::kMuted);
+  _txtHighScore->align = TextAlign::Right;
   _txtHighScore->wrap = false;
   _txtHighScore->shrinkToFit = true;
   Image& play =
@@ -126,8 +173,7 @@ void SongItemView::BuildLocked(Transform& row, float right) {
   Transform& group = _lockedGroup->transform();
   _txtDeficientStar =
       &UIBuilder::AddLabel(group, "MissingStars", {right - 305, 0}, {190, 110}, "", 30, S::kMuted);
-  _txtDeficientStar->wrap = false;
-  _txtDeficientStar->shrinkToFit = true;
+  _txtDeficientStar->wrap = true;  // two lines rather than a smaller size
   Image& buy =
       UIBuilder::AddImage(group, "Buy", {right - 20 - kPillWidth / 2, 0}, {kPillWidth, kPillHeight},
                           Sprite::Rounded(kPillHeight / 2), S::kDiamond);
@@ -156,10 +202,14 @@ void SongItemView::SetIndex(int index) {
 
 void SongItemView::RefreshView() {
   if (!_model) return;
-  SetAuthor(_model->author);
-  SetTitle(_model->name);
-  const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
   const Localization& texts = engine().Service<Localization>();
+  const int practised = ProfileHelper::Instance().PractisedTempo(_model->storeID);
+  SetAuthor(practised < 1 ? _model->author
+                          : _model->author + " · " +
+                                S::FillIn(texts.Get(PractisedFormat), std::to_string(practised)));
+  SetTitle(_model->name);
+  SetDifficulty(_model->difficulty);
+  const int best = HighScoreManager::Instance().GetHighScore(_model->storeID, ScoreType::Score);
   _txtHighScore->text = best < 1 ? texts.Get(HighScoreEmpty)
                                  : S::FillIn(texts.Get(HighScoreFormat), std::to_string(best));
   _txtIndex->text = std::to_string(_index);

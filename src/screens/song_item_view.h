@@ -19,7 +19,8 @@ class Image;
 class Label;
 class Transform;
 
-// One song row: its number, title and author, the hot or new badge, and either its stars or
+// One song row: its number with the difficulty mark under it, title and author, the hot or new
+// badge, and either its stars or
 // crowns with the best score and the play mark (unlocked), or the missing stars and the diamond
 // price (locked). The row's object carries the song's name and its button: a tap plays an
 // unlocked song; a locked one is bought only through its buy button.
@@ -28,7 +29,13 @@ class SongItemView : public Component {
   // Localisation keys of the best score's text, with and without a score.
   static constexpr const char* HighScoreFormat = "song_best";
   static constexpr const char* HighScoreEmpty = "song_best_empty";
+  // The best clean whole-song practice tempo, after the author: "practised {0}%".
+  static constexpr const char* PractisedFormat = "song_practised";
   static constexpr int kIcons = 3;
+  static constexpr int kDifficultyMarks = 5;
+
+  // The mark, 1 (easiest) to 5, of a measured difficulty; 0 for none (the catalogue gives none).
+  static int DifficultyMark(float difficulty);
 
   // A row of the given width under `parent`.
   static SongItemView& Build(Transform& parent, float width);
@@ -78,12 +85,16 @@ class SongItemView : public Component {
   int FilledStars() const;
   int ShownCrowns() const;
   int FilledCrowns() const;
+  // The filled bars of the difficulty mark; 0 when the mark is hidden.
+  int ShownDifficulty() const;
 
   Event<std::shared_ptr<SongDataModel>> OnSongSelected;
   Event<SongItemView&> OnTryToBuySong;
 
  private:
   void BuildContent(Transform& row, float left, float right);
+  void BuildDifficulty(Transform& row, float left);
+  void SetDifficulty(float difficulty);
   void StopHighlight();
   void BuildUnlocked(Transform& row, float right);
   void BuildLocked(Transform& row, float right);
@@ -96,6 +107,8 @@ class SongItemView : public Component {
   Label* _txtHighScore = nullptr;
   std::array<Label*, kIcons> _starImages{};
   std::array<Label*, kIcons> _crownImages{};
+  GameObject* difficultyGroup_ = nullptr;
+  std::array<Image*, kDifficultyMarks> difficultyBars_{};
   GameObject* _bannerHot = nullptr;
   GameObject* _bannerNew = nullptr;
   GameObject* _lockedGroup = nullptr;

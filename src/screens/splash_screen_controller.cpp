@@ -132,6 +132,10 @@ void SplashScreenController::EnterGame() {
   SceneManager& scenes = SceneManager::Instance();
   scenes.LoadMenu();
   if (auto level = std::exchange(scenes.songAtStart, nullptr)) {
+    if (auto plan = std::exchange(scenes.practiceAtStart, std::nullopt)) {
+      PlayPractice(std::move(level), *plan);
+      return;
+    }
     PlaySong(std::move(level), SongOrigin::Splash);
     return;
   }

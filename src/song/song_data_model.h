@@ -31,8 +31,9 @@ struct SongDataModel {
   float speedModifier = 0;
   SpeedPerStar speedPerStar;  // empty when the catalogue gives none
   SongItemType type = SongItemType::Normal;
+  float difficulty = 0;  // measured from the song's tiles; 0 when the catalogue gives none
 };
 KEYSTRIDE_RECORD(SongDataModel, ID, name, author, songURL, mp3URL, storeID, version, pricePrimary,
-                 starsToUnlock, maxBPM, tickPerTile, speedModifier, speedPerStar, type)
+                 starsToUnlock, maxBPM, tickPerTile, speedModifier, speedPerStar, type, difficulty)
 
 }  // namespace keystride

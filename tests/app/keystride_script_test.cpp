@@ -100,7 +100,7 @@ TEST_F(KeystrideScriptTest, TheBotPlaysTheBoardUntilTheRunEndsAndTheScriptGoesOn
   const std::vector<Json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 7u) << result.out;
   EXPECT_EQ(lines[0]["screen"], "MainGame");
-  EXPECT_EQ(NamesOfButtons(lines[0]), std::vector<std::string>{"Listen"});
+  EXPECT_EQ(NamesOfButtons(lines[0]), (std::vector<std::string>{"Listen", "Practice"}));
   EXPECT_EQ(lines[1]["state"], "GameOver");
   EXPECT_EQ(lines[1]["tilesConsumed"], 5);
   EXPECT_EQ(lines[2]["popups"], Json::array({"ContinuePopup"}));
@@ -129,7 +129,7 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
                                  "tap DailyLater\n"
                                  "wait 1\n"
                                  "dump\n"
-                                 "tap Ode to Joy\n"
+                                 "tap Amazing Grace\n"
                                  "wait 3\n"
                                  "dump\n"
                                  "back\n"
@@ -239,7 +239,7 @@ TEST_F(KeystrideScriptTest, TheFirstStartOffersTheDailyGiftAndClaimingItPaysInto
 // A content author's whole loop: launch, the song's row, the board, the offer, the result.
 TEST_F(KeystrideScriptTest, PlayRunsACatalogueSongToTheResultAndASecondRunKeepsTheBest) {
   const ToolResult first =
-      Game({"--play", "twinkle_twinkle", "--bot", "perfect", "--seconds", "30", "--summary"});
+      Game({"--play", "amazing_grace", "--bot", "perfect", "--seconds", "70", "--summary"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const std::vector<Json> runs = JsonLines(first.out);
   ASSERT_EQ(runs.size(), 1u) << first.out;
@@ -249,12 +249,12 @@ TEST_F(KeystrideScriptTest, PlayRunsACatalogueSongToTheResultAndASecondRunKeepsT
   EXPECT_TRUE(best["newBest"]);
   EXPECT_EQ(best["best"], best["score"]);
   EXPECT_EQ(best["totalStars"], 3);
-  // Three stars are what Frere Jacques waits for.
-  EXPECT_EQ(best["unlocked"], Json::array({"frere_jacques"}));
+  // Three stars are more than When the Saints waits for.
+  EXPECT_EQ(best["unlocked"], Json::array({"when_the_saints"}));
   EXPECT_EQ(best["lives"], 19);
   EXPECT_EQ(best["continues"], 0);
 
-  const ToolResult second = Game({"--play", "twinkle_twinkle", "--bot", "miss-at:3", "--summary"});
+  const ToolResult second = Game({"--play", "amazing_grace", "--bot", "miss-at:3", "--summary"});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const Json worse = Json::parse(second.out);
   EXPECT_EQ(worse["screen"], "ResultUI");
@@ -276,7 +276,7 @@ TEST_F(KeystrideScriptTest, PlayBuysTheContinuesItIsOfferedOnlyWhenToldTo) {
     SCOPED_TRACE(c.answer);
     std::filesystem::remove_all(data_);
     const ToolResult result = Game(
-        {"--play", "twinkle_twinkle", "--bot", "miss-at:10", "--continue", c.answer, "--summary"});
+        {"--play", "amazing_grace", "--bot", "miss-at:10", "--continue", c.answer, "--summary"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json summary = Json::parse(result.out);
     EXPECT_EQ(summary["screen"], "ResultUI");

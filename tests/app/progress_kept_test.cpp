@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 constexpr int64_t kNow = 1767268800;  // 2026-01-01 12:00 UTC
 
 // From the home screen: a song played until a miss, then finished without a continue.
-constexpr const char* kPlayOdeToJoy =
-    "tap Ode to Joy\nwait 3\nbot miss-at:30\nwait 1\ntap Finish\nwait 8\nback\nwait 2\n";
+constexpr const char* kPlayAmazingGrace =
+    "tap Amazing Grace\nwait 3\nbot miss-at:30\nwait 1\ntap Finish\nwait 8\nback\nwait 2\n";
 
 std::vector<Json> JsonLines(const std::string& text) {
   std::vector<Json> lines;
@@ -75,10 +75,11 @@ class ProgressKeptTest : public ::testing::Test {
 
 TEST_F(ProgressKeptTest, RunsAndAClaimOfASessionLeftThroughTheExitBoxAreThereAtTheNextStart) {
   // Two runs, a claim between them, and out through the exit box with nothing else saving.
-  const ToolResult first = Game(std::string("wait 3\ntap DailyLater\nwait 1\n") + kPlayOdeToJoy +
-                                "tap MenuAchievements\nwait 2\ntap AchTabAll\nwait 1\n"
-                                "tap Claim first_run\nwait 1\ntap MenuHome\nwait 2\n" +
-                                kPlayOdeToJoy + "back\nwait 1\ndump\ntap Quit\nwait 1\ndump\n");
+  const ToolResult first =
+      Game(std::string("wait 3\ntap DailyLater\nwait 1\n") + kPlayAmazingGrace +
+           "tap MenuAchievements\nwait 2\ntap AchTabAll\nwait 1\n"
+           "tap Claim first_run\nwait 1\ntap MenuHome\nwait 2\n" +
+           kPlayAmazingGrace + "back\nwait 1\ndump\ntap Quit\nwait 1\ndump\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const std::vector<Json> lines = JsonLines(first.out);
   // Each run's end, the exit box; the game ended at Quit, so the last dump never ran.
@@ -103,7 +104,7 @@ TEST_F(ProgressKeptTest, RunsAndAClaimOfASessionLeftThroughTheExitBoxAreThereAtT
 TEST_F(ProgressKeptTest, ARunLeftOnTheWayIsCountedWhenTheGameQuitsThroughTheExitBox) {
   // Nothing saves between the run's start and the quit but the quit itself.
   const ToolResult result = Game(
-      "wait 3\ntap DailyLater\nwait 1\ntap Ode to Joy\nwait 3\nback\nwait 2\nback\nwait 1\n"
+      "wait 3\ntap DailyLater\nwait 1\ntap Amazing Grace\nwait 3\nback\nwait 2\nback\nwait 1\n"
       "tap Quit\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Property("numTurnPlayed"), 1);
@@ -115,7 +116,7 @@ TEST_F(ProgressKeptTest, ListeningToASongHearsItToTheEndAndReachesTheResultForNo
   const ToolResult result =
       RunProgram(KEYSTRIDE_GAME,
                  {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow),
-                  "--play", "twinkle_twinkle", "--bot", "listen", "--seconds", "5", "--summary"});
+                  "--play", "amazing_grace", "--bot", "listen", "--seconds", "5", "--summary"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const Json summary = Json::parse(result.out);
   EXPECT_EQ(summary["screen"], "ResultUI");

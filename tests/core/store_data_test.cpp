@@ -56,6 +56,27 @@ TEST(StoreDataTest, ColumnsAreFoundByNameAndExtraColumnsIgnored) {
   EXPECT_TRUE(store.listAllSongs[0]->mp3URL.empty());
 }
 
+// The measured difficulty the song rows mark is optional: a table without the column, or a
+// cell that is no usable number, leaves a song without a mark and the catalogue whole.
+TEST(StoreDataTest, TheDifficultyColumnIsOptionalAndABadCellOnlyLosesTheMark) {
+  std::string header(kHeader);
+  header.insert(header.size() - 1, ",difficulty");
+  auto with = [](const std::string& id, const std::string& difficulty) {
+    std::string row = Row(id);
+    return row.insert(row.size() - 1, "," + difficulty);
+  };
+  StoreDataModel store;
+  ASSERT_TRUE(GameManager::ParseStoreData(
+      header + with("1", "2.35") + with("2", "hard") + with("3", "-1") + with("4", ""), store));
+  ASSERT_EQ(store.listAllSongs.size(), 4u);
+  EXPECT_FLOAT_EQ(store.listAllSongs[0]->difficulty, 2.35f);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(store.listAllSongs[i]->difficulty, 0) << i;
+
+  StoreDataModel older;
+  ASSERT_TRUE(GameManager::ParseStoreData(std::string(kHeader) + Row("1"), older));
+  EXPECT_EQ(older.listAllSongs[0]->difficulty, 0);
+}
+
 // Row `id` with its speedModifier cell replaced.
 std::string RowWithModifier(const std::string& id, const std::string& modifier) {
   std::string row = Row(id);

@@ -112,6 +112,23 @@ TEST_F(HomeSceneTest, BuyingTakesTheExactPriceAndShortDiamondsOnlyExplain) {
   EXPECT_EQ(profile().CurrentDiamond(), 0);
 }
 
+// The mark follows the catalogue's measured difficulty; a catalogue without one shows none.
+TEST_F(HomeSceneTest, ARowMarksItsSongsDifficultyFromOneToFive) {
+  Launch();
+  SongItemView& row = Row("Ode to Joy");
+  EXPECT_EQ(row.ShownDifficulty(), 0);  // the fixture's catalogue has no difficulty column
+  const struct {
+    float difficulty;
+    int mark;
+  } cases[] = {{0.7f, 1}, {1.29f, 1}, {1.3f, 2}, {2.0f, 3}, {2.7f, 4}, {3.4f, 5}, {9, 5}};
+  for (const auto& c : cases) {
+    auto song = std::make_shared<SongDataModel>(*row.Model());
+    song->difficulty = c.difficulty;
+    row.SetModel(song);
+    EXPECT_EQ(row.ShownDifficulty(), c.mark) << c.difficulty;
+  }
+}
+
 TEST_F(HomeSceneTest, ARowShowsStarsUntilItsFirstCrownAndItsBestScore) {
   Launch();
   HighScoreManager::Instance().UpdateHighScore(Song(0)->storeID, 1234, ScoreType::Score);

@@ -114,6 +114,18 @@ TEST_F(MainGameSceneTest, AContinueCostsItsPriceAndTheRunWaitsForATouch) {
   EXPECT_TRUE(Game()->board()->board().Touchable());
   EXPECT_EQ(Run().CurrentGameStage(), GameState::Continue);
   EXPECT_EQ(Run().Continues(), 1);
+  // The still board says what it waits for, until the touch that plays on.
+  EXPECT_TRUE(Find("ContinueHint"));
+
+  // Coming back from the background waits in the same way, with the same hint.
+  Run().StartGame();
+  EXPECT_FALSE(Find("ContinueHint"));
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  world().StepSeconds(0.6);
+  EXPECT_EQ(Run().CurrentGameStage(), GameState::Continue);
+  EXPECT_TRUE(Find("ContinueHint"));
+  Run().StartGame();
 
   Fail();
   ASSERT_TRUE(Popup());

@@ -7,14 +7,17 @@
 #include "base/message_bus.h"
 #include "core/analytics_helper.h"
 #include "core/song_request_store.h"
+#include "gameplay/midi_key_mode.h"
 #include "platform/analytics/analytics_journal.h"
 #include "platform/analytics/analytics_recorder.h"
 #include "platform/audio/null_audio.h"
 #include "platform/io/application.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
+#include "platform/midi/scripted_midi.h"
 #include "platform/render/font.h"
 #include "platform/render/font_library.h"
+#include "platform/render/label.h"
 #include "platform/ui/input_field.h"
 #include "screens/choose_language_item_view.h"
 #include "screens/choose_language_pop_up.h"
@@ -244,6 +247,23 @@ TEST_F(SettingsPopupsTest, TheBackKeyClosesTheSettingsAndThenAsksWhetherToQuit) 
   EXPECT_EQ(manager().popupNames(), std::vector<std::string>{"MessageBoxPopup"});
   Tap("No");
   EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(SettingsPopupsTest, TheKeysRowTurnsThroughTheModesAndNamesTheKeyboard) {
+  static_cast<ScriptedMidi&>(engine().Service<MidiInput>()).Plug("Stage Piano");
+  world().Step();
+  OpenSettings();
+  const Label& keyboard = *Find("Keyboard")->GetComponent<Label>();
+  EXPECT_EQ(Caption("Keys"), Localised("setting_keys_any"));
+  EXPECT_EQ(keyboard.DisplayText(), "Keyboard: Stage Piano");
+  Tap("Keys");
+  EXPECT_EQ(Caption("Keys"), Localised("setting_keys_columns"));
+  EXPECT_EQ(keyboard.DisplayText(), "Keyboard: Stage Piano\nColumns: …E3 | F3–B3 | C4–F♯4 | G4…");
+  Tap("Keys");
+  EXPECT_EQ(Caption("Keys"), Localised("setting_keys_notes"));
+  EXPECT_EQ(SavedMidiKeyMode(engine()), MidiKeyMode::Notes);
+  Tap("Keys");
+  EXPECT_EQ(SavedMidiKeyMode(engine()), MidiKeyMode::Any);
 }
 
 TEST_F(SettingsPopupsTest, TheSoundSwitchSilencesThePianoAndIsKeptAcrossARestart) {

@@ -90,7 +90,7 @@ TEST_F(TileCacheTest, FileFormOfAnEmptyRecord) {
   EXPECT_EQ(SaveBinarySongDataSystem::ToFileText(SongTileData{}),
             R"({"songDataModel":{"ID":0,"name":"","author":"","songURL":"","mp3URL":"",)"
             R"("storeID":"","version":0,"pricePrimary":0,"starsToUnlock":0,"maxBPM":0.0,)"
-            R"("tickPerTile":0,"speedModifier":0.0,"speedPerStar":[],"type":0},)"
+            R"("tickPerTile":0,"speedModifier":0.0,"speedPerStar":[],"type":0,"difficulty":0.0},)"
             R"("titledata":[],"BPM":0.0,"tickPerQuarterNote":0,"denominator":0})");
 }
 

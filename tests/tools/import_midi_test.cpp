@@ -113,6 +113,28 @@ TEST_F(ImportMidiTest, FormatZeroTakesTheHighestVoiceAndSoundsEveryNote) {
   }));
 }
 
+// A key struck again as it is released: its note-off is written before the new note-on, or the
+// game would close the new note at once.
+TEST_F(ImportMidiTest, AKeyRepeatedWithoutAGapKeepsEveryNoteWhole) {
+  MidiWriter writer(480, 0);
+  MidiTrackWriter& track = writer.AddTrack();
+  track.Tempo(0, 500000);
+  std::vector<Note> repeated;
+  for (uint32_t i = 0; i < 6; ++i) repeated.push_back({480 * i, 480, 72});
+  Emit(track, repeated);
+  ToolResult run = Import(Write(writer));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["tiles"], 6);
+
+  auto level = ReadBack();
+  ASSERT_TRUE(level);
+  for (const auto* notes : {&level->playbackData, &level->noteData}) {
+    ASSERT_EQ(notes->size(), 6u);
+    EXPECT_TRUE(std::all_of(notes->begin(), notes->end(),
+                            [](const NoteData& n) { return n.durationInTick == 480; }));
+  }
+}
+
 // The game given only the file plays every tile the import made, on the tile length it chose.
 TEST_F(ImportMidiTest, TheChosenTileLengthTravelsInTheFileAndTheGameUsesIt) {
   MidiWriter writer(480);

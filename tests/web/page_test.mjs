@@ -1,8 +1,11 @@
-// The browser build in headless Chromium, driven through the DevTools protocol: the page loads
-// to the home screen, a tap on a song opens its board, Space starts the run and the board keeps
-// its frame rate, a MIDI keyboard (a Web MIDI access object the test puts in the page) plays the
-// run's tiles, the catalogue comes from the content server the address names, the player's data
-// survives a reload, and each language's font is there when its home screen shows.
+// The browser build in headless Chromium as a phone shows it (390×844 CSS pixels at device scale
+// 3, with touch), driven through the DevTools protocol: the page loads to the home screen, its
+// canvas fills the screen with a backing store of at most twice the CSS size, a tap on a song
+// opens its board, Space starts the run and the board keeps its frame rate, a MIDI keyboard (a
+// Web MIDI access object the test puts in the page) plays the run's tiles, the catalogue comes
+// from the content server the address names, the page came gzipped, the player's data survives
+// a reload, a second tab runs no game, a start with no network reaches home from the service
+// worker's cache, and each language's font is there when its home screen shows.
 //   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
@@ -13,7 +16,9 @@ import { join } from 'node:path';
 const [url, outDir] = process.argv.slice(2);
 const kHomeSeconds = 3;   // the goal for load to home on the loopback server
 const kMinFps = 55;       // a 60 Hz board, with room for the headless compositor's jitter
-const kSong = 'Ode to Joy';
+const kSong = 'Amazing Grace';
+const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+const kMaxBackingScale = 2;  // backing store pixels per CSS pixel
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,7 +31,7 @@ function fail(message) {
 async function launchBrowser(profile) {
   const browser = spawn('chromium', [
     '--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-    '--window-size=540,960', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    `--window-size=${kPhone.width},${kPhone.height}`, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--no-first-run', '--no-default-browser-check', 'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe'] });
   const endpoint = await new Promise((resolve, reject) => {
@@ -186,6 +191,8 @@ async function main() {
     const page = await openPage(port);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
+    await page.send('Network.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', kPhone);
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kFakeWebMidi });
 
@@ -199,6 +206,33 @@ async function main() {
     await sleep(1000);  // past the screen's opening animation
     await screenshot(page, 'home.png');
     if (first.seconds > kHomeSeconds) fail(`home took ${first.seconds} s, more than ${kHomeSeconds} s`);
+    const screen = await page.evaluate(`(() => {
+      const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+      const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('index.wasm'));
+      return { css: [box.width, box.height], page: [innerWidth, innerHeight],
+               backing: [canvas.width, canvas.height],
+               wasm: wasm && [wasm.encodedBodySize, wasm.decodedBodySize] }; })()`);
+    if (screen.css[0] !== screen.page[0] || screen.css[1] !== screen.page[1]) {
+      fail(`the canvas is ${screen.css} CSS pixels on a page of ${screen.page}`);
+    }
+    if (screen.backing[0] > kMaxBackingScale * screen.css[0] + 1 ||
+        screen.backing[1] > kMaxBackingScale * screen.css[1] + 1) {
+      fail(`the backing store is ${screen.backing} for ${screen.css} CSS pixels`);
+    }
+    if (!screen.wasm || !(screen.wasm[0] < screen.wasm[1])) {
+      fail(`index.wasm did not come compressed (${screen.wasm})`);
+    }
+
+    // The song list, and back home.
+    for (const [screenName, button, shot] of [['SongList', 'Songs', 'songs.png'], ['HomeUI', 'Home', null]]) {
+      const menu = (await probe(page)).buttons.find((b) => b.texts.includes(button));
+      if (!menu) fail(`no "${button}" button on the menu bar`);
+      await tap(page, menu.x, menu.y);
+      await waitForScreen(page, screenName, button, 5);
+      await sleep(1000);
+      if (shot) await screenshot(page, shot);
+    }
+    first.song = (await waitForScreen(page, 'HomeUI', kSong, 5)).button;
 
     if (silentAtHome !== 'suspended') fail(`sound was ${silentAtHome} before any tap`);
     await tap(page, first.song.x, first.song.y);
@@ -247,6 +281,16 @@ async function main() {
     other.close();
     await page.send('Page.bringToFront');
 
+    // With no network at all, the service worker's cache starts the game.
+    if (!(await page.evaluate(`navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)`))) {
+      fail('no service worker controls the page after a reload');
+    }
+    const offline = (on) => page.send('Network.emulateNetworkConditions',
+      { offline: on, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await offline(true);
+    const unplugged = await loadToHome(page);
+    await offline(false);
+
     // The Japanese and Korean fonts are not in the first download; choosing the language fetches
     // its font before the texts show.
     const languages = {};
@@ -263,8 +307,9 @@ async function main() {
     }
 
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
-                                 boardFps: Number(fps.toFixed(1)), audioFrames, midiScore: midiRun.run.score,
-                                 homeSecondsByLanguage: languages }));
+                                 offlineHomeSeconds: unplugged.seconds, backing: screen.backing,
+                                 wasmBytes: screen.wasm, boardFps: Number(fps.toFixed(1)), audioFrames,
+                                 midiScore: midiRun.run.score, homeSecondsByLanguage: languages }));
     page.close();
   } finally {
     await new Promise((resolve) => {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_surface.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/io/localization.h"
@@ -12,6 +14,23 @@
 #include "platform/render/ui_rect.h"
 
 namespace keystride {
+namespace {
+
+// Accents and descenders may reach a little past a rect that is just the text's size.
+constexpr float kClipSlackPixels = 4;
+
+// The text without its colour tags, as it shows.
+std::string PlainText(const std::string& text) {
+  if (!RichText::HasTags(text)) return text;
+  std::string plain;
+  for (const auto& line : RichText::Lines(text)) {
+    if (!plain.empty()) plain += '\n';
+    for (const RichRun& run : line) plain += run.text;
+  }
+  return plain;
+}
+
+}  // namespace
 
 std::shared_ptr<Font> Label::EffectiveFont() const {
   return font ? font : engine().Service<FontLibrary>().referenceFont();
@@ -33,6 +52,59 @@ float Label::TextWidth(std::string_view text, float pixelsPerUnit) const {
   return static_cast<float>(EffectiveFont()->Resolve().TextWidth(text, pixelSize)) * unitsPerPixel;
 }
 
+Vector2 Label::RectPixels(float pixelsPerUnit) const {
+  const Rect world = rect().WorldRect();
+  return {world.width * pixelsPerUnit, world.height * pixelsPerUnit};
+}
+
+std::string Label::FittedText(std::string shown, int pixelSize, float widthPixels) const {
+  if (!ellipsis || wrap || pixelSize <= 0 || shown.find('\n') != std::string::npos) return shown;
+  const Font& drawing = EffectiveFont()->Resolve();
+  if (static_cast<float>(drawing.TextWidth(shown, pixelSize)) <= widthPixels) return shown;
+  static constexpr std::string_view kEllipsis = "\u2026";
+  while (!shown.empty()) {
+    // Back to the start of the last UTF-8 character, then past any spaces and commas it leaves.
+    size_t cut = shown.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown.erase(cut);
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == ',')) shown.pop_back();
+    const std::string candidate = shown + std::string(kEllipsis);
+    if (static_cast<float>(drawing.TextWidth(candidate, pixelSize)) <= widthPixels) {
+      return candidate;
+    }
+  }
+  return std::string(kEllipsis);
+}
+
+int Label::FittedPixelSize(std::string_view shown, int pixelSize, Vector2 sizePixels) const {
+  if (!shrinkToFit || wrap || pixelSize <= 0 || sizePixels.x <= 0) return pixelSize;
+  const int width = EffectiveFont()->Resolve().TextWidth(shown, pixelSize);
+  if (static_cast<float>(width) <= sizePixels.x) return pixelSize;
+  return std::max(1, static_cast<int>(std::floor(static_cast<float>(pixelSize) * sizePixels.x /
+                                                 static_cast<float>(width))));
+}
+
+int Label::DrawnPixelSize(float pixelsPerUnit) const {
+  const int pixelSize = PixelSize(pixelsPerUnit);
+  const Vector2 size = RectPixels(pixelsPerUnit);
+  const std::string shown = FittedText(DisplayText(), pixelSize, size.x);
+  return FittedPixelSize(PlainText(shown), pixelSize, size);
+}
+
+bool Label::IsClipped(float pixelsPerUnit) const {
+  const int pixelSize = DrawnPixelSize(pixelsPerUnit);
+  const std::string shown = PlainText(DisplayText());
+  if (shown.empty() || pixelSize <= 0) return false;
+  const Font& drawing = EffectiveFont()->Resolve();
+  const Vector2 size = RectPixels(pixelsPerUnit);
+  const int wrapWidth = wrap ? std::max(1, static_cast<int>(size.x)) : 0;
+  SDL_Surface* surface = drawing.Render(shown, pixelSize, wrapWidth, 0);
+  if (!surface) return false;
+  const bool tooTall = static_cast<float>(surface->h) > size.y + kClipSlackPixels;
+  SDL_FreeSurface(surface);
+  return tooTall;
+}
+
 void Label::AddLook(LookHash& hash) const {
   if (key.empty()) {
     hash.Add(text);
@@ -44,6 +116,7 @@ void Label::AddLook(LookHash& hash) const {
   hash.Add(static_cast<int>(verticalAlign));
   hash.Add(wrap);
   hash.Add(shrinkToFit);
+  hash.Add(ellipsis);
   hash.Add(outlineWidth);
   hash.Add(outlineColor);
   hash.Add(EffectiveFont().get());
@@ -58,10 +131,12 @@ Rect Label::PaintBounds(const PaintState& state) const {
 }
 
 void Label::Paint(Painter& painter, const PaintState& state) {
-  const std::string shown = DisplayText();
+  const Rect px = state.ToPixels(rect().WorldRect());
+  const int pixelSize = PixelSize(state.scale);
+  const std::string shown = FittedText(DisplayText(), pixelSize, px.width);
   if (shown.empty()) return;
   TextStyle style;
-  style.pixelSize = PixelSize(state.scale);
+  style.pixelSize = pixelSize;
   style.align = align;
   style.verticalAlign = verticalAlign;
   style.wrap = wrap;
@@ -74,8 +149,9 @@ void Label::Paint(Painter& painter, const PaintState& state) {
     style.outlineColor = outlineColor;
   }
   if (RichText::HasTags(shown)) return PaintRich(painter, state, shown, style);
-  painter.DrawText(*EffectiveFont(), shown, style, state.ToPixels(rect().WorldRect()),
-                   PaintColor(state));
+  // Drawn at the size that fits rather than scaled down, so a shrunk text stays crisp.
+  style.pixelSize = FittedPixelSize(shown, pixelSize, {px.width, px.height});
+  painter.DrawText(*EffectiveFont(), shown, style, px, PaintColor(state));
 }
 
 // Line by line, run by run, each run in its colour. Rich lines break only where the text does;

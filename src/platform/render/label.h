@@ -32,6 +32,10 @@ class Label : public Graphic {
   // How wide a line of text is in the label's own units, measured at the pixel size it is drawn
   // at when its space has `pixelsPerUnit` (1 for a canvas on the reference screen).
   float TextWidth(std::string_view text, float pixelsPerUnit) const;
+  // The pixel size the text is drawn at when its space has `pixelsPerUnit`, after shrinking to
+  // fit; and whether its lines are taller than its rect, so that part of them is cut off.
+  int DrawnPixelSize(float pixelsPerUnit) const;
+  bool IsClipped(float pixelsPerUnit) const;
 
   std::string text;
   std::string key;
@@ -40,6 +44,8 @@ class Label : public Graphic {
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = true;
   bool shrinkToFit = false;  // without wrapping, a long text is drawn smaller to fit its rect
+  // Without wrapping, a line too long for its rect is cut and ends with "…" (before shrinking).
+  bool ellipsis = false;
   // An outline of this width (label units) around the glyphs keeps the text legible on any
   // background; 0 draws none.
   float outlineWidth = 0;
@@ -48,6 +54,10 @@ class Label : public Graphic {
 
  private:
   int PixelSize(float pixelsPerUnit) const;
+  // The text as drawn: cut to its rect with "…" when `ellipsis` asks for it.
+  std::string FittedText(std::string shown, int pixelSize, float widthPixels) const;
+  int FittedPixelSize(std::string_view shown, int pixelSize, Vector2 sizePixels) const;
+  Vector2 RectPixels(float pixelsPerUnit) const;
   void PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
                  TextStyle style) const;
 };

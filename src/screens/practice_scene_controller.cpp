@@ -1,0 +1,189 @@
+#include "screens/practice_scene_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/profile_helper.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/io/localization.h"
+#include "platform/render/label.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_builder.h"
+#include "screens/play_song.h"
+#include "screens/scene_manager.h"
+#include "screens/screen_style.h"
+
+namespace keystride {
+namespace {
+
+using S = ScreenStyle;
+using Section = PracticePlan::Section;
+
+constexpr float kLeft = -250;
+constexpr float kRight = 250;
+constexpr float kRowWidth = 440;
+
+Label& RowName(Transform& page, const char* key, float y) {
+  Label& name =
+      S::AddText(page, std::string("Name_") + key, {kLeft, y}, {kRowWidth, 100}, 44, S::kInk, key);
+  name.wrap = false;
+  name.shrinkToFit = true;
+  return name;
+}
+
+Button& RowButton(Transform& page, const char* name, float y) {
+  Button& button = S::AddButton(page, name, {kRight, y}, {kRowWidth, 130}, "", S::kMuted);
+  Label& caption = S::CaptionOf(button);
+  caption.wrap = false;
+  caption.shrinkToFit = true;
+  return button;
+}
+
+const char* SectionKey(const PracticePlan& plan) {
+  switch (plan.section) {
+    case Section::All:
+      return "practice_section_all";
+    case Section::First:
+      return "practice_section_1";
+    case Section::Second:
+      return "practice_section_2";
+    case Section::Third:
+      return "practice_section_3";
+    case Section::Tiles:
+      return "practice_section_tiles";
+  }
+  return "practice_section_all";
+}
+
+}  // namespace
+
+SceneController& PracticeSceneController::Build(GameObject& root) {
+  auto& screen = root.AddComponent<PracticeSceneController>();
+  S::AddBackground(root.transform());
+  Transform& page = root.transform();
+  UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "practice_title", 64, S::kInk);
+  screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 545}, {960, 80}, "", 48, S::kMuted);
+  screen.song_->wrap = false;
+  screen.song_->shrinkToFit = true;
+  UIBuilder::AddImage(page, "Card", {0, 25}, {1000, 940}, Sprite::Rounded(S::kCardRadius),
+                      S::kCard);
+
+  float y = 400;
+  RowName(page, "practice_tempo", y);
+  Button& down = S::AddButton(page, "TempoDown", {kRight - 160, y}, {130, 130}, "", S::kMuted);
+  S::CaptionOf(down).text = "-";
+  Button& up = S::AddButton(page, "TempoUp", {kRight + 160, y}, {130, 130}, "", S::kMuted);
+  S::CaptionOf(up).text = "+";
+  screen.tempo_ = &UIBuilder::AddLabel(page, "Tempo", {kRight, y}, {180, 100}, "", 52, S::kInk);
+  down.onClick.Subscribe([&screen] { screen.ChangeTempo(-1); });
+  up.onClick.Subscribe([&screen] { screen.ChangeTempo(1); });
+
+  struct Row {
+    const char* key;
+    const char* name;
+    Button* PracticeSceneController::*field;
+    void (PracticeSceneController::*action)();
+  };
+  const Row rows[] = {
+      {"practice_section", "Section", &PracticeSceneController::section_,
+       &PracticeSceneController::NextSection},
+      {"practice_ladder", "Ladder", &PracticeSceneController::ladder_,
+       &PracticeSceneController::NextLadder},
+      {"practice_wait", "Wait", &PracticeSceneController::wait_,
+       &PracticeSceneController::ToggleWait},
+      {"practice_accompaniment", "Accompaniment", &PracticeSceneController::accompaniment_,
+       &PracticeSceneController::ToggleAccompaniment},
+      {"practice_metronome", "Metronome", &PracticeSceneController::metronome_,
+       &PracticeSceneController::ToggleMetronome},
+  };
+  for (const Row& row : rows) {
+    y -= 150;
+    RowName(page, row.key, y);
+    Button& button = RowButton(page, row.name, y);
+    screen.*row.field = &button;
+    button.onClick.Subscribe([&screen, action = row.action] { (screen.*action)(); });
+  }
+  Button& back =
+      S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "maingame_back", S::kMuted);
+  Button& start =
+      S::AddButton(page, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
+  for (Button* button : {&back, &start}) {
+    Label& caption = S::CaptionOf(*button);
+    caption.wrap = false;
+    caption.shrinkToFit = true;
+  }
+  back.onClick.Subscribe([&screen] { screen.Back(); });
+  start.onClick.Subscribe([&screen] { screen.StartPractice(); });
+  return screen;
+}
+
+void PracticeSceneController::OnDataSet(const std::any& data) {
+  const auto* level = std::any_cast<std::shared_ptr<LevelDataModel>>(&data);
+  if (!level || !*level || !(*level)->songData) return;
+  level_ = *level;
+  // The options last chosen for this song, else the defaults.
+  std::string ignored;
+  const std::string remembered =
+      ProfileHelper::Instance().PracticeOptions(level_->songData->storeID);
+  plan_ = PracticePlan::Parse(remembered, ignored).value_or(PracticePlan{});
+  song_->text = level_->songData->name;
+  Show();
+}
+
+void PracticeSceneController::Show() {
+  const Localization& texts = engine().Service<Localization>();
+  auto onOff = [&texts](bool on) { return texts.Get(on ? "practice_on" : "practice_off"); };
+  tempo_->text = std::to_string(plan_.tempo) + "%";
+  S::CaptionOf(*section_).text = texts.Get(SectionKey(plan_));
+  S::CaptionOf(*ladder_).text =
+      plan_.ladder > 0 ? "+" + std::to_string(plan_.ladder) + "%" : texts.Get("practice_off");
+  S::CaptionOf(*wait_).text = onOff(plan_.wait);
+  S::CaptionOf(*accompaniment_).text = onOff(plan_.accompaniment);
+  S::CaptionOf(*metronome_).text = onOff(plan_.metronome);
+}
+
+void PracticeSceneController::ChangeTempo(int steps) {
+  plan_.tempo = std::clamp(plan_.tempo + steps * PracticePlan::TEMPO_STEP, PracticePlan::MIN_TEMPO,
+                           PracticePlan::MAX_TEMPO);
+  Show();
+}
+
+void PracticeSceneController::NextSection() {
+  static constexpr Section kOrder[] = {Section::All, Section::First, Section::Second,
+                                       Section::Third};
+  const auto* at = std::find(std::begin(kOrder), std::end(kOrder), plan_.section);
+  plan_.section = at == std::end(kOrder) || at + 1 == std::end(kOrder) ? kOrder[0] : at[1];
+  Show();
+}
+
+void PracticeSceneController::NextLadder() {
+  plan_.ladder = plan_.ladder == 0 ? 5 : plan_.ladder == 5 ? 10 : 0;
+  Show();
+}
+
+void PracticeSceneController::ToggleWait() {
+  plan_.wait = !plan_.wait;
+  Show();
+}
+
+void PracticeSceneController::ToggleAccompaniment() {
+  plan_.accompaniment = !plan_.accompaniment;
+  Show();
+}
+
+void PracticeSceneController::ToggleMetronome() {
+  plan_.metronome = !plan_.metronome;
+  Show();
+}
+
+void PracticeSceneController::StartPractice() {
+  if (!level_) return Back();
+  PlayPractice(level_, plan_);
+}
+
+void PracticeSceneController::Back() {
+  SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
+}
+
+}  // namespace keystride

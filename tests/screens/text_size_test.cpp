@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/newly_unlocked_song_model.h"
+#include "gameplay/counter.h"
+#include "platform/io/localization.h"
+#include "platform/io/settings.h"
+#include "platform/render/label.h"
+#include "platform/ui/scene_controller.h"
+#include "screens/message_box_data_model.h"
+#include "screens/scene_names.h"
+#include "screens_fixture.h"
+#include "song/level_data_model.h"
+
+namespace keystride {
+namespace {
+
+// The test world draws at 1080×1920; a phone-sized 540×960 window draws everything at half that.
+constexpr float kPixelsPerUnit = 0.5f;
+constexpr int kSmallestPixels = 12;
+
+// Every screen and popup, laid out in each language, draws its texts at a readable size and
+// whole: a label drawn smaller than 12 px at 540×960, or taller than its rect, is named.
+class TextSizeTest : public testing::ScreensTest,
+                     public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    UseCatalogue({{"Twinkle Twinkle Little Star"},
+                  {"London Bridge Is Falling Down", "Traditional", 17, 5},
+                  {"Ode to Joy", "Ludwig van Beethoven"}});
+    OpenWorld();
+    engine().Service<Settings>().SetString(Localization::kLanguageKey, GetParam());
+    EnterHome();
+  }
+
+  // The labels showing now that break the rule, by their path in the scene.
+  void ExpectReadable(const std::string& where) {
+    world().StepSeconds(1.5);  // past the opening animations
+    std::vector<std::string> faults;
+    for (const auto& scene : engine().scenes()) {
+      for (const auto& object : scene->objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const Label* label = object->GetComponent<Label>();
+        if (!label || !label->enabled() || label->DisplayText().empty()) continue;
+        if (!named_.insert(PathOf(*object)).second) continue;  // named once, where first seen
+        const int size = label->DrawnPixelSize(kPixelsPerUnit);
+        if (size < kSmallestPixels) {
+          faults.push_back(PathOf(*object) + " \"" + label->DisplayText() + "\" at " +
+                           std::to_string(size) + " px");
+        } else if (label->IsClipped(kPixelsPerUnit)) {
+          faults.push_back(PathOf(*object) + " \"" + label->DisplayText() + "\" cut off");
+        }
+      }
+    }
+    EXPECT_TRUE(faults.empty()) << where << " in " << GetParam() << ":\n  " << Join(faults);
+  }
+
+  std::set<std::string> named_;
+
+  static std::string PathOf(GameObject& object) {
+    std::string path = object.name();
+    for (Transform* up = object.transform().parent(); up; up = up->parent()) {
+      path = up->gameObject().name() + "/" + path;
+    }
+    return path;
+  }
+  static std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n  ";
+    return text;
+  }
+  void ShowPopup(Scenes popup, std::any data = {}) {
+    scenes().OpenPopup(popup, std::move(data));
+    ExpectReadable(SceneNames::GetSceneName(popup));
+    manager().topPopup()->Close(true);
+    world().StepSeconds(0.5);
+  }
+};
+
+TEST_P(TextSizeTest, EveryScreenAndPopupDrawsReadableText) {
+  ExpectReadable("HomeUI");
+  const auto& songs = GameManager::Instance().StoreData()->listAllSongs;
+  ShowPopup(Scenes::SettingUI);
+  ShowPopup(Scenes::ChooseLanguagePopUp);
+  ShowPopup(Scenes::FeedbackPopup);
+  ShowPopup(Scenes::RatePopUp);
+  ShowPopup(Scenes::LivesPopup);
+  ShowPopup(Scenes::DailyRewardPopUp);
+  ShowPopup(Scenes::MessageBoxPopup, MessageBoxDataModel("Not enough diamonds", [] {}));
+  ShowPopup(Scenes::SongUnlockedPopup, NewlyUnlockedSongModel{{songs.at(1)}});
+  for (Scenes screen : {Scenes::SongList, Scenes::AchievementListUI}) {
+    scenes().OpenScene(screen, {}, false);
+    ExpectReadable(SceneNames::GetSceneName(screen));
+  }
+
+  auto level = std::make_shared<LevelDataModel>();
+  level->songData = songs.at(2);
+  GameManager::Instance().SessionData()->currentLevel = level;
+  Counter::Clear();
+  Counter::Count(Counter::KeyScore, 1234);
+  Counter::Count(Counter::KeyStar, 2);
+  scenes().OpenScene(Scenes::ResultUI, {}, false);
+  world().StepSeconds(6);  // the count-up and the buttons
+  ExpectReadable("ResultUI");
+
+  scenes().OpenScene(Scenes::HomeUI, {}, false);
+  world().Step(2);
+  Tap("Ode to Joy");
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("MainGame"); }, 300));
+  ExpectReadable("MainGame");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextSizeTest,
+                         ::testing::Values("English", "Vietnamese", "Russian", "Japanese",
+                                           "Korean"));
+
+}  // namespace
+}  // namespace keystride
