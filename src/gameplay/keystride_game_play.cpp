@@ -160,6 +160,7 @@ void KeystrideGamePlay::PrepareNewGame() {
 // has every key it sounds decoded at once.
 void KeystrideGamePlay::UseSongKeys() const {
   std::set<int32_t> keys{InGameUIController::PIANO_NOTE_GAME_OVER};
+  if (practising_) keys.insert(METRONOME_KEY);
   const auto count = static_cast<int32_t>(listTilesData.size());
   const int32_t next = stream_.Generated();  // its place in the endless stream
   const int32_t first = std::max(0, next - KEY_WINDOW_BEHIND);
@@ -377,14 +378,14 @@ void KeystrideGamePlay::StopPractice() {
 
 // A click on every beat of the song's time signature, at the tempo played.
 Task KeystrideGamePlay::RunMetronome() {
-  constexpr int32_t kClickKey = 96;
   constexpr float kClickVolume = 0.35f;
   const float bpm = currentLevelData ? currentLevelData->BPM : 0;
   while (true) {
     const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed.speedModifier);
     const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
     if (beat <= 0) co_return;
-    if (state_ == GameState::Playing) MidiPlayer::Instance().PlayPianoNote(kClickKey, kClickVolume);
+    if (state_ == GameState::Playing)
+      MidiPlayer::Instance().PlayPianoNote(METRONOME_KEY, kClickVolume);
     co_await Seconds(beat);
   }
 }

@@ -68,6 +68,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // from KEY_WINDOW_BEHIND before the next one (the board's unplayed tiles among them) to
   // KEY_WINDOW_AHEAD after it are kept, the others freed.
   static constexpr int32_t KEY_WINDOW_STEP = 8;
+  static constexpr int32_t METRONOME_KEY = 96;  // a practice's click on every beat
   static constexpr int32_t KEY_WINDOW_BEHIND = TILES_PLACED_AT_RESET + KEY_WINDOW_STEP;
   static constexpr int32_t KEY_WINDOW_AHEAD = 2 * KEY_WINDOW_STEP;
   static constexpr int32_t STAR_RECORD_COUNT = RunScore::STAR_RECORD_COUNT;
