@@ -116,15 +116,18 @@ void PlayLoop::Launch() {
   if (song == store->listAllSongs.end()) {
     return Fail("the catalogue has no song \"" + settings_.storeID + "\"");
   }
-  if (settings_.practice) {
+  // The row comes into view once the home screen has listed its songs.
+  SongItemView* row = home->songList().FocusSong(settings_.storeID);
+  if (!row) return;
+  // An open song's practice starts as its practice screen's Start does; a locked song goes
+  // the way a tap on its buy button goes.
+  if (settings_.practice && !row->isLocked()) {
     auto level = std::make_shared<LevelDataModel>();
     level->songData = *song;
     PlayPractice(std::move(level), *settings_.practice);
     return GoTo(Step::Opening);
   }
-  // The row comes into view once the home screen has listed its songs.
-  SongItemView* row = home->songList().FocusSong(settings_.storeID);
-  if (row && Press(row->PlayOrBuyButton())) GoTo(Step::Opening);
+  if (Press(row->PlayOrBuyButton())) GoTo(Step::Opening);
 }
 
 // The press opens the board, or the screen that stands in its way.
@@ -202,6 +205,7 @@ std::string PlayLoop::TopScreen() const {
 }
 
 void PlayLoop::Finish(const std::string& screen) {
+  if (settings_.practice) return FinishPractice(screen);
   step_ = Step::Done;
   const auto* result = engine_.FindObjectOfType<ResultSceneController>();
   const bool atResult = result && screen == SceneNames::GetSceneName(Scenes::ResultUI);

@@ -9,6 +9,7 @@
 #include "platform/io/localization.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/play_song.h"
 #include "screens/scene_manager.h"
@@ -105,7 +106,7 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
     button.onClick.Subscribe([&screen, action = row.action] { (screen.*action)(); });
   }
   Button& back =
-      S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "maingame_back", S::kMuted);
+      S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "result_home", S::kMuted);
   Button& start =
       S::AddButton(page, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
   for (Button* button : {&back, &start}) {
@@ -141,6 +142,17 @@ void PracticeSceneController::Show() {
   S::CaptionOf(*wait_).text = onOff(plan_.wait);
   S::CaptionOf(*accompaniment_).text = onOff(plan_.accompaniment);
   S::CaptionOf(*metronome_).text = onOff(plan_.metronome);
+  // A choice that changes the song from how it plays normally stands out.
+  const std::pair<Button*, bool> marked[] = {{section_, plan_.section != Section::All},
+                                             {ladder_, plan_.ladder > 0},
+                                             {wait_, plan_.wait},
+                                             {accompaniment_, !plan_.accompaniment},
+                                             {metronome_, plan_.metronome}};
+  for (auto [button, changed] : marked) {
+    if (auto* face = button->gameObject().GetComponent<Image>()) {
+      face->color = changed ? S::kAccent : S::kMuted;
+    }
+  }
 }
 
 void PracticeSceneController::ChangeTempo(int steps) {

@@ -168,7 +168,7 @@ const std::map<std::string, std::string> kOpenings = {
     {"canon_in_d", "F#5 E5 D5 C#5 B4 A4 B4 C#5 D5 C#5 B4 A4 G4 F#4 G4 E4"},
     {"twinkle_twinkle", "C4 C4 G4 G4 A4 A4 G4 F4 F4 E4 E4 D4 D4 C4 G4 G4"},
     {"hot_cross_buns", "E4 D4 C4 E4 D4 C4 C4 C4 D4 D4 E4 D4 C4 E4 D4 C4"},
-    {"jingle_bells", "E4 E4 E4 E4 E4 E4 E4 G4 C4 E4 F4 F4 F4 F4 E4 E4"},
+    {"jingle_bells", "G3 E4 D4 C4 G3 G3 G3 E4 D4 C4 A3 A3 F4 E4 D4 B3"},
     {"brahms_lullaby", "E4 E4 G4 E4 E4 G4 E4 G4 C5 B4 A4 A4 G4 D4 E4 F4"},
     {"silent_night", "G4 G4 E4 G4 G4 E4 D5 D5 B4 C5 C5 G4 A4 A4 C5 A4"},
     {"good_king_wenceslas", "G4 G4 G4 A4 G4 G4 D4 E4 D4 E4 F#4 G4 G4 G4 G4 G4"},

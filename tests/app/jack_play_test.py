@@ -58,9 +58,10 @@ class JackPlayTest(unittest.TestCase):
         cls.server = f"keystride-test-{os.getpid()}"
         os.environ["JACK_DEFAULT_SERVER"] = cls.server
         cls.jackd = subprocess.Popen(
-            # A long client time-out: a loaded machine must not have the game dropped.
+            # A long client time-out and a long period: on a loaded machine a client that misses
+            # a cycle loses that cycle's notes, and a game the test has to wait on is slow to run.
             ["jackd", "-n", cls.server, "-t", "10000", "--no-realtime", "-d", "dummy", "-r", "48000",
-             "-p", "256"],
+             "-p", "4096"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while subprocess.run(["jack_lsp"], capture_output=True).returncode != 0:

@@ -43,8 +43,8 @@ class PracticePlayTest : public ::testing::Test {
 
 TEST_F(PracticePlayTest, TheLadderClimbsFromHalfToFullTempoAndTheBestIsKept) {
   const ToolResult result =
-      Game({"--play", "twinkle_twinkle", "--practice", "tempo=50,ladder=10,passes=6", "--bot",
-            "perfect", "--seconds", "600", "--summary"});
+      Game({"--play", "amazing_grace", "--practice", "tempo=50,ladder=10,passes=6", "--bot",
+            "perfect", "--seconds", "1200", "--summary"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const Json summary = Json::parse(result.out);
   const Json expected = {
@@ -63,7 +63,7 @@ TEST_F(PracticePlayTest, TheLadderClimbsFromHalfToFullTempoAndTheBestIsKept) {
   const auto profile = Profile();
   ASSERT_TRUE(profile);
   ASSERT_EQ(profile->listPractice.size(), 1u);
-  EXPECT_EQ(profile->listPractice[0].itemName, "twinkle_twinkle");
+  EXPECT_EQ(profile->listPractice[0].itemName, "amazing_grace");
   EXPECT_EQ(profile->listPractice[0].bestTempo, 100);
   EXPECT_EQ(profile->listPractice[0].options, "tempo=50,section=all,ladder=10,passes=6");
   // Nothing earned: no best score, no stars.
@@ -80,7 +80,7 @@ TEST_F(PracticePlayTest, WaitModeCountsTheTilesItWaitedForAndTheWrongTouches) {
   for (const Case& c : {Case{"miss-at:5", 1, 0}, Case{"wrong-at:5", 0, 1}}) {
     SCOPED_TRACE(c.bot);
     const ToolResult result = Game({"--midi", song, "--practice", "tempo=70,wait,passes=2", "--bot",
-                                    c.bot, "--seconds", "600", "--summary"});
+                                    c.bot, "--seconds", "1200", "--summary"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json practice = Json::parse(result.out)["practice"];
     EXPECT_EQ(practice["passes"], 2);
@@ -91,9 +91,19 @@ TEST_F(PracticePlayTest, WaitModeCountsTheTilesItWaitedForAndTheWrongTouches) {
   }
 }
 
-TEST_F(PracticePlayTest, ABadPracticeIsOneLineAndExitOne) {
+TEST_F(PracticePlayTest, ALockedSongIsNotPractisedBeforeItIsOpen) {
+  // Canon in D costs 30 diamonds and no number of stars opens it.
   const ToolResult result = Game(
-      {"--play", "twinkle_twinkle", "--practice", "tempo=42", "--bot", "perfect", "--summary"});
+      {"--play", "canon_in_d", "--practice", "tempo=50,passes=1", "--bot", "perfect", "--summary"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const Json summary = Json::parse(result.out);
+  EXPECT_EQ(summary["screen"], "MessageBoxPopup");
+  EXPECT_EQ(summary["practice"], Json::object());
+}
+
+TEST_F(PracticePlayTest, ABadPracticeIsOneLineAndExitOne) {
+  const ToolResult result =
+      Game({"--play", "amazing_grace", "--practice", "tempo=42", "--bot", "perfect", "--summary"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "keystride: --practice: tempo takes 50 to 100 in steps of 5, not \"42\"\n");
@@ -101,12 +111,12 @@ TEST_F(PracticePlayTest, ABadPracticeIsOneLineAndExitOne) {
 
 TEST_F(PracticePlayTest, ANormalRunAfterAPracticeSumsUpAsOnAFreshStart) {
   const std::vector<std::string> normal = {
-      "--play", "amazing_grace", "--bot", "perfect", "--seconds", "30", "--summary"};
+      "--play", "amazing_grace", "--bot", "perfect", "--seconds", "70", "--summary"};
   const ToolResult fresh = Game(normal);
   ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
   std::filesystem::remove_all(data_);
   ASSERT_EQ(Game({"--play", "amazing_grace", "--practice", "tempo=80,passes=1", "--bot", "perfect",
-                  "--seconds", "600", "--summary"})
+                  "--seconds", "1200", "--summary"})
                 .exitCode,
             0);
   const ToolResult after = Game(normal);

@@ -59,6 +59,29 @@ TEST_F(ProfileHelperTest, SavedProfileIsReadBackInALaterStartWithTheSameDevice) 
   EXPECT_EQ(saved->listBoughtSongs, (std::vector<std::string>{"s1", "s2"}));
 }
 
+TEST_F(ProfileHelperTest, ThePractisedTempoOnlyRisesAndIsSavedWithTheOptions) {
+  UserDataModel data;
+  data.life = 3;
+  WriteProfile(data);  // a profile from before practice: no list
+  LoadProfile();
+  EXPECT_EQ(profile().PractisedTempo("s1"), 0);
+  EXPECT_EQ(profile().PracticeOptions("s1"), "");
+  for (int tempo : {80, 70, 0, 90, 85}) profile().KeepPractisedTempo("s1", tempo);
+  profile().SetPracticeOptions("s2", "tempo=60,section=all");
+  profile().KeepPractisedTempo("", 100);  // a song without an id keeps nothing
+  EXPECT_EQ(profile().PractisedTempo("s1"), 90);
+  EXPECT_EQ(profile().PractisedTempo("s2"), 0);
+  game().SaveUserData(false);
+
+  auto saved = SavedProfile();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->life, 3);
+  ASSERT_EQ(saved->listPractice.size(), 2u);
+  EXPECT_EQ(saved->listPractice[0].itemName, "s1");
+  EXPECT_EQ(saved->listPractice[0].bestTempo, 90);
+  EXPECT_EQ(saved->listPractice[1].options, "tempo=60,section=all");
+}
+
 TEST_F(ProfileHelperTest, DiamondChangeSavesAtOnceOutsideTheGameBoardAndAlwaysAnnounces) {
   Count(MessageBusType::DiamondChanged);
   LoadProfile();

@@ -268,6 +268,33 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   EXPECT_GT(differing, 20);
 }
 
+// Under a CJK reference font, the Latin stretches of a line are drawn in the Latin font, not as
+// the CJK font's half-width monospaced letters.
+TEST_F(RenderTest, LatinStretchesOfACjkLineAreDrawnInTheLatinFont) {
+  FontLibrary& fonts = world.engine().Service<FontLibrary>();
+  auto latin = fonts.Load("Fonts/fontLatin");
+  auto japanese = fonts.Load("Fonts/fontJapanese");
+  ASSERT_TRUE(latin && japanese);
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Label& label =
+      Make("title", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("Wim", 400);
+  label.wrap = false;
+  auto inLatin = Shot();
+  fonts.referenceFont()->SetReplacement(japanese);
+  auto underJapanese = Shot();
+  ASSERT_TRUE(inLatin && underJapanese);
+  int lit = 0, differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      lit += !Near(inLatin->PixelAt(x, y), Color::Black());
+      differing += !Near(inLatin->PixelAt(x, y), *underJapanese->PixelAt(x, y));
+    }
+  }
+  EXPECT_GT(lit, 50);
+  EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
+}
+
 // The window's renderer and the headless one draw with the same painter; both must show
 // smooth round shapes.
 class RoundShapeTest : public ::testing::TestWithParam<bool> {

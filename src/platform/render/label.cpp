@@ -1,7 +1,9 @@
 #include "platform/render/label.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include <SDL_surface.h>
 
@@ -18,6 +20,60 @@ namespace {
 
 // Accents and descenders may reach a little past a rect that is just the text's size.
 constexpr float kClipSlackPixels = 4;
+
+// A stretch of a line in one colour and one font.
+struct FontRun {
+  std::string text;
+  std::optional<Color> color;
+  const Font* font = nullptr;
+};
+
+// Latin letters, digits and punctuation, which a CJK font draws as half-width monospaced glyphs.
+bool IsLatin(char32_t c) {
+  return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F);
+}
+
+// The next UTF-8 character of `text` from `at`, moving `at` past it.
+char32_t NextCharacter(std::string_view text, size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 0; k < extra && at < text.size(); ++k) {
+    c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  return c;
+}
+
+// Each run cut where the script changes: Latin stretches in `latin`, the rest in `drawing`.
+std::vector<std::vector<FontRun>> ScriptRuns(const std::vector<std::vector<RichRun>>& lines,
+                                             const Font& drawing, const Font* latin) {
+  std::vector<std::vector<FontRun>> result;
+  for (const auto& line : lines) {
+    auto& out = result.emplace_back();
+    for (const RichRun& run : line) {
+      size_t at = 0;
+      while (at < run.text.size()) {
+        const size_t from = at;
+        const bool isLatin = IsLatin(NextCharacter(run.text, at));
+        const Font* font = latin && isLatin ? latin : &drawing;
+        if (out.empty() || out.back().font != font || out.back().color != run.color) {
+          out.push_back({"", run.color, font});
+        }
+        out.back().text.append(run.text, from, at - from);
+      }
+    }
+  }
+  return result;
+}
+
+// Whether the text holds Latin letters or digits.
+bool HasLatinText(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = NextCharacter(text, at);
+    if (c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : c < 0x250 || IsLatin(c)) return true;
+  }
+  return false;
+}
 
 // The text without its colour tags, as it shows.
 std::string PlainText(const std::string& text) {
@@ -148,26 +204,41 @@ void Label::Paint(Painter& painter, const PaintState& state) {
                                                  static_cast<float>(style.pixelSize) / fontSize)));
     style.outlineColor = outlineColor;
   }
-  if (RichText::HasTags(shown)) return PaintRich(painter, state, shown, style);
+  // A CJK font draws Latin as half-width monospaced glyphs: a line that holds any is drawn run
+  // by run, its Latin in the Latin font.
+  const bool oneLine =
+      !wrap ||
+      (shown.find('\n') == std::string::npos &&
+       static_cast<float>(EffectiveFont()->Resolve().TextWidth(shown, pixelSize)) <= px.width);
+  if (RichText::HasTags(shown) || (oneLine && LatinFont() && HasLatinText(shown))) {
+    return PaintRich(painter, state, shown, style);
+  }
   // Drawn at the size that fits rather than scaled down, so a shrunk text stays crisp.
   style.pixelSize = FittedPixelSize(shown, pixelSize, {px.width, px.height});
   painter.DrawText(*EffectiveFont(), shown, style, px, PaintColor(state));
 }
 
-// Line by line, run by run, each run in its colour. Rich lines break only where the text does;
-// a text too big for the rect is drawn smaller to fit.
+// Line by line, run by run, each run in its colour and in the font of its script. Rich lines
+// break only where the text does; a text too big for the rect is drawn smaller to fit.
 void Label::PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
                       TextStyle style) const {
   const Font& drawing = EffectiveFont()->Resolve();
   const Rect px = state.ToPixels(rect().WorldRect());
-  const auto lines = RichText::Lines(shown);
+  const auto lines = ScriptRuns(RichText::Lines(shown), drawing, LatinFont());
+  auto lineHeight = [&](int pixelSize) {
+    int height = drawing.LineHeight(pixelSize);
+    for (const auto& line : lines) {
+      for (const FontRun& run : line) height = std::max(height, run.font->LineHeight(pixelSize));
+    }
+    return static_cast<float>(height);
+  };
   auto measure = [&](int pixelSize, std::vector<float>& widths) {
     widths.clear();
     float widest = 0;
     for (const auto& line : lines) {
       float width = 0;
-      for (const RichRun& run : line) {
-        width += static_cast<float>(drawing.TextWidth(run.text, pixelSize));
+      for (const FontRun& run : line) {
+        width += static_cast<float>(run.font->TextWidth(run.text, pixelSize));
       }
       widths.push_back(width);
       widest = std::max(widest, width);
@@ -177,35 +248,43 @@ void Label::PaintRich(Painter& painter, const PaintState& state, std::string_vie
   std::vector<float> widths;
   const float widest = measure(style.pixelSize, widths);
   const auto count = static_cast<float>(lines.size());
-  const float tall = count * static_cast<float>(drawing.LineHeight(style.pixelSize));
-  const float fit =
-      std::min({1.0f, widest > 0 ? px.width / widest : 1.0f, tall > 0 ? px.height / tall : 1.0f});
+  const float tall = count * lineHeight(style.pixelSize);
+  // A single line may reach past its rect's height, as a plain label's does.
+  const float fit = std::min({1.0f, widest > 0 ? px.width / widest : 1.0f,
+                              tall > 0 && count > 1 ? px.height / tall : 1.0f});
   if (fit < 1) {
     style.pixelSize = std::max(1, static_cast<int>(std::floor(style.pixelSize * fit)));
     measure(style.pixelSize, widths);
   }
-  const auto lineHeight = static_cast<float>(drawing.LineHeight(style.pixelSize));
+  const float height = lineHeight(style.pixelSize);
   float y = px.y;
-  if (verticalAlign == VerticalAlign::Middle) y += (px.height - count * lineHeight) / 2;
-  if (verticalAlign == VerticalAlign::Bottom) y += px.height - count * lineHeight;
+  if (verticalAlign == VerticalAlign::Middle) y += (px.height - count * height) / 2;
+  if (verticalAlign == VerticalAlign::Bottom) y += px.height - count * height;
   const Color base = PaintColor(state);
   TextStyle runStyle = style;
   runStyle.align = TextAlign::Left;
-  runStyle.verticalAlign = VerticalAlign::Top;
+  runStyle.verticalAlign = VerticalAlign::Middle;  // fonts of two scripts share the line's middle
   runStyle.wrap = false;
   runStyle.shrinkToFit = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     float x = px.x;
     if (align == TextAlign::Center) x += (px.width - widths[i]) / 2;
     if (align == TextAlign::Right) x += px.width - widths[i];
-    for (const RichRun& run : lines[i]) {
-      const auto width = static_cast<float>(drawing.TextWidth(run.text, style.pixelSize));
+    for (const FontRun& run : lines[i]) {
+      const auto width = static_cast<float>(run.font->TextWidth(run.text, style.pixelSize));
       const Color color = run.color ? run.color->WithAlpha(run.color->a * base.a) : base;
-      painter.DrawText(drawing, run.text, runStyle, {x, y, width, lineHeight}, color);
+      painter.DrawText(*run.font, run.text, runStyle, {x, y, width, height}, color);
       x += width;
     }
-    y += lineHeight;
+    y += height;
   }
+}
+
+const Font* Label::LatinFont() const {
+  // Only texts in the game's own font change script; an icon font draws all it is given.
+  if (font && font != engine().Service<FontLibrary>().referenceFont()) return nullptr;
+  const auto latin = engine().Service<FontLibrary>().Load(FontLibrary::kDefaultFont);
+  return latin && latin.get() != &EffectiveFont()->Resolve() ? latin.get() : nullptr;
 }
 
 }  // namespace keystride

@@ -58,6 +58,9 @@ class Label : public Graphic {
   std::string FittedText(std::string shown, int pixelSize, float widthPixels) const;
   int FittedPixelSize(std::string_view shown, int pixelSize, Vector2 sizePixels) const;
   Vector2 RectPixels(float pixelsPerUnit) const;
+  // The font for the Latin stretches of a text whose font is of another script; null when the
+  // label's font draws them itself.
+  const Font* LatinFont() const;
   void PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
                  TextStyle style) const;
 };
