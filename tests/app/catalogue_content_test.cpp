@@ -19,6 +19,7 @@
 #include "song/level_loader.h"
 #include "song/song_tiles.h"
 #include "song/tile_preparer.h"
+#include "support/catalogue_rows.h"
 #include "support/test_world.h"
 
 namespace keystride {
@@ -41,19 +42,6 @@ std::string KeyName(int key) {
   static const char* const kNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
                                        "F#", "G",  "G#", "A",  "A#", "B"};
   return kNames[key % 12] + std::to_string(key / 12 - 1);
-}
-
-std::vector<SongDataModel> ServedSongs() {
-  auto bytes = Storage::ReadFile(testing::SourceDir() / "content" / "newversion" / "store.csv");
-  StoreDataModel store;
-  if (!bytes ||
-      !GameManager::ParseStoreData(
-          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), store)) {
-    return {};
-  }
-  std::vector<SongDataModel> songs;
-  for (const auto& song : store.listAllSongs) songs.push_back(*song);
-  return songs;
 }
 
 // abc2midi's file of a song: track 1 is the tile voice, the tracks after it the accompaniment.
@@ -249,14 +237,15 @@ TEST_P(CatalogueContentTest, PlaysItsTuneOverAQuieterAccompanimentWithoutClashes
       << song.storeID;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueContentTest, ::testing::ValuesIn(ServedSongs()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueContentTest,
+                         ::testing::ValuesIn(testing::ServedSongs()),
                          [](const ::testing::TestParamInfo<SongDataModel>& info) {
                            return info.param.storeID;
                          });
 
 // Printed as a table, the measures show where a new song belongs.
 TEST(CatalogueDifficultyTest, SongsGrowHarderAlongTheCatalogue) {
-  const auto songs = ServedSongs();
+  const auto songs = testing::ServedSongs();
   ASSERT_GE(songs.size(), 40u);
   double previous = 0;
   std::cout

@@ -12,6 +12,7 @@
 #include "platform/io/storage.h"
 #include "song/midi_player.h"
 #include "song/save_binary_song_data_system.h"
+#include "support/catalogue_rows.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"
 
@@ -26,34 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<SongDataModel> Catalogue(const fs::path& file) {
-  auto bytes = Storage::ReadFile(file);
-  StoreDataModel store;
-  if (!bytes ||
-      !GameManager::ParseStoreData(
-          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), store)) {
-    return {};
-  }
-  std::vector<SongDataModel> songs;
-  for (const auto& song : store.listAllSongs) songs.push_back(*song);
-  return songs;
-}
-
 // Every song the content server offers; the shipped catalogue is the bundled part of it.
-std::vector<SongDataModel> ServedSongs() {
-  return Catalogue(testing::SourceDir() / "content" / "newversion" / "store.csv");
-}
-
 bool IsBundled(const std::string& storeID) {
-  for (const SongDataModel& song : Catalogue(testing::SourceDir() / "resources" / "store.csv")) {
+  for (const SongDataModel& song :
+       testing::CatalogueRows(testing::SourceDir() / "resources" / "store.csv")) {
     if (song.storeID == storeID) return true;
   }
   return false;
 }
 
 TEST(CatalogueTest, TheShippedCatalogueIsTheBundledPartOfTheServedOne) {
-  const auto served = ServedSongs();
-  const auto shipped = Catalogue(testing::SourceDir() / "resources" / "store.csv");
+  const auto served = testing::ServedSongs();
+  const auto shipped = testing::CatalogueRows(testing::SourceDir() / "resources" / "store.csv");
   EXPECT_GE(shipped.size(), 20u);
   EXPECT_GT(served.size(), shipped.size());  // some songs come only from the server
   int free = 0, bought = 0, hot = 0, fresh = 0;
@@ -84,7 +69,7 @@ TEST(CatalogueTest, TheHomeScreensBackgroundSongIsOneOfTheSongs) {
   auto background =
       world.engine().Service<Storage>().ReadResource(MidiPlayer::Instance().backgroundMidiFile);
   ASSERT_TRUE(background);
-  const auto songs = ServedSongs();
+  const auto songs = testing::ServedSongs();
   EXPECT_TRUE(std::any_of(songs.begin(), songs.end(), [&](const SongDataModel& song) {
     return Storage::ReadFile(testing::SourceDir() / "content" / "songs" /
                              (song.storeID + ".mid")) == background;
@@ -139,7 +124,7 @@ TEST_P(CatalogueSongTest, ExtractsPreparesAndIsPlayedToThreeStars) {
   EXPECT_GT(board->run().GetTotalTitles(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueSongTest, ::testing::ValuesIn(ServedSongs()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueSongTest, ::testing::ValuesIn(testing::ServedSongs()),
                          [](const ::testing::TestParamInfo<SongDataModel>& info) {
                            return info.param.storeID;
                          });

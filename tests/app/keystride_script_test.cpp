@@ -19,15 +19,6 @@ namespace {
 
 constexpr int64_t kNow = 1767268800;  // 2026-01-01 12:00 UTC
 
-std::vector<Json> JsonLines(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(Json::parse(line, nullptr, false));
-  }
-  return lines;
-}
-
 std::vector<std::string> NamesOfButtons(const Json& dump) {
   std::vector<std::string> names;
   for (const Json& button : dump["buttons"]) names.push_back(button["names"][0]);

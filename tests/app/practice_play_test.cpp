@@ -132,13 +132,12 @@ TEST_F(PracticePlayTest, ANormalRunAfterAPracticeSumsUpAsOnAFreshStart) {
   EXPECT_EQ(summary["lives"], 19);
 }
 
-std::vector<Json> JsonLines(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("{\"screen\"")) lines.push_back(Json::parse(line, nullptr, false));
-  }
-  return lines;
+// The dumps among the lines a script printed.
+std::vector<Json> Dumps(const std::string& text) {
+  std::vector<Json> dumps = JsonLines(text);
+  std::erase_if(dumps,
+                [](const Json& line) { return !line.is_object() || !line.contains("screen"); });
+  return dumps;
 }
 
 // The texts of the button named `name` on a dumped screen.
@@ -160,7 +159,7 @@ TEST_F(PracticePlayTest, AScriptReachesThePracticeByItsButtonsAndTheOptionsAreRe
              "bot perfect\ntap StopAutoPlay\nwait 3\ndump\ntap Menu\nwait 3\n" +
              open + "dump\ntap Back\nwait 3\ndump\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::vector<Json> dumps = JsonLines(result.out);
+  const std::vector<Json> dumps = Dumps(result.out);
   ASSERT_EQ(dumps.size(), 4u) << result.out;
   EXPECT_EQ(dumps[0]["screen"], "PracticeUI");
   EXPECT_EQ(ButtonTexts(dumps[0], "Section"), Json::array({"Middle third"}));

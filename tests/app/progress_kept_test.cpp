@@ -28,15 +28,6 @@ constexpr int64_t kNow = 1767268800;  // 2026-01-01 12:00 UTC
 constexpr const char* kPlayAmazingGrace =
     "tap Amazing Grace\nwait 3\nbot miss-at:30\nwait 1\ntap Finish\nwait 8\nback\nwait 2\n";
 
-std::vector<Json> JsonLines(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(Json::parse(line, nullptr, false));
-  }
-  return lines;
-}
-
 bool HasButton(const Json& dump, const std::string& name) {
   for (const Json& button : dump["buttons"]) {
     for (const Json& each : button["names"]) {

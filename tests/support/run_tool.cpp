@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/io/storage.h"
 #include "support/test_world.h"
@@ -44,6 +45,15 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
   result.out = Slurp(dir / "out");
   result.err = Slurp(dir / "err");
   return result;
+}
+
+std::vector<Json> JsonLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(Json::parse(line, nullptr, false));
+  }
+  return lines;
 }
 
 }  // namespace keystride::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/json_record.h"
+
 namespace keystride::testing {
 
 struct ToolResult {
@@ -18,5 +20,7 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
                       const std::optional<std::string>& input = std::nullopt);
 // The same for keystride-tool.
 ToolResult RunTool(const std::vector<std::string>& args);
+// Each line a program printed, parsed; a line that is no JSON reads as discarded.
+std::vector<Json> JsonLines(const std::string& text);
 
 }  // namespace keystride::testing
