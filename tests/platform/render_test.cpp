@@ -269,30 +269,42 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
 }
 
 // Under a CJK reference font, the Latin stretches of a line are drawn in the Latin font, not as
-// the CJK font's half-width monospaced letters.
-TEST_F(RenderTest, LatinStretchesOfACjkLineAreDrawnInTheLatinFont) {
+// the CJK font's half-width monospaced letters, and so are symbols the CJK font has no glyph for
+// (they would show as boxes).
+TEST_F(RenderTest, LatinStretchesAndMissingSymbolsOfACjkLineAreDrawnInTheLatinFont) {
   FontLibrary& fonts = world.engine().Service<FontLibrary>();
   auto latin = fonts.Load("Fonts/fontLatin");
   auto japanese = fonts.Load("Fonts/fontJapanese");
-  ASSERT_TRUE(latin && japanese);
+  auto korean = fonts.Load("Fonts/fontKorean");
+  ASSERT_TRUE(latin && japanese && korean);
+  ASSERT_FALSE(korean->HasGlyph(U'\u265B'));
+  ASSERT_TRUE(latin->HasGlyph(U'\u265B'));
   GameObject& ui = world.engine().CreateGameObject("ui");
   ui.AddComponent<Canvas>();
-  Label& label =
-      Make("title", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("Wim", 400);
+  Label& label = Make("title", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("", 400);
   label.wrap = false;
-  auto inLatin = Shot();
-  fonts.referenceFont()->SetReplacement(japanese);
-  auto underJapanese = Shot();
-  ASSERT_TRUE(inLatin && underJapanese);
-  int lit = 0, differing = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      lit += !Near(inLatin->PixelAt(x, y), Color::Black());
-      differing += !Near(inLatin->PixelAt(x, y), *underJapanese->PixelAt(x, y));
+  struct Case {
+    std::shared_ptr<Font> cjk;
+    const char* text;
+  };
+  for (const Case& c : {Case{japanese, "Wim"}, Case{korean, "\u265B\u2699"}}) {
+    SCOPED_TRACE(c.text);
+    label.text = c.text;
+    fonts.referenceFont()->SetReplacement(latin);
+    auto inLatin = Shot();
+    fonts.referenceFont()->SetReplacement(c.cjk);
+    auto underCjk = Shot();
+    ASSERT_TRUE(inLatin && underCjk);
+    int lit = 0, differing = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        lit += !Near(inLatin->PixelAt(x, y), Color::Black());
+        differing += !Near(inLatin->PixelAt(x, y), *underCjk->PixelAt(x, y));
+      }
     }
+    EXPECT_GT(lit, 50);
+    EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
   }
-  EXPECT_GT(lit, 50);
-  EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
 }
 
 // The window's renderer and the headless one draw with the same painter; both must show
