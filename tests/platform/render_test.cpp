@@ -268,6 +268,30 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   EXPECT_GT(differing, 20);
 }
 
+// A half-faded card with a black bar on it: the bar shows black over the background at half
+// strength, not the card's white through it as it would if each graphic faded on its own.
+TEST_F(RenderTest, AFadingGroupFadesItsGraphicsAsOne) {
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Make("backdrop", {0, 0}, {1080, 1920}, &ui.transform())
+      .AddComponent<Image>(Sprite::Solid(), kBlue);
+  GameObject& card = Make("card", {0, 0}, {800, 800}, &ui.transform());
+  card.AddComponent<CanvasGroup>().alpha = 0.5f;
+  card.AddComponent<Image>(Sprite::Solid(), kWhite);
+  GameObject& inner = Make("inner", {0, 0}, {400, 400}, &card.transform());
+  inner.AddComponent<CanvasGroup>().alpha = 0.5f;  // nested: a quarter in all
+  Make("bar", {0, 0}, {400, 100}, &inner.transform())
+      .AddComponent<Image>(Sprite::Solid(), Color::Black());
+  Make("plate", {0, 300}, {400, 100}, &card.transform())
+      .AddComponent<Image>(Sprite::Solid(), Color::Black());
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(Near(shot->PixelAt(50, 85), Color::Rgb(0x8080ff)));  // the card alone
+  EXPECT_TRUE(Near(shot->PixelAt(50, 72), Color::Rgb(0x000080)));  // the plate: black, half
+  // The bar, half faded on the card inside it, then with the card.
+  EXPECT_TRUE(Near(shot->PixelAt(50, 100), Color::Rgb(0x4040bf)));
+}
+
 // Under a CJK reference font, the Latin stretches of a line are drawn in the Latin font, not as
 // the CJK font's half-width monospaced letters, and so are symbols the CJK font has no glyph for
 // (they would show as boxes).
