@@ -24,18 +24,20 @@ void PaintItems(Painter& painter, const std::vector<DrawItem>& items, const Pain
     const float groupAlpha = group ? items[i].groupAlpha : 1;
     size_t end = i + 1;
     while (group && end < items.size() && items[end].fadingGroup == group) ++end;
+    // A lone graphic fades the same on a layer or not: it is spared the layer's cost.
+    const bool layered = group && end - i > 1;
     if (groupAlpha > 0) {
-      if (group) painter.BeginLayer();
+      if (layered) painter.BeginLayer();
       for (size_t k = i; k < end; ++k) {
         const DrawItem& item = items[k];
         PaintState state = base;
-        state.alpha *= item.alpha / groupAlpha;
+        state.alpha *= layered ? item.alpha / groupAlpha : item.alpha;
         if (area && !Overlaps(*area, item.graphic->PaintBounds(state))) continue;
         if (item.clip) painter.PushClip(*item.clip);
         item.graphic->Paint(painter, state);
         if (item.clip) painter.PopClip();
       }
-      if (group) painter.EndLayer(groupAlpha);
+      if (layered) painter.EndLayer(groupAlpha);
     }
     i = end;
   }
