@@ -48,6 +48,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--seconds", &AppOptions::seconds, 0.001, 86400, "a number of seconds up to 86400"},
     {"--at", &AppOptions::screenshotAt, 0, 86400, "a number of seconds from 0 to 86400"},
     {"--frames", &AppOptions::frames, 1, 1e9, "a whole number from 1 to 1000000000"},
+    {"--audio-buffer", &AppOptions::audioBuffer, 32, 8192, "a whole number from 32 to 8192"},
 };
 
 const NumberOption* FindNumberOption(std::string_view name) {
@@ -127,6 +128,8 @@ std::string AppUsage() {
          "  --screenshot FILE.png   save what the screen shows, then exit\n"
          "  --at SECONDS            when to take the screenshot (default 0: the first frame)\n"
          "  --frames N              stop after N frames\n"
+         "  --audio-buffer FRAMES   frames of the sound output's buffer (default 256, about 5 ms;\n"
+         "                          fewer sound sooner, too few crackle)\n"
          "  --showcase              the widget showcase instead of the game\n"
          "  --resources DIR         the packaged resources (default: found beside the program)\n"
          "  --data-dir DIR          the player's data folder (default: $XDG_DATA_HOME/keystride)\n"

@@ -18,9 +18,11 @@ struct AppOptions {
   std::filesystem::path screenshot;  // empty: none
   double screenshotAt = 0;           // seconds of game time
   long frames = 0;                   // 0: no limit
-  std::filesystem::path resources;   // empty: found next to the executable
-  std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/keystride
-  std::string contentURL;            // the content server; empty: the shipped data only
+  // Frames of the sound output's buffer: fewer sound a key sooner, too few crackle.
+  int audioBuffer = 256;
+  std::filesystem::path resources;  // empty: found next to the executable
+  std::filesystem::path dataDir;    // empty: $XDG_DATA_HOME/keystride
+  std::string contentURL;           // the content server; empty: the shipped data only
   // A song file played on the board scene, with its tile settings (0: from the file).
   std::filesystem::path midi;
   int tickPerTile = 0;

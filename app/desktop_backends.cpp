@@ -50,7 +50,7 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
   engine.SetService<Renderer>(std::move(renderer));
   engine.SetService<Input>(std::make_unique<SdlInput>(engine));
   std::string audioError;
-  if (auto device = SdlAudio::Open(engine, {}, &audioError)) {
+  if (auto device = SdlAudio::Open(engine, {}, &audioError, options.audioBuffer)) {
     engine.SetService<AudioDevice>(std::move(device));
   } else {
     Log::Info("Audio: no output device (" + audioError + ")");

@@ -66,7 +66,9 @@ std::vector<float> Render(const std::vector<NoteData>& notes) {
   Engine engine(std::move(options));
   NullAudio& audio = NullAudio::Install(engine);
   MidiPlayer& piano = MidiPlayer::Instance();
-  piano.Initialize();
+  std::vector<int32_t> keys;
+  for (const NoteData& note : notes) keys.push_back(note.nodeID);
+  piano.UseKeys(keys);
   while (!piano.IsInitialized()) engine.Frame();
   if (std::none_of(piano.pianoSoundIndexByID.begin(), piano.pianoSoundIndexByID.end(),
                    [](const auto& entry) { return entry.second >= 0; })) {

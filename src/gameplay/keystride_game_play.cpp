@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "achievements/achievement_helper.h"
 #include "core/analytics_helper.h"
@@ -13,6 +15,7 @@
 #include "gameplay/ads_status.h"
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
+#include "gameplay/in_game_ui_controller.h"
 #include "gameplay/tile_melody.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -146,9 +149,28 @@ void KeystrideGamePlay::StopTilePreparation() {
 
 void KeystrideGamePlay::PrepareNewGame() {
   ResetGame();
+  UseSongKeys();
   for (int32_t i = 0; i < TILES_PLACED_AT_RESET; ++i) GenerateNextTile();
   if (loadingWait_) StopTask(loadingWait_);
   loadingWait_ = StartTask(RunLoadingWait());
+}
+
+// The piano keeps only the keys of the tiles around the stream's place in the song: those that
+// may still be on the board and the next ones, decoded while they scroll in. A long song never
+// has every key it sounds decoded at once.
+void KeystrideGamePlay::UseSongKeys() const {
+  std::set<int32_t> keys{InGameUIController::PIANO_NOTE_GAME_OVER};
+  if (practising_) keys.insert(METRONOME_KEY);
+  const auto count = static_cast<int32_t>(listTilesData.size());
+  const int32_t next = stream_.Generated();  // its place in the endless stream
+  const int32_t first = std::max(0, next - KEY_WINDOW_BEHIND);
+  for (int32_t i = first; i < next + KEY_WINDOW_AHEAD && i - first < count; ++i) {
+    for (const NoteData& note : listTilesData[static_cast<size_t>(i % count)].notes) {
+      keys.insert(note.nodeID);
+    }
+  }
+  const std::vector<int32_t> list(keys.begin(), keys.end());
+  MidiPlayer::Instance().UseKeys(list);
 }
 
 Task KeystrideGamePlay::RunLoadingWait() {
@@ -213,6 +235,7 @@ void KeystrideGamePlay::GenerateNextTile() {
   const std::optional<TilePlacement> placed =
       stream_.Next(tile, count, prev, odds, engine().random());
   if (!placed) return;
+  if (stream_.Generated() % KEY_WINDOW_STEP == 0) UseSongKeys();
   tile.score = placed->score;  // the points go into the shared record
   board_->CreateNewNote(tile, {0, placed->spawnY, 0}, placed->index, placed->column, placed->height,
                         placed->diamond, BonusType::Diamond);
@@ -355,14 +378,14 @@ void KeystrideGamePlay::StopPractice() {
 
 // A click on every beat of the song's time signature, at the tempo played.
 Task KeystrideGamePlay::RunMetronome() {
-  constexpr int32_t kClickKey = 96;
   constexpr float kClickVolume = 0.35f;
   const float bpm = currentLevelData ? currentLevelData->BPM : 0;
   while (true) {
     const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed.speedModifier);
     const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
     if (beat <= 0) co_return;
-    if (state_ == GameState::Playing) MidiPlayer::Instance().PlayPianoNote(kClickKey, kClickVolume);
+    if (state_ == GameState::Playing)
+      MidiPlayer::Instance().PlayPianoNote(METRONOME_KEY, kClickVolume);
     co_await Seconds(beat);
   }
 }

@@ -64,6 +64,13 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   static constexpr int32_t SONG_RESTART_GAP = TileStream::SONG_RESTART_GAP;
   static constexpr float FIRST_TILE_SPAWN_HEIGHT = TileStream::FIRST_TILE_SPAWN_HEIGHT;
   static constexpr int32_t TILES_PLACED_AT_RESET = 12;
+  // The piano's keys follow the stream: every KEY_WINDOW_STEP tiles placed, the keys of the tiles
+  // from KEY_WINDOW_BEHIND before the next one (the board's unplayed tiles among them) to
+  // KEY_WINDOW_AHEAD after it are kept, the others freed.
+  static constexpr int32_t KEY_WINDOW_STEP = 8;
+  static constexpr int32_t METRONOME_KEY = 96;  // a practice's click on every beat
+  static constexpr int32_t KEY_WINDOW_BEHIND = TILES_PLACED_AT_RESET + KEY_WINDOW_STEP;
+  static constexpr int32_t KEY_WINDOW_AHEAD = 2 * KEY_WINDOW_STEP;
   static constexpr int32_t STAR_RECORD_COUNT = RunScore::STAR_RECORD_COUNT;
   static constexpr int32_t MAX_NUM_STAR = RunScore::MAX_NUM_STAR;
   static constexpr float LOADING_WAIT = 0.5f;  // the start tile is not ready before this
@@ -250,6 +257,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   void OnApplicationPause(bool paused) override;
 
  private:
+  void UseSongKeys() const;
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();
   Task RunTilePreparation(std::shared_ptr<LevelDataModel> level, ProgressCallback onProgress,

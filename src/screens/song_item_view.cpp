@@ -95,7 +95,7 @@ void SongItemView::BuildAdSlot(Transform& row, float left, float right) {
 
 void SongItemView::BuildContent(Transform& row, float left, float right) {
   _txtIndex = &UIBuilder::AddLabel(row, "Index", {left + 50, 0}, {80, 60}, "", 34, S::kMuted);
-  _txtSongTitle = &S::AddText(row, "Title", {left + 363, 30}, {514, 64}, 42, S::kInk);
+  _txtSongTitle = &S::AddText(row, "Title", {left + 348, 30}, {484, 64}, 42, S::kInk);
   _txtAuthor = &S::AddText(row, "Author", {left + 276, -32}, {340, 50}, 32, S::kMuted);
   // Every row's title at one size: a long one ends with an ellipsis rather than shrinking.
   for (Label* label : {_txtSongTitle, _txtAuthor}) {

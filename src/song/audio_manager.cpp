@@ -1,5 +1,7 @@
 #include "song/audio_manager.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_device.h"
 #include "platform/io/settings.h"
 #include "song/midi_player.h"
@@ -58,8 +60,18 @@ int32_t AudioManager::LoadSound(const std::string& path) {
   Initialize();
   auto clip = device().LoadClip(path);
   if (!clip) return -1;
-  cachedSound.push_back(std::move(clip));
-  return static_cast<int32_t>(cachedSound.size()) - 1;
+  auto slot = std::find(cachedSound.begin(), cachedSound.end(), nullptr);
+  if (slot == cachedSound.end()) slot = cachedSound.insert(slot, nullptr);
+  *slot = std::move(clip);
+  return static_cast<int32_t>(slot - cachedSound.begin());
+}
+
+void AudioManager::UnloadSound(int32_t id) {
+  if (!bestPerformance) {
+    device().streamPool().Unload(id);
+  } else if (id >= 0 && static_cast<size_t>(id) < cachedSound.size()) {
+    cachedSound[static_cast<size_t>(id)] = nullptr;
+  }
 }
 
 int32_t AudioManager::LoadSoundForAndroid(const std::string& path) {
@@ -76,11 +88,13 @@ void AudioManager::PlaySound(int32_t id, float volume) {
     return;
   }
   if (id < 0 || static_cast<size_t>(id) >= cachedSound.size()) return;
+  const auto& clip = cachedSound[static_cast<size_t>(id)];
+  if (!clip) return;
   AudioSource* voice = ChooseVoice();
   if (!voice) return;
   if (voice->isPlaying()) voice->Stop();
   voice->SetVolume(effective);
-  voice->SetClip(cachedSound[static_cast<size_t>(id)]);
+  voice->SetClip(clip);
   voice->Play();
 }
 

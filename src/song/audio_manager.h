@@ -50,10 +50,13 @@ class AudioManager : public SingleInstance<AudioManager> {
   // Silences or restores every sound and keeps the choice in the settings at once.
   void SetSoundOn(bool on);
 
-  // Engine mode: the audio resource appended to `cachedSound`; its index, or -1 when missing.
+  // Engine mode: the audio resource put in the first free slot of `cachedSound`; its index, or
+  // -1 when missing.
   int32_t LoadSound(const std::string& path);
   // Native mode: the packaged file loaded into the pool; the pool's id, or -1 without a pool.
   int32_t LoadSoundForAndroid(const std::string& path);
+  // Frees a sample of the current mode; its id may be given to a later load.
+  void UnloadSound(int32_t id);
   // Plays a sample now at `volume` times the master volume (-1: the master volume).
   void PlaySound(int32_t id, float volume = -1);
 

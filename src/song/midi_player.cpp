@@ -39,22 +39,44 @@ void MidiPlayer::StartLoading(std::function<void()> onComplete) {
   loading_ = StartTask(LoadSamples(std::move(onComplete)));
 }
 
+void MidiPlayer::UseKeys(std::span<const int32_t> keys) {
+  keysInUse_.clear();
+  for (int32_t key : keys) {
+    if (key >= FIRST_KEY && key <= LAST_KEY) keysInUse_.insert(key);
+  }
+  AudioManager& audio = AudioManager::Instance();
+  for (auto it = pianoSoundIndexByID.begin(); it != pianoSoundIndexByID.end();) {
+    if (keysInUse_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    audio.UnloadSound(it->second);
+    pianoSoundIndexByName.erase(std::to_string(it->first));
+    it = pianoSoundIndexByID.erase(it);
+  }
+  if (!isInitialized && !Scheduler::Main(engine()).IsRunning(loading_)) {
+    Initialize();
+  } else {
+    StartLoading(nullptr);
+  }
+}
+
 Task MidiPlayer::LoadSamples(std::function<void()> onComplete) {
   AudioManager& audio = AudioManager::Instance();
   audio.Initialize();  // the mode comes from the settings
+  std::vector<int32_t> missing;
   std::vector<std::string> names;
-  for (int32_t key = FIRST_KEY; key <= LAST_KEY; ++key) {
+  for (int32_t key : keysInUse_) {
+    if (pianoSoundIndexByID.contains(key)) continue;
+    missing.push_back(key);
     names.push_back(SampleName(key, audio.bestPerformance));
   }
   engine().Service<AudioDevice>().Prefetch(names);
 
   Clock& clock = engine().clock();
   double lastPause = clock.Now();
-  for (int32_t key = FIRST_KEY; key <= LAST_KEY; ++key) {
-    const std::string& name = names[key - FIRST_KEY];
-    int32_t id = audio.bestPerformance ? audio.LoadSound(name) : audio.LoadSoundForAndroid(name);
-    pianoSoundIndexByName[std::to_string(key)] = id;
-    pianoSoundIndexByID[key] = id;
+  for (int32_t key : missing) {
+    LoadKey(key);
     if (clock.Now() - lastPause >= LOAD_SLICE_SECONDS) {
       lastPause = clock.Now();
       co_await NextFrame();
@@ -65,10 +87,22 @@ Task MidiPlayer::LoadSamples(std::function<void()> onComplete) {
   isInitialized = true;
 }
 
-std::optional<int32_t> MidiPlayer::SampleOf(int32_t key) const {
+void MidiPlayer::LoadKey(int32_t key) {
+  if (pianoSoundIndexByID.contains(key)) return;  // played before its turn in the load
+  AudioManager& audio = AudioManager::Instance();
+  const std::string name = SampleName(key, audio.bestPerformance);
+  int32_t id = audio.bestPerformance ? audio.LoadSound(name) : audio.LoadSoundForAndroid(name);
+  pianoSoundIndexByName[std::to_string(key)] = id;
+  pianoSoundIndexByID[key] = id;
+}
+
+std::optional<int32_t> MidiPlayer::SampleOf(int32_t key) {
   auto it = pianoSoundIndexByID.find(key);
-  if (it == pianoSoundIndexByID.end()) return std::nullopt;
-  return it->second;
+  if (it != pianoSoundIndexByID.end()) return it->second;
+  if (!keysInUse_.contains(key)) return std::nullopt;
+  // Waits for the worker decoding it, if any: a note a frame late is worse than a slow frame.
+  LoadKey(key);
+  return pianoSoundIndexByID.at(key);
 }
 
 void MidiPlayer::PlayPianoNote(int32_t key, float volume) {
@@ -80,7 +114,7 @@ void MidiPlayer::PlayPianoNotes(std::span<const NoteData> notes, float timeRatio
   if (notes.empty()) return;
   const float first = notes.front().timeAppear;
   for (const NoteData& note : notes) {
-    if (!SampleOf(note.nodeID)) continue;
+    if (!pianoSoundIndexByID.contains(note.nodeID) && !keysInUse_.contains(note.nodeID)) continue;
     const float offset = respectTimeStampDifferent ? note.timeAppear - first : 0.0f;
     const float seconds = (offset + delay) / timeRatio;
     // A note due now sounds in this frame rather than with the scheduler's next tick.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -17,9 +18,10 @@
 namespace keystride {
 
 // The application-wide piano: one recorded sample per key from 21 (A0) to 108 (C8), no pitch
-// shifting, so a note of any other key is silent. It sounds a played tile's notes with their
-// relative timing, single notes, and between runs a background song stepped chord by chord.
-// Everything goes through the audio manager.
+// shifting, so a note of any other key is silent. Only the keys the songs on screen use are
+// decoded (about 230 kB each), ahead of their first note and on worker threads. It sounds a played
+// tile's notes with their relative timing, single notes, and between runs a background song stepped
+// chord by chord. Everything goes through the audio manager.
 class MidiPlayer : public SingleInstance<MidiPlayer, Behaviour> {
  public:
   static constexpr const char* kObjectName = "MidiPlayer";
@@ -37,10 +39,14 @@ class MidiPlayer : public SingleInstance<MidiPlayer, Behaviour> {
   std::deque<std::vector<int32_t>> queueNoteData;  // its chords in time order, used as a ring
   std::string backgroundMidiFile = "background";   // resource name of the background song
 
-  // Starts loading the samples; does nothing once initialized or while loading.
+  // Starts loading the samples of the keys in use; does nothing once initialized or while loading.
   void Initialize();
-  // True once every sample has been loaded the first time.
+  // True once the samples of the keys in use have been loaded the first time.
   bool IsInitialized() const { return isInitialized; }
+  // The keys the songs on screen play. Samples of other keys are freed; the missing ones decode
+  // on worker threads and load over the next frames. A key in use played before its sample has
+  // come loads it at once, so that no note starts late.
+  void UseKeys(std::span<const int32_t> keys);
 
   bool ShouldPlay() const { return shouldPlay; }
   void SetShouldPlay(bool value) { shouldPlay = value; }
@@ -65,18 +71,20 @@ class MidiPlayer : public SingleInstance<MidiPlayer, Behaviour> {
                       bool respectTimeStampDifferent, float delay, float gain = 1);
 
   // Drops the samples of the mode being left, lets the audio manager set up the other one and
-  // loads every sample again, then runs `onComplete`.
+  // loads the samples of the keys in use again, then runs `onComplete`.
   void SwitchAllSoundAndroidWithType(bool bestPerformance, std::function<void()> onComplete);
 
  private:
   void StartLoading(std::function<void()> onComplete);
   Task LoadSamples(std::function<void()> onComplete);
   Task PlayAfter(double seconds, int32_t key, float volume);
-  std::optional<int32_t> SampleOf(int32_t key) const;
+  std::optional<int32_t> SampleOf(int32_t key);
+  void LoadKey(int32_t key);
   void BuildChordQueue();
 
   bool shouldPlay = false;
   bool isInitialized = false;
+  std::set<int32_t> keysInUse_;
   TaskHandle loading_;
 };
 

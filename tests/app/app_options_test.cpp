@@ -10,19 +10,34 @@ namespace {
 
 TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
   std::string error;
-  auto options = ParseAppOptions({"--headless",   "--midi",
-                                  "song.mid",     "--tick-per-tile",
-                                  "240",          "--speed-modifier",
-                                  "1.5",          "--max-bpm",
-                                  "180",          "--bot",
-                                  "miss-at:4",    "--seconds",
-                                  "12.5",         "--summary",
-                                  "--data-dir",   "/tmp/d",
-                                  "--screenshot", "s.png",
-                                  "--at",         "3",
-                                  "--frames",     "90",
-                                  "--midi-in",    "Stage Piano",
-                                  "--keys",       "notes"},
+  auto options = ParseAppOptions({"--headless",
+                                  "--midi",
+                                  "song.mid",
+                                  "--tick-per-tile",
+                                  "240",
+                                  "--speed-modifier",
+                                  "1.5",
+                                  "--max-bpm",
+                                  "180",
+                                  "--bot",
+                                  "miss-at:4",
+                                  "--seconds",
+                                  "12.5",
+                                  "--summary",
+                                  "--data-dir",
+                                  "/tmp/d",
+                                  "--screenshot",
+                                  "s.png",
+                                  "--at",
+                                  "3",
+                                  "--frames",
+                                  "90",
+                                  "--midi-in",
+                                  "Stage Piano",
+                                  "--keys",
+                                  "notes",
+                                  "--audio-buffer",
+                                  "128"},
                                  error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless && options->summary && !options->fullscreen);
@@ -38,6 +53,7 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
   EXPECT_EQ(options->screenshot, "s.png");
   EXPECT_DOUBLE_EQ(options->screenshotAt, 3);
   EXPECT_EQ(options->frames, 90);
+  EXPECT_EQ(options->audioBuffer, 128);
 
   auto scripted = ParseAppOptions({"--headless", "--ui-script", "-", "--now", "1767268800"}, error);
   ASSERT_TRUE(scripted) << error;
@@ -81,6 +97,7 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
       {{"--at", "-2"}, "--at takes a number of seconds from 0 to 86400, not \"-2\""},
       {{"--at", "inf"}, "--at takes a number of seconds from 0 to 86400, not \"inf\""},
       {{"--frames", "0"}, "--frames takes a whole number from 1 to 1000000000, not \"0\""},
+      {{"--audio-buffer", "16"}, "--audio-buffer takes a whole number from 32 to 8192, not \"16\""},
       {{"--summary"}, "--summary goes with --bot"},
       {{"--seconds", "5"}, "--seconds goes with --bot or --ui-script"},
       {{"--at", "2"}, "--at goes with --screenshot"},

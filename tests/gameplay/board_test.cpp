@@ -6,9 +6,39 @@
 #include "platform/input/box_collider_2d.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/image.h"
+#include "song/midi_player.h"
 
 namespace keystride::testing {
 namespace {
+
+// A song whose tile i sounds key 21 + i: the piano holds the keys of the tiles near the stream's
+// place, those of the board's tiles among them, and frees the rest as the stream moves on.
+TEST_F(BoardTest, ThePianoHoldsTheKeysOfTheTilesAroundTheStreamsPlace) {
+  TileList song;
+  for (int i = 0; i < 80; ++i) {
+    song.push_back(Tile(0.5f * static_cast<float>(i)));
+    NoteData note;
+    note.nodeID = 21 + i;
+    note.timeAppear = 0.5f * static_cast<float>(i);
+    song.AddNote(note);
+  }
+  std::vector<TileData> tiles(song.begin(), song.end());
+  NewGame(tiles);
+  const MidiPlayer& piano = MidiPlayer::Instance();
+  auto held = [&](int tile) { return piano.pianoSoundIndexByID.contains(21 + tile); };
+  EXPECT_TRUE(held(0));
+  // The twelve tiles placed at the start: the window moved once they were eight.
+  EXPECT_TRUE(held(KeystrideGamePlay::KEY_WINDOW_STEP + KeystrideGamePlay::KEY_WINDOW_AHEAD - 1));
+  EXPECT_FALSE(held(60));
+  EXPECT_TRUE(piano.pianoSoundIndexByID.contains(InGameUIController::PIANO_NOTE_GAME_OVER));
+
+  for (int i = 0; i < 36; ++i) run->GenerateNextTile();  // 48 placed
+  world.Step();
+  EXPECT_FALSE(held(0));
+  EXPECT_TRUE(held(48 - KeystrideGamePlay::KEY_WINDOW_BEHIND));
+  EXPECT_TRUE(held(60));
+  EXPECT_TRUE(piano.pianoSoundIndexByID.contains(InGameUIController::PIANO_NOTE_GAME_OVER));
+}
 
 TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
   NewGame(Song(30));

@@ -175,6 +175,24 @@ TEST_F(MidiKeyPlayTest, TheVelocitySetsTheVolumeOfTheTilesNotes) {
   EXPECT_NEAR(audio.played()[1].left / audio.played()[0].left, 32.0f / 127.0f, 1e-4);
 }
 
+TEST_F(MidiKeyPlayTest, AKeyArrivingWhileTheFrameLoopWaitsSoundsAtOnce) {
+  MidiPlayer& piano = MidiPlayer::Instance();
+  piano.Initialize();
+  ASSERT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
+  Play(MidiKeyMode::Any);
+  auto& audio = static_cast<NullAudio&>(world.engine().Service<AudioDevice>());
+  audio.ClearPlayed();
+  world.engine().SetTargetFrameRate(60);
+  const double arrival = world.clock().Now() + 0.005;  // within the first frame's wait
+  world.clock().At(arrival, [&] { midi->NoteOn(30); });
+  world.clock().At(arrival + 0.02, [&] { world.engine().Quit(); });
+  world.engine().Run();
+  ASSERT_EQ(audio.played().size(), 1u);
+  EXPECT_EQ(audio.played()[0].clip, "Piano/60.ogg");
+  EXPECT_DOUBLE_EQ(audio.played()[0].time, arrival);
+  EXPECT_EQ(Played(), 1);
+}
+
 TEST_F(MidiKeyPlayTest, AKeyboardPulledOutIsToldOnceAndTouchesPlayOn) {
   midi->Plug("Stage Piano");
   world.Step();

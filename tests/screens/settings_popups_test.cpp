@@ -273,6 +273,7 @@ TEST_F(SettingsPopupsTest, TheSoundSwitchSilencesThePianoAndIsKeptAcrossARestart
   Tap("Sound");
   EXPECT_EQ(Caption("Sound"), Localised("setting_off"));
   audio.ClearPlayed();
+  MidiPlayer::Instance().UseKeys(std::vector{60});
   MidiPlayer::Instance().PlayPianoNote(60);
   world().Step();
   EXPECT_TRUE(audio.played().empty());
@@ -284,6 +285,7 @@ TEST_F(SettingsPopupsTest, TheSoundSwitchSilencesThePianoAndIsKeptAcrossARestart
   Tap("Sound");
   auto& restarted = dynamic_cast<NullAudio&>(engine().Service<AudioDevice>());
   restarted.ClearPlayed();
+  MidiPlayer::Instance().UseKeys(std::vector{60});
   MidiPlayer::Instance().PlayPianoNote(60);
   world().Step();
   EXPECT_EQ(restarted.played().size(), 1u);

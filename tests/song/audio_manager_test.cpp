@@ -95,7 +95,9 @@ TEST(AudioManagerTest, EngineModeTakesTheFirstIdleVoiceElseTheLongestSounding) {
 TEST(AudioManagerTest, SwitchingModeReloadsTheSamplesAndKeepsTheModeInTheSettings) {
   testing::TestWorld world;
   MidiPlayer& piano = MidiPlayer::Instance();
-  piano.Initialize();
+  std::vector<int32_t> keys;
+  for (int32_t key = MidiPlayer::FIRST_KEY; key <= MidiPlayer::LAST_KEY; ++key) keys.push_back(key);
+  piano.UseKeys(keys);
   ASSERT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
   AudioManager& audio = AudioManager::Instance();
   auto storedMode = [&] {

@@ -30,8 +30,15 @@ std::string Key(int key) {
   return "Piano/" + std::to_string(key) + ".ogg";
 }
 
+std::vector<int32_t> EveryKey() {
+  std::vector<int32_t> keys;
+  for (int32_t key = MidiPlayer::FIRST_KEY; key <= MidiPlayer::LAST_KEY; ++key) keys.push_back(key);
+  return keys;
+}
+
 MidiPlayer& LoadedPiano(testing::TestWorld& world) {
   MidiPlayer& piano = MidiPlayer::Instance();
+  piano.UseKeys(EveryKey());
   piano.Initialize();
   EXPECT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
   Audio().ClearPlayed();
@@ -156,36 +163,96 @@ class BusyClock : public Clock {
   mutable double now_ = 0;
 };
 
-TEST(MidiPlayerTest, SamplesLoadInSlicesAndNothingPlaysBeforeItsSampleIsLoaded) {
+EngineOptions BusyOptions(const testing::TempDir& dir) {
+  EngineOptions options;
+  options.clock = std::make_unique<BusyClock>(0.004);
+  options.writableDir = dir.path();
+  options.resourcesDir = testing::SourceDir() / "resources";
+  options.seed = 1;
+  options.targetFrameRate = 0;
+  return options;
+}
+
+TEST(MidiPlayerTest, SamplesLoadInSlicesAndAKeyInUsePlayedBeforeItsTurnLoadsAtOnce) {
   testing::TempDir dir;
   {
-    EngineOptions options;
-    options.clock = std::make_unique<BusyClock>(0.004);
-    options.writableDir = dir.path();
-    options.resourcesDir = testing::SourceDir() / "resources";
-    options.seed = 1;
-    options.targetFrameRate = 0;
-    Engine engine(std::move(options));
+    Engine engine(BusyOptions(dir));
     NullAudio::Install(engine);
     MidiPlayer& piano = MidiPlayer::Instance();
     piano.LoadSong(ThreeChordSong());
-    piano.Initialize();
+    piano.UseKeys(EveryKey());
     piano.Initialize();  // while loading: no second load
     EXPECT_FALSE(piano.IsInitialized());
 
     piano.SetShouldPlay(true);
-    piano.PlayNextNote();
+    piano.PlayNextNote();  // the background song waits for the whole load
     piano.PlayPianoNote(108);
-    piano.PlayPianoNote(21);  // loaded in the first slice
-    EXPECT_EQ(PlayedClips(), std::vector{Key(21)});
+    piano.PlayPianoNote(21);
+    EXPECT_EQ(PlayedClips(), (std::vector{Key(108), Key(21)}));
 
     int frames = 0;
     for (; !piano.IsInitialized() && frames < 1000; ++frames) engine.Frame();
     EXPECT_GT(frames, 10);
     EXPECT_TRUE(piano.ShouldPlay());
-    EXPECT_EQ(piano.pianoSoundIndexByID.at(108), 88);  // the pool's ids of a single load
+    EXPECT_EQ(piano.pianoSoundIndexByID.size(), 88u);
     piano.PlayNextNote();
-    EXPECT_EQ(PlayedClips(), (std::vector{Key(21), Key(60), Key(64)}));
+    EXPECT_EQ(PlayedClips(), (std::vector{Key(108), Key(21), Key(60), Key(64)}));
+  }
+}
+
+TEST(MidiPlayerTest, OnlyTheKeysInUseStaySampledAndTheOthersAreFreed) {
+  testing::TestWorld world;
+  MidiPlayer& piano = MidiPlayer::Instance();
+  piano.UseKeys(std::vector{60, 64, 20});  // a key outside the piano is never in use
+  ASSERT_TRUE(world.StepUntil([&] { return piano.IsInitialized(); }));
+  EXPECT_EQ(piano.pianoSoundIndexByID.size(), 2u);
+  const int32_t kept = piano.pianoSoundIndexByID.at(64);
+
+  piano.UseKeys(std::vector{64, 67});
+  world.StepSeconds(0.1);
+  EXPECT_EQ(piano.pianoSoundIndexByID.size(), 2u);
+  EXPECT_EQ(piano.pianoSoundIndexByID.at(64), kept);  // not decoded again
+  EXPECT_FALSE(piano.pianoSoundIndexByName.contains("60"));
+  Audio().ClearPlayed();
+  piano.PlayPianoNote(60);  // freed: silent
+  piano.PlayPianoNote(67);
+  EXPECT_EQ(PlayedClips(), std::vector{Key(67)});
+}
+
+// A song whose first notes cover many keys, put on screen while each decode takes time: every
+// note still sounds in the frame it is due.
+TEST(MidiPlayerTest, NoNoteStartsLateWhileTheSongsKeysAreLoading) {
+  testing::TempDir dir;
+  {
+    Engine engine(BusyOptions(dir));
+    NullAudio::Install(engine);
+    MidiPlayer& piano = MidiPlayer::Instance();
+    std::vector<NoteData> notes;
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 40; ++i) {
+      notes.push_back(Note(0.02f * static_cast<float>(i), 30 + 2 * i));
+      keys.push_back(30 + 2 * i);
+    }
+    piano.UseKeys(keys);
+    piano.SetShouldPlay(true);
+    const double start = engine.clock().Now();
+    piano.PlayPianoNotes(notes, 1, true, 0);
+    // Each frame reads the busy clock a few times, so frames are some 10 ms apart.
+    std::vector<double> frameTimes;
+    while (Audio().played().size() < notes.size() && frameTimes.size() < 1000) {
+      engine.Frame();
+      frameTimes.push_back(engine.clock().Now());
+      if (frameTimes.size() == 1) {
+        EXPECT_LT(piano.pianoSoundIndexByID.size(), keys.size());  // the load goes on
+      }
+    }
+    const auto& played = Audio().played();
+    ASSERT_EQ(played.size(), notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(played[i].clip, Key(notes[i].nodeID));
+      // Sounded no later than the first frame at or after its time.
+      EXPECT_LE(played[i].time - start, notes[i].timeAppear + 0.05) << "note " << i;
+    }
   }
 }
 

@@ -316,7 +316,8 @@ async function main() {
       browser.on('exit', resolve);
       browser.kill();
     });
-    rmSync(profile, { recursive: true, force: true });
+    // The browser's helpers may still be writing its profile for a moment after it exits.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 

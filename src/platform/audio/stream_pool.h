@@ -34,6 +34,8 @@ class StreamPool {
   int Load(std::string_view packagedPath);
   // A positive stream id, or 0 when nothing plays (no pool, unknown sample). `loop` is the
   // number of extra repeats, -1 for ever; `rate` is clamped to 0.5 .. 2.
+  // Forgets a sample; a stream still playing it finishes first.
+  void Unload(int sampleId) { samples_.erase(sampleId); }
   int Play(int sampleId, float leftVolume, float rightVolume, int priority, int loop, float rate);
   // Stops every stream and forgets every sample; the pool no longer exists.
   void Release();

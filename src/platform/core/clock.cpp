@@ -1,7 +1,7 @@
 #include "platform/core/clock.h"
 
 #include <chrono>
-#include <thread>
+#include <utility>
 
 namespace keystride {
 namespace {
@@ -26,11 +26,42 @@ int64_t RealClock::UtcMillis() const {
       .count();
 }
 
-void RealClock::SleepUntil(double seconds) {
-  double wait = seconds - Now();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+bool RealClock::SleepUntil(double seconds) {
+  const std::chrono::steady_clock::time_point end(
+      std::chrono::nanoseconds(startNanos_ + static_cast<int64_t>(seconds * 1e9)));
+  std::unique_lock lock(wakeMutex_);
+  const bool woken = wakeCall_.wait_until(lock, end, [this] { return woken_; });
+  woken_ = false;
+  return woken;
+}
+
+void RealClock::Wake() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+  }
+  wakeCall_.notify_one();
 }
 
 ManualClock::ManualClock(int64_t utcMillis) : utcMillis_(utcMillis) {}
+
+void ManualClock::At(double seconds, std::function<void()> happening) {
+  happenings_.emplace(seconds, std::move(happening));
+}
+
+bool ManualClock::SleepUntil(double seconds) {
+  while (!woken_.exchange(false)) {
+    auto next = happenings_.begin();
+    if (next == happenings_.end() || next->first > seconds) {
+      if (seconds > now_) Advance(seconds - now_);
+      return false;
+    }
+    if (next->first > now_) Advance(next->first - now_);
+    std::function<void()> happening = std::move(next->second);
+    happenings_.erase(next);
+    happening();
+  }
+  return true;
+}
 
 }  // namespace keystride

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace keystride {
@@ -17,8 +21,11 @@ class Clock {
   // Monotonic seconds of real time, which time-outs against the outside world count. The same
   // as `Now`, except on a clock that runs frames faster than real time.
   virtual double WallNow() const { return Now(); }
-  // Lets a real clock sleep to pace frames; a manual clock returns at once.
-  virtual void SleepUntil(double /*seconds*/) {}
+  // Sleeps until `seconds` of `Now` to pace frames; true when `Wake` ended the sleep first.
+  virtual bool SleepUntil(double /*seconds*/) { return false; }
+  // Ends the sleep under way early, or the next one at once when none is; safe from any thread
+  // (a device's callback with an event the game should not wait a frame for).
+  virtual void Wake() {}
 };
 
 // The system's time; given a date, the wall clock starts there and runs on from it.
@@ -27,17 +34,22 @@ class RealClock : public Clock {
   explicit RealClock(std::optional<int64_t> utcMillisAtStart = std::nullopt);
   double Now() const override;
   int64_t UtcMillis() const override;
-  void SleepUntil(double seconds) override;
+  bool SleepUntil(double seconds) override;
+  void Wake() override;
 
  private:
   int64_t startNanos_;
   std::optional<int64_t> utcMillisAtStart_;
+  std::mutex wakeMutex_;
+  std::condition_variable wakeCall_;
+  bool woken_ = false;
 };
 
 // Time moves only when told; `Advance` moves the monotonic time and the date together. Its wall
 // time is its own too, unless a wall clock is given: a run played by code on simulated frames
 // still waits for a server in real seconds. `Now` may be read from another thread (a device's
-// callback stamping its events).
+// callback stamping its events). A sleep moves it on to its end, running on the way what was
+// set to happen during it.
 class ManualClock : public Clock {
  public:
   explicit ManualClock(int64_t utcMillis = 1767225600000);  // 2026-01-01 00:00 UTC
@@ -50,9 +62,16 @@ class ManualClock : public Clock {
   void SetUtcMillis(int64_t utcMillis) {
     utcMillis_ = utcMillis - static_cast<int64_t>(now_ * 1000.0);
   }
+  // Runs `happening` when a sleep reaches `seconds`, the clock standing there, as a device's
+  // thread reporting at that moment would.
+  void At(double seconds, std::function<void()> happening);
+  bool SleepUntil(double seconds) override;
+  void Wake() override { woken_ = true; }
 
  private:
   std::atomic<double> now_ = 0;
+  std::atomic<bool> woken_ = false;
+  std::multimap<double, std::function<void()>> happenings_;
   int64_t utcMillis_;
   std::unique_ptr<Clock> wall_;
 };

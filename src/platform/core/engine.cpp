@@ -158,7 +158,7 @@ void Engine::RunServices(FramePhase phase) {
   for (size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]->OnFrame(phase);
 }
 
-void Engine::AdvanceTime() {
+void Engine::AdvanceTime(bool drawn) {
   double now = clock_->Now();
   double unscaled = std::max(0.0, now - lastFrameReal_);
   lastFrameReal_ = now;
@@ -166,9 +166,26 @@ void Engine::AdvanceTime() {
   time_.deltaTime = std::min(unscaled, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup = now;
-  time_.smoothDeltaTime =
-      time_.frameCount == 0 ? time_.deltaTime : time_.smoothDeltaTime * 0.8 + time_.deltaTime * 0.2;
+  time_.smoothDeltaTime = SmoothStep(drawn);
   ++time_.frameCount;
+}
+
+// The smoothing runs over the steps between drawn frames. Undrawn frames in between take their
+// share of the next drawn frame's smoothed step, never more than it, so that whatever moves by
+// the smoothed step stands at each drawn frame where it would without them.
+double Engine::SmoothStep(bool drawn) {
+  if (!drawn) {
+    const double share = std::min(time_.deltaTime, std::max(0.0, drawnSmooth_ - undrawnSmooth_));
+    undrawnDelta_ += time_.deltaTime;
+    undrawnSmooth_ += share;
+    return share;
+  }
+  const double step = undrawnDelta_ + time_.deltaTime;
+  drawnSmooth_ = time_.frameCount == 0 ? step : drawnSmooth_ * 0.8 + step * 0.2;
+  const double rest = std::max(0.0, drawnSmooth_ - undrawnSmooth_);
+  undrawnDelta_ = 0;
+  undrawnSmooth_ = 0;
+  return rest;
 }
 
 void Engine::UpdateComponents() {
@@ -188,8 +205,8 @@ void Engine::UpdateComponents() {
   }
 }
 
-void Engine::Frame() {
-  AdvanceTime();
+void Engine::Step(bool drawn) {
+  AdvanceTime(drawn);
   RunServices(FramePhase::Input);
   UpdateComponents();
   for (size_t i = 0; i < tickers_.size(); ++i) {
@@ -199,15 +216,17 @@ void Engine::Frame() {
   RunServices(FramePhase::Tasks);
   RunServices(FramePhase::Tweens);
   RunServices(FramePhase::Late);
-  RunServices(FramePhase::Render);
+  if (drawn) RunServices(FramePhase::Render);
   FlushDestroyed();
 }
 
 void Engine::Run() {
   while (!quitRequested_) {
-    double frameStart = clock_->Now();
+    const double frameStart = clock_->Now();
     Frame();
-    if (targetFrameRate_ > 0) clock_->SleepUntil(frameStart + 1.0 / targetFrameRate_);
+    if (targetFrameRate_ <= 0) continue;
+    const double next = frameStart + 1.0 / targetFrameRate_;
+    while (!quitRequested_ && clock_->SleepUntil(next) && clock_->Now() < next) Step(false);
   }
   EndRun();
 }

@@ -150,9 +150,12 @@ class Engine {
 
   // One frame: time, Input services, Start and Update of components, task schedulers, then the
   // Tasks, Tweens, Late and Render services, then deferred destruction.
-  void Frame();
-  // Frames until Quit(), paced to the target frame rate; then EndRun().
+  void Frame() { Step(true); }
+  // Frames until Quit(), paced to the target frame rate; then EndRun(). When the clock is woken
+  // while the loop waits (a MIDI key), a frame that draws nothing runs at once, so that what
+  // woke it is played now; drawing keeps to the paced frames.
   void Run();
+  void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
   // The one way out, however the run ends: the game is paused first (unless it already is), so
   // everything that saves on a pause saves, then every service's OnQuit. For a host that calls
   // Frame() itself (a browser's animation frames).
@@ -177,7 +180,10 @@ class Engine {
  private:
   void AddService(std::type_index type, std::unique_ptr<EngineService> service);
   void RunServices(FramePhase phase);
-  void AdvanceTime();
+  // A frame; one that is not drawn runs every phase but Render.
+  void Step(bool drawn);
+  void AdvanceTime(bool drawn);
+  double SmoothStep(bool drawn);
   void UpdateComponents();
   void FlushDestroyed();
   void DestroyNow(GameObject& object);
@@ -187,6 +193,9 @@ class Engine {
   std::unique_ptr<Clock> clock_;
   FrameTime time_;
   double lastFrameReal_ = 0;
+  double drawnSmooth_ = 0;    // the smoothed step from one drawn frame to the next
+  double undrawnDelta_ = 0;   // game time of the undrawn frames since the last drawn one
+  double undrawnSmooth_ = 0;  // and the smoothed step they took
   int targetFrameRate_;
   Random random_;
   ObjectRegistry objects_;

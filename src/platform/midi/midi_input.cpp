@@ -21,6 +21,8 @@ void MidiInput::NoteReported(int key, int velocity) {
     pendingNotes_.push_back(note);
   }
   noteArrived_.notify_all();
+  // The frame loop's wait ends: the key is played now, not at the next paced frame.
+  engine_.clock().Wake();
 }
 
 bool MidiInput::WaitForNotes(size_t count, double seconds) {
