@@ -268,31 +268,67 @@ TEST_F(RenderTest, FontsCoverTheirScriptsAndTheReferenceSwitchesEveryLabel) {
   EXPECT_GT(differing, 20);
 }
 
+// A half-faded card with a black bar on it: the bar shows black over the background at half
+// strength, not the card's white through it as it would if each graphic faded on its own.
+TEST_F(RenderTest, AFadingGroupFadesItsGraphicsAsOne) {
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  Make("backdrop", {0, 0}, {1080, 1920}, &ui.transform())
+      .AddComponent<Image>(Sprite::Solid(), kBlue);
+  GameObject& card = Make("card", {0, 0}, {800, 800}, &ui.transform());
+  card.AddComponent<CanvasGroup>().alpha = 0.5f;
+  card.AddComponent<Image>(Sprite::Solid(), kWhite);
+  GameObject& inner = Make("inner", {0, 0}, {400, 400}, &card.transform());
+  inner.AddComponent<CanvasGroup>().alpha = 0.5f;  // nested: a quarter in all
+  Make("bar", {0, 0}, {400, 100}, &inner.transform())
+      .AddComponent<Image>(Sprite::Solid(), Color::Black());
+  Make("plate", {0, 300}, {400, 100}, &card.transform())
+      .AddComponent<Image>(Sprite::Solid(), Color::Black());
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(Near(shot->PixelAt(50, 85), Color::Rgb(0x8080ff)));  // the card alone
+  EXPECT_TRUE(Near(shot->PixelAt(50, 72), Color::Rgb(0x000080)));  // the plate: black, half
+  // The bar, half faded on the card inside it, then with the card.
+  EXPECT_TRUE(Near(shot->PixelAt(50, 100), Color::Rgb(0x4040bf)));
+}
+
 // Under a CJK reference font, the Latin stretches of a line are drawn in the Latin font, not as
-// the CJK font's half-width monospaced letters.
-TEST_F(RenderTest, LatinStretchesOfACjkLineAreDrawnInTheLatinFont) {
+// the CJK font's half-width monospaced letters, and so are symbols the CJK font has no glyph for
+// (they would show as boxes).
+TEST_F(RenderTest, LatinStretchesAndMissingSymbolsOfACjkLineAreDrawnInTheLatinFont) {
   FontLibrary& fonts = world.engine().Service<FontLibrary>();
   auto latin = fonts.Load("Fonts/fontLatin");
   auto japanese = fonts.Load("Fonts/fontJapanese");
-  ASSERT_TRUE(latin && japanese);
+  auto korean = fonts.Load("Fonts/fontKorean");
+  ASSERT_TRUE(latin && japanese && korean);
+  ASSERT_FALSE(korean->HasGlyph(U'\u265B'));
+  ASSERT_TRUE(latin->HasGlyph(U'\u265B'));
   GameObject& ui = world.engine().CreateGameObject("ui");
   ui.AddComponent<Canvas>();
-  Label& label =
-      Make("title", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("Wim", 400);
+  Label& label = Make("title", {0, 0}, {1080, 400}, &ui.transform()).AddComponent<Label>("", 400);
   label.wrap = false;
-  auto inLatin = Shot();
-  fonts.referenceFont()->SetReplacement(japanese);
-  auto underJapanese = Shot();
-  ASSERT_TRUE(inLatin && underJapanese);
-  int lit = 0, differing = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      lit += !Near(inLatin->PixelAt(x, y), Color::Black());
-      differing += !Near(inLatin->PixelAt(x, y), *underJapanese->PixelAt(x, y));
+  struct Case {
+    std::shared_ptr<Font> cjk;
+    const char* text;
+  };
+  for (const Case& c : {Case{japanese, "Wim"}, Case{korean, "\u265B\u2699"}}) {
+    SCOPED_TRACE(c.text);
+    label.text = c.text;
+    fonts.referenceFont()->SetReplacement(latin);
+    auto inLatin = Shot();
+    fonts.referenceFont()->SetReplacement(c.cjk);
+    auto underCjk = Shot();
+    ASSERT_TRUE(inLatin && underCjk);
+    int lit = 0, differing = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        lit += !Near(inLatin->PixelAt(x, y), Color::Black());
+        differing += !Near(inLatin->PixelAt(x, y), *underCjk->PixelAt(x, y));
+      }
     }
+    EXPECT_GT(lit, 50);
+    EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
   }
-  EXPECT_GT(lit, 50);
-  EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
 }
 
 // The window's renderer and the headless one draw with the same painter; both must show

@@ -108,6 +108,7 @@ SdlPainter::~SdlPainter() {
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : gradients_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : rounds_) SDL_DestroyTexture(entry.texture);
+  for (Cached& entry : layerPictures_) SDL_DestroyTexture(entry.texture);
   if (ownRenderer_) SDL_DestroyRenderer(ownRenderer_);
   if (ownSurface_) SDL_FreeSurface(ownSurface_);
 }
@@ -361,6 +362,39 @@ void SdlPainter::PushClip(const Rect& px) {
 void SdlPainter::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
   ApplyClip();
+}
+
+void SdlPainter::BeginLayer() {
+  const Vector2 size = outputSize();
+  const int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
+  // One picture kept for each depth of layers, made again only when the output's size changes.
+  if (layerPictures_.size() <= layers_.size()) layerPictures_.emplace_back();
+  Cached& picture = layerPictures_[layers_.size()];
+  if (!picture.texture || picture.width != w || picture.height != h) {
+    SDL_DestroyTexture(picture.texture);
+    picture = {
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h), w,
+        h, 0};
+    if (picture.texture) SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+  }
+  layers_.push_back({picture.texture, SDL_GetRenderTarget(renderer_)});
+  if (!picture.texture) return;  // drawn straight on what is below
+  SDL_SetRenderTarget(renderer_, picture.texture);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  ApplyClip();
+}
+
+void SdlPainter::EndLayer(float alpha) {
+  if (layers_.empty()) return;
+  const auto [picture, below] = layers_.back();
+  layers_.pop_back();
+  if (!picture) return;
+  SDL_SetRenderTarget(renderer_, below);
+  ApplyClip();
+  SDL_SetTextureAlphaMod(picture,
+                         static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
+  SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
 }
 
 void SdlPainter::ApplyClip() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/painter.h"
@@ -49,6 +50,8 @@ class SdlPainter : public Painter {
   // Clips further drawing to the rectangle, within the clip already set.
   void PushClip(const Rect& px) override;
   void PopClip() override;
+  void BeginLayer() override;
+  void EndLayer(float alpha) override;
 
   // Writes what has been drawn so far as a PNG file, atomically.
   bool SavePng(const std::filesystem::path& path) override;
@@ -77,6 +80,9 @@ class SdlPainter : public Painter {
   SDL_Surface* ownSurface_ = nullptr;
   uint64_t frame_ = 0;
   std::vector<Rect> clips_;
+  // The layers open now, innermost last: each one's picture and the target it lies over.
+  std::vector<std::pair<SDL_Texture*, SDL_Texture*>> layers_;
+  std::vector<Cached> layerPictures_;
   std::unordered_map<std::string, Cached> text_;
   std::unordered_map<uint64_t, Cached> pictures_;
   std::unordered_map<uint64_t, Cached> gradients_;

@@ -126,6 +126,10 @@ void DrawList::Visit(GameObject& object, Context context) {
       case Role::Group: {
         const auto* group = static_cast<CanvasGroup*>(component);
         context.alpha *= group->alpha;
+        if (!context.fadingGroup && group->alpha < 1) {
+          context.fadingGroup = group;
+          context.groupAlpha = context.alpha;
+        }
         context.interactable = context.interactable && group->interactable;
         context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
         break;
@@ -147,8 +151,13 @@ void DrawList::Visit(GameObject& object, Context context) {
     if (!hasGraphics) break;
     Component* component = owned.get();
     if (!component->enabled() || RoleOf(*component) != Role::Graphic) continue;
-    DrawItem item{static_cast<Graphic*>(component), context.alpha, context.clip,
-                  context.interactable, context.blocksRaycasts};
+    DrawItem item{static_cast<Graphic*>(component),
+                  context.alpha,
+                  context.clip,
+                  context.interactable,
+                  context.blocksRaycasts,
+                  context.fadingGroup,
+                  context.groupAlpha};
     if (context.layer) {
       context.layer->items.push_back(item);
     } else {

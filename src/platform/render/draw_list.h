@@ -24,6 +24,10 @@ struct DrawItem {
   std::optional<Rect> clip;
   bool interactable = true;
   bool blocksRaycasts = true;
+  // The outermost canvas group above that fades, and the opacity there: its graphics are
+  // painted together on a layer laid on at that opacity.
+  const void* fadingGroup = nullptr;
+  float groupAlpha = 1;
 };
 
 // The graphics of one canvas in hierarchy order, with the mapping of its units to pixels.
@@ -57,6 +61,8 @@ class DrawList {
     CanvasLayer* layer = nullptr;
     Vector2 canvasOrigin;
     float alpha = 1;
+    const void* fadingGroup = nullptr;
+    float groupAlpha = 1;
     std::optional<Rect> clip;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -44,7 +44,14 @@ char32_t NextCharacter(std::string_view text, size_t& at) {
   return c;
 }
 
-// Each run cut where the script changes: Latin stretches in `latin`, the rest in `drawing`.
+// Whether `c` is drawn in `latin` rather than `drawing`: Latin text, and any character the
+// language's font has no glyph for (a symbol would show as a box) that the Latin font has.
+bool DrawnInLatin(char32_t c, const Font& drawing, const Font& latin) {
+  return IsLatin(c) || (!drawing.HasGlyph(c) && latin.HasGlyph(c));
+}
+
+// Each run cut where the font changes: the characters `DrawnInLatin` picks in `latin`, the rest
+// in `drawing`.
 std::vector<std::vector<FontRun>> ScriptRuns(const std::vector<std::vector<RichRun>>& lines,
                                              const Font& drawing, const Font* latin) {
   std::vector<std::vector<FontRun>> result;
@@ -54,8 +61,8 @@ std::vector<std::vector<FontRun>> ScriptRuns(const std::vector<std::vector<RichR
       size_t at = 0;
       while (at < run.text.size()) {
         const size_t from = at;
-        const bool isLatin = IsLatin(NextCharacter(run.text, at));
-        const Font* font = latin && isLatin ? latin : &drawing;
+        const char32_t c = NextCharacter(run.text, at);
+        const Font* font = latin && DrawnInLatin(c, drawing, *latin) ? latin : &drawing;
         if (out.empty() || out.back().font != font || out.back().color != run.color) {
           out.push_back({"", run.color, font});
         }
@@ -66,11 +73,13 @@ std::vector<std::vector<FontRun>> ScriptRuns(const std::vector<std::vector<RichR
   return result;
 }
 
-// Whether the text holds Latin letters or digits.
-bool HasLatinText(std::string_view text) {
+// Whether the text holds Latin letters or digits, or a character only the Latin font draws.
+bool NeedsLatinFont(std::string_view text, const Font& drawing, const Font& latin) {
   for (size_t at = 0; at < text.size();) {
     const char32_t c = NextCharacter(text, at);
-    if (c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : c < 0x250 || IsLatin(c)) return true;
+    if (c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : DrawnInLatin(c, drawing, latin)) {
+      return true;
+    }
   }
   return false;
 }
@@ -204,13 +213,15 @@ void Label::Paint(Painter& painter, const PaintState& state) {
                                                  static_cast<float>(style.pixelSize) / fontSize)));
     style.outlineColor = outlineColor;
   }
-  // A CJK font draws Latin as half-width monospaced glyphs: a line that holds any is drawn run
-  // by run, its Latin in the Latin font.
+  // A CJK font draws Latin as half-width monospaced glyphs and lacks some symbols: a line that
+  // holds any is drawn run by run, those in the Latin font.
   const bool oneLine =
       !wrap ||
       (shown.find('\n') == std::string::npos &&
        static_cast<float>(EffectiveFont()->Resolve().TextWidth(shown, pixelSize)) <= px.width);
-  if (RichText::HasTags(shown) || (oneLine && LatinFont() && HasLatinText(shown))) {
+  const Font* latin = LatinFont();
+  if (RichText::HasTags(shown) ||
+      (oneLine && latin && NeedsLatinFont(shown, EffectiveFont()->Resolve(), *latin))) {
     return PaintRich(painter, state, shown, style);
   }
   // Drawn at the size that fits rather than scaled down, so a shrunk text stays crisp.

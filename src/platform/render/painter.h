@@ -61,6 +61,11 @@ class Painter {
   virtual void PushClip(const Rect& px) = 0;
   virtual void PopClip() = 0;
 
+  // Paints what follows, until `EndLayer`, on a clear picture of its own, then lays that over
+  // what was there at `alpha`: graphics that overlap fade as one, a card's text with its card.
+  virtual void BeginLayer() = 0;
+  virtual void EndLayer(float alpha) = 0;
+
   // Writes what has been drawn so far as a PNG file, atomically.
   virtual bool SavePng(const std::filesystem::path& path) = 0;
 };

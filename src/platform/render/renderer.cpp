@@ -14,16 +14,32 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
-// Within `area` only those whose painting reaches into it.
+// Within `area` only those whose painting reaches into it. The graphics of a fading group are
+// painted unfaded on a layer of their own, laid on at the group's opacity, so that a text over
+// its card does not show the card through it as both fade.
 void PaintItems(Painter& painter, const std::vector<DrawItem>& items, const PaintState& base,
                 const Rect* area) {
-  for (const DrawItem& item : items) {
-    PaintState state = base;
-    state.alpha *= item.alpha;
-    if (area && !Overlaps(*area, item.graphic->PaintBounds(state))) continue;
-    if (item.clip) painter.PushClip(*item.clip);
-    item.graphic->Paint(painter, state);
-    if (item.clip) painter.PopClip();
+  for (size_t i = 0; i < items.size();) {
+    const void* group = items[i].fadingGroup;
+    const float groupAlpha = group ? items[i].groupAlpha : 1;
+    size_t end = i + 1;
+    while (group && end < items.size() && items[end].fadingGroup == group) ++end;
+    // A lone graphic fades the same on a layer or not: it is spared the layer's cost.
+    const bool layered = group && end - i > 1;
+    if (groupAlpha > 0) {
+      if (layered) painter.BeginLayer();
+      for (size_t k = i; k < end; ++k) {
+        const DrawItem& item = items[k];
+        PaintState state = base;
+        state.alpha *= layered ? item.alpha / groupAlpha : item.alpha;
+        if (area && !Overlaps(*area, item.graphic->PaintBounds(state))) continue;
+        if (item.clip) painter.PushClip(*item.clip);
+        item.graphic->Paint(painter, state);
+        if (item.clip) painter.PopClip();
+      }
+      if (layered) painter.EndLayer(groupAlpha);
+    }
+    i = end;
   }
 }
 
