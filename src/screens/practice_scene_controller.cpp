@@ -14,6 +14,7 @@
 #include "screens/play_song.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
+#include "song/song_tiles.h"
 
 namespace keystride {
 namespace {
@@ -24,6 +25,18 @@ using Section = PracticePlan::Section;
 constexpr float kLeft = -250;
 constexpr float kRight = 250;
 constexpr float kRowWidth = 440;
+constexpr float kRowGap = 135;
+constexpr float kStripY = -395;
+constexpr float kStripWidth = 920;
+constexpr float kStripHeight = 60;
+
+// The song's tiles when they are at hand without a download: its ready-made resource, else
+// its cache; 0 when neither holds them, and the strip stays empty.
+int32_t KnownTileCount(const SongDataModel& song) {
+  if (auto ready = SongTiles::ReadyMade(song)) return static_cast<int32_t>(ready->titledata.size());
+  if (auto cached = SongTiles::Cached(song)) return static_cast<int32_t>(cached->size());
+  return 0;
+}
 
 Label& RowName(Transform& page, const char* key, float y) {
   Label& name =
@@ -99,12 +112,15 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
        &PracticeSceneController::ToggleMetronome},
   };
   for (const Row& row : rows) {
-    y -= 150;
+    y -= kRowGap;
     RowName(page, row.key, y);
     Button& button = RowButton(page, row.name, y);
     screen.*row.field = &button;
     button.onClick.Subscribe([&screen, action = row.action] { (screen.*action)(); });
   }
+  screen.strip_ = &UIBuilder::AddImage(page, "Strip", {0, kStripY}, {kStripWidth, kStripHeight},
+                                       Sprite::Rounded(8), S::kCard)
+                       .transform();
   Button& back =
       S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "result_home", S::kMuted);
   Button& start =
@@ -129,6 +145,7 @@ void PracticeSceneController::OnDataSet(const std::any& data) {
       ProfileHelper::Instance().PracticeOptions(level_->songData->storeID);
   plan_ = PracticePlan::Parse(remembered, ignored).value_or(PracticePlan{});
   song_->text = level_->songData->name;
+  BuildStrip(KnownTileCount(*level_->songData));
   Show();
 }
 
@@ -136,7 +153,23 @@ void PracticeSceneController::Show() {
   const Localization& texts = engine().Service<Localization>();
   auto onOff = [&texts](bool on) { return texts.Get(on ? "practice_on" : "practice_off"); };
   tempo_->text = std::to_string(plan_.tempo) + "%";
-  S::CaptionOf(*section_).text = texts.Get(SectionKey(plan_));
+  std::string section = texts.Get(SectionKey(plan_));
+  if (pendingFrom_ > 0) {
+    section = S::FillIn(texts.Get("practice_section_from"), std::to_string(pendingFrom_));
+  } else if (plan_.section == Section::Tiles) {
+    section += " " + std::to_string(plan_.fromTile) + "-" + std::to_string(plan_.toTile);
+  }
+  S::CaptionOf(*section_).text = section;
+  // The chosen tiles light up on the strip, and the first one tapped while the second awaits.
+  for (size_t i = 0; i < marks_.size(); ++i) {
+    const auto number = static_cast<int32_t>(i + 1);
+    const bool chosen = pendingFrom_ > 0 ? number == pendingFrom_
+                                         : plan_.section == Section::Tiles &&
+                                               number >= plan_.fromTile && number <= plan_.toTile;
+    if (auto* face = marks_[i]->gameObject().GetComponent<Image>()) {
+      face->color = chosen ? S::kAccent : S::kMuted;
+    }
+  }
   S::CaptionOf(*ladder_).text =
       plan_.ladder > 0 ? "+" + std::to_string(plan_.ladder) + "%" : texts.Get("practice_off");
   S::CaptionOf(*wait_).text = onOff(plan_.wait);
@@ -165,7 +198,33 @@ void PracticeSceneController::NextSection() {
   static constexpr Section kOrder[] = {Section::All, Section::First, Section::Second,
                                        Section::Third};
   const auto* at = std::find(std::begin(kOrder), std::end(kOrder), plan_.section);
+  pendingFrom_ = 0;
   plan_.section = at == std::end(kOrder) || at + 1 == std::end(kOrder) ? kOrder[0] : at[1];
+  Show();
+}
+
+void PracticeSceneController::BuildStrip(int32_t tileCount) {
+  if (!marks_.empty() || tileCount <= 0) return;
+  // Scaled to fit: every tile gets an equal share of the strip, whatever the song's length.
+  const float share = kStripWidth / static_cast<float>(tileCount);
+  for (int32_t number = 1; number <= tileCount; ++number) {
+    const float x = -kStripWidth / 2 + share * (static_cast<float>(number) - 0.5f);
+    Button& mark = S::AddButton(*strip_, "StripTile" + std::to_string(number), {x, 0},
+                                {std::max(share * 0.8f, 1.0f), kStripHeight - 12}, "", S::kMuted);
+    mark.onClick.Subscribe([this, number] { ChooseTile(number); });
+    marks_.push_back(&mark);
+  }
+}
+
+void PracticeSceneController::ChooseTile(int32_t number) {
+  if (pendingFrom_ == 0) {
+    pendingFrom_ = number;
+  } else {
+    plan_.section = Section::Tiles;
+    plan_.fromTile = std::min(pendingFrom_, number);
+    plan_.toTile = std::max(pendingFrom_, number);
+    pendingFrom_ = 0;
+  }
   Show();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gameplay/practice_plan.h"
 #include "platform/ui/scene_controller.h"
@@ -13,8 +14,9 @@ class GameObject;
 class Label;
 
 // The practice screen of a song: the tempo in steps of 5%, the section (the whole song or one
-// of its thirds), the ladder, wait mode, the accompaniment and the metronome, and Start. It
-// opens on the options last chosen for the song.
+// of its thirds, or the tiles from one to another tapped on a strip of the song's tiles), the
+// ladder, wait mode, the accompaniment and the metronome, and Start. It opens on the options last
+// chosen for the song.
 class PracticeSceneController : public SceneController {
  public:
   static SceneController& Build(GameObject& root);
@@ -26,6 +28,9 @@ class PracticeSceneController : public SceneController {
   const PracticePlan& plan() const { return plan_; }
   void ChangeTempo(int steps);
   void NextSection();
+  // A tap on the strip's tile `number` (from 1): the first tap marks where the section starts,
+  // the second where it ends, in either order.
+  void ChooseTile(int32_t number);
   void NextLadder();
   void ToggleWait();
   void ToggleAccompaniment();
@@ -35,6 +40,7 @@ class PracticeSceneController : public SceneController {
 
  private:
   void Show();
+  void BuildStrip(int32_t tileCount);
 
   std::shared_ptr<LevelDataModel> level_;
   PracticePlan plan_;
@@ -45,6 +51,9 @@ class PracticeSceneController : public SceneController {
   Button* wait_ = nullptr;
   Button* accompaniment_ = nullptr;
   Button* metronome_ = nullptr;
+  Transform* strip_ = nullptr;
+  std::vector<Button*> marks_;  // the strip's tiles, in order
+  int32_t pendingFrom_ = 0;     // the first tile tapped, while the second is awaited
 };
 
 }  // namespace keystride

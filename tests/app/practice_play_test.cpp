@@ -184,5 +184,26 @@ TEST_F(PracticePlayTest, AScriptReachesThePracticeByItsButtonsAndTheOptionsAreRe
   EXPECT_EQ(dumps[3]["menu"]["lives"], "20");
 }
 
+TEST_F(PracticePlayTest, TilesTappedOnTheStripAreTheSectionThePracticeLoops) {
+  // The second tile may come before the first: the section runs between them either way.
+  const ToolResult result = Script(
+      "wait 3\ntap DailyLater\nwait 1\ntap Amazing Grace\nwait 3\ntap Practice\nwait 2\n"
+      "tap StripTile6\ndump\ntap StripTile3\ndump\ntap Start\nwait 3\nbot perfect\n"
+      "wait 8\ndump\ntap StopAutoPlay\nwait 3\ndump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> dumps = Dumps(result.out);
+  ASSERT_EQ(dumps.size(), 4u) << result.out;
+  EXPECT_EQ(ButtonTexts(dumps[0], "Section"), Json::array({"From tile 6…"}));
+  EXPECT_EQ(ButtonTexts(dumps[1], "Section"), Json::array({"Chosen tiles 3-6"}));
+  // Four tiles last a few seconds: still playing long after, the run has gone round them again.
+  EXPECT_EQ(dumps[2]["screen"], "MainGame");
+  EXPECT_EQ(dumps[2]["run"]["state"], "playing");
+  EXPECT_EQ(dumps[3]["screen"], "PracticeSummary");
+  const auto profile = Profile();
+  ASSERT_TRUE(profile);
+  ASSERT_EQ(profile->listPractice.size(), 1u);
+  EXPECT_EQ(profile->listPractice[0].options, "tempo=100,section=3-6");
+}
+
 }  // namespace
 }  // namespace keystride::testing
