@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,10 +388,18 @@ TEST(KeystrideWindowTest, OnARealDisplayAScriptDrivesTheWindowAndTheSoundLibrari
        dir.path().string(), "--now", std::to_string(kNow), "--ui-script", "-"},
       "tap Message box\nwait 0.5\ndump\nquit\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  // A machine with a sound card says nothing; one without says so once, without the libraries'
-  // own lines.
-  EXPECT_TRUE(result.err.empty() || result.err == "[warning] no audio device; playing silently\n")
-      << result.err;
+  // A machine with a sound card and a MIDI system says nothing; one without says so once each,
+  // without the libraries' own lines.
+  const std::set<std::string> allowed{
+      "[warning] no audio device; playing silently",
+      "[warning] MIDI keyboards off: no MIDI system (neither the ALSA sequencer nor a JACK server "
+      "answers)"};
+  std::istringstream err(result.err);
+  std::set<std::string> seen;
+  for (std::string line; std::getline(err, line);) {
+    EXPECT_TRUE(allowed.count(line) == 1) << line;
+    EXPECT_TRUE(seen.insert(line).second) << "said twice: " << line;
+  }
   const std::vector<Json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 1u) << result.out;
   EXPECT_EQ(lines[0]["popups"], Json::array({"ShowcaseMessageBox"}));
