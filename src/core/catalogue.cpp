@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "core/catalogue_rules.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/record_arena.h"
+#include "platform/core/small_vector.h"
 #include "platform/io/csv_reader.h"
 #include "platform/io/storage.h"
 #include "platform/net/network.h"
@@ -48,8 +51,8 @@ float DecimalNumber(std::string_view cell, const std::string& column) {
 }
 
 // Slash-separated speeds; fewer than four parts leaves the song without a table.
-SpeedPerStar SpeedTable(std::string_view cell) {
-  SpeedPerStar speeds;
+SmallVector<float, 8> SpeedTable(std::string_view cell) {
+  SmallVector<float, 8> speeds;
   if (cell.empty()) return speeds;
   size_t start = 0;
   while (true) {
@@ -79,6 +82,34 @@ ColumnMap Columns(const std::vector<std::string_view>& header) {
   return columns;
 }
 
+// The songs of one parsed catalogue, side by side, with their texts in one arena: the lists'
+// entries share this table's ownership.
+struct SongTable {
+  explicit SongTable(size_t arenaBlockBytes) : arena(arenaBlockBytes) {}
+  RecordArena arena;
+  std::vector<SongDataModel> songs;
+};
+
+// The table's songs of `type` (all of them without one), in table order, each list of its exact
+// size.
+std::vector<std::shared_ptr<SongDataModel>> SongsOfType(const std::shared_ptr<SongTable>& table,
+                                                        std::optional<SongItemType> type) {
+  auto& songs = table->songs;
+  auto matches = [&](const SongDataModel& song) { return !type || song.type == *type; };
+  std::vector<std::shared_ptr<SongDataModel>> list;
+  list.reserve(static_cast<size_t>(std::count_if(songs.begin(), songs.end(), matches)));
+  for (SongDataModel& song : songs) {
+    if (matches(song)) list.emplace_back(table, &song);
+  }
+  return list;
+}
+
+// Blocks of about half the text, within bounds: a large table wastes little of its last block,
+// a small one needs few.
+size_t ArenaBlockBytes(std::string_view csv) {
+  return std::clamp<size_t>(csv.size() / 2, 256, 64 * 1024);
+}
+
 }  // namespace
 
 const std::vector<std::string>& Catalogue::CatalogueColumns() {
@@ -106,6 +137,11 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
 
 SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>& content,
                                             const CatalogueLayout& layout) {
+  return ParseSongDataModel(content, layout, nullptr);
+}
+
+SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>& content,
+                                            const CatalogueLayout& layout, RecordArena* arena) {
   enum Column {
     ID,
     Name,
@@ -123,19 +159,24 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   };
   auto cell = [&](Column column) { return content.at(layout[column]); };
   auto whole = [&](Column column) { return WholeNumber(cell(column), column); };
+  auto text = [&](Column column) {
+    return arena ? arena->Keep(cell(column)) : CompactText(cell(column));
+  };
   SongDataModel song;
   song.ID = whole(ID);
-  song.name = cell(Name);
-  song.author = cell(Author);
-  song.songURL = cell(SongURL);
+  song.name = text(Name);
+  song.author = text(Author);
+  song.songURL = text(SongURL);
   song.version = whole(FileVersion);
-  song.storeID = cell(StoreID);
+  song.storeID = text(StoreID);
   song.pricePrimary = whole(Price);
   song.starsToUnlock = whole(StarsToUnlock);
   song.maxBPM = static_cast<float>(whole(MaxBPM));
   song.tickPerTile = whole(TickPerTile);
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
-  song.speedPerStar = SpeedTable(cell(SpeedPerStar));
+  const auto speeds = SpeedTable(cell(SpeedPerStar));
+  song.speedPerStar = arena ? arena->Keep(std::span<const float>(speeds))
+                            : CompactList<float>(std::span<const float>(speeds));
   song.type = static_cast<SongItemType>(whole(Type));
   // Only the row's mark reads it: a cell that is no number leaves the song without a mark
   // rather than the catalogue without songs.
@@ -157,7 +198,9 @@ bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
     if (reason) *reason = "the catalogue is empty";
     return false;
   }
-  StoreDataModel parsed;
+  auto table = std::make_shared<SongTable>(ArenaBlockBytes(csv));
+  // At most a row per line.
+  table->songs.reserve(static_cast<size_t>(std::count(csv.begin(), csv.end(), '\n')) + 1);
   ColumnMap columns;
   CatalogueLayout layout{};
   try {
@@ -170,10 +213,7 @@ bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
           }
           if (row.size() != columns.size()) return;  // a malformed row is skipped
           try {
-            auto song = std::make_shared<SongDataModel>(ParseSongDataModel(row, layout));
-            if (song->type == SongItemType::New) parsed.listNewSongs.push_back(song);
-            if (song->type == SongItemType::Hot) parsed.listHotSongs.push_back(song);
-            parsed.listAllSongs.push_back(std::move(song));
+            table->songs.push_back(ParseSongDataModel(row, layout, &table->arena));
           } catch (const CellError& error) {
             throw CellError("row " + std::to_string(line + 1) + ": " + error.what());
           }
@@ -187,9 +227,11 @@ bool Catalogue::ParseStoreData(std::string_view csv, StoreDataModel& storeData,
     if (reason) *reason = "the catalogue has no header row";
     return false;
   }
-  storeData.listAllSongs = std::move(parsed.listAllSongs);
-  storeData.listHotSongs = std::move(parsed.listHotSongs);
-  storeData.listNewSongs = std::move(parsed.listNewSongs);
+  table->arena.Seal();
+  table->songs.shrink_to_fit();
+  storeData.listAllSongs = SongsOfType(table, std::nullopt);
+  storeData.listHotSongs = SongsOfType(table, SongItemType::Hot);
+  storeData.listNewSongs = SongsOfType(table, SongItemType::New);
   return true;
 }
 

@@ -17,6 +17,7 @@
 namespace keystride {
 
 class Engine;
+class RecordArena;
 class Storage;
 
 // Thrown when a catalogue cell does not convert; the whole catalogue text is then invalid.
@@ -52,6 +53,9 @@ class Catalogue {
   // The same with the columns looked up once, for a whole table.
   static SongDataModel ParseSongDataModel(const std::vector<std::string_view>& content,
                                           const CatalogueLayout& layout);
+  // The same keeping the song's texts in `arena` (when given) rather than copies of their own.
+  static SongDataModel ParseSongDataModel(const std::vector<std::string_view>& content,
+                                          const CatalogueLayout& layout, RecordArena* arena);
   static CatalogueLayout Layout(const ColumnMap& columnName);
   // The thirteen columns a catalogue must have.
   static const std::vector<std::string>& CatalogueColumns();

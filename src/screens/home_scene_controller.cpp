@@ -197,7 +197,7 @@ void HomeSceneController::HomeCategorySelectCallback(Category category) {
   const std::string name = HomeCategory::NameOf(category);
   std::vector<std::shared_ptr<SongDataModel>> shown;
   for (const auto& song : _songItems) {
-    if (song->author.find(name) != std::string::npos) shown.push_back(song);
+    if (song->author.view().find(name) != std::string::npos) shown.push_back(song);
   }
   _songList->ShowSongs(std::move(shown));
 }

@@ -204,7 +204,7 @@ void SongItemView::RefreshView() {
   if (!_model) return;
   const Localization& texts = engine().Service<Localization>();
   const int practised = ProfileHelper::Instance().PractisedTempo(_model->storeID);
-  SetAuthor(practised < 1 ? _model->author
+  SetAuthor(practised < 1 ? _model->author.str()
                           : _model->author + " · " +
                                 S::FillIn(texts.Get(PractisedFormat), std::to_string(practised)));
   SetTitle(_model->name);

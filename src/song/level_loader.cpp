@@ -16,7 +16,7 @@ void LevelLoader::DownLoadAndCacheSongData(std::shared_ptr<SongDataModel> songDa
   level_->songData = songData;
   if (!songData) return;
   download_ = AssetDownloader::Instance().DownloadAndCacheAsset(
-      DownloadKind::Song, songData->songURL, songData->version,
+      DownloadKind::Song, songData->songURL.str(), songData->version,
       [this](float fraction) { OnDownloadSongProgress.Raise(fraction); },
       [this](const std::string& error) { OnDownloadSongError.Raise(error); },
       [this](const WebRequest& response) { OnLevelDownloadCompleted(response.data()); },
@@ -32,7 +32,8 @@ void LevelLoader::OnLevelDownloadCompleted(std::span<const uint8_t> body) {
   auto parsed = ParseLevel(body, level_ ? level_->songData : nullptr);
   if (!parsed) {
     // A cut transfer or a portal's page is no song: forget the copy so a retry fetches it anew.
-    if (level_ && level_->songData) AssetDownloader::Instance().SetAside(level_->songData->songURL);
+    if (level_ && level_->songData)
+      AssetDownloader::Instance().SetAside(level_->songData->songURL.str());
     OnSongParsed.Raise(false, nullptr);
     return;
   }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/game_manager.h"
 
 namespace keystride {
@@ -160,6 +164,28 @@ TEST(StoreDataTest, JsonRoundTripGivesShortListsTheirOwnCopies) {
   ASSERT_EQ(back->listHotSongs.size(), 1u);
   EXPECT_EQ(back->listHotSongs[0]->storeID, "s1");
   EXPECT_NE(back->listHotSongs[0], back->listAllSongs[0]);
+}
+
+TEST(StoreDataTest, ASharedOrCopiedSongOutlivesTheCatalogueItCameFrom) {
+  auto store = std::make_unique<StoreDataModel>();
+  ASSERT_TRUE(
+      GameManager::ParseStoreData(std::string(kHeader) + Row("7", "1/1.1/1.25/1.5", "1"), *store));
+  std::shared_ptr<SongDataModel> shared = store->listHotSongs.at(0);
+  SongDataModel copy = *store->listAllSongs.at(0);
+  SongDataModel assigned;
+  assigned = copy;
+  auto check = [](const SongDataModel& song) {
+    EXPECT_EQ(song.name, "Song 7");
+    EXPECT_EQ(song.author, "Author");
+    EXPECT_EQ(song.storeID, "s7");
+    EXPECT_EQ(song.speedPerStar, (std::vector{1.f, 1.1f, 1.25f, 1.5f}));
+  };
+  store.reset();
+  check(*shared);  // a list's song keeps the whole catalogue's texts
+  shared.reset();
+  std::vector<std::string> filler(64, std::string(48, 'x'));  // reuses the freed heap
+  check(copy);                                                // copies own their texts
+  check(assigned);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/compact_list.h"
+#include "platform/core/compact_text.h"
 #include "platform/core/small_vector.h"
 
 namespace keystride {
@@ -65,6 +67,13 @@ inline void Put(Json& json, const char* key, const std::vector<float>& values) {
 }
 template <size_t N>
 void Put(Json& json, const char* key, const SmallVector<float, N>& values) {
+  PutFloats(json, key, values);
+}
+inline void Put(Json& json, const char* key, const CompactText& value) {
+  json[key] = value.view();
+}
+template <class T>
+void Put(Json& json, const char* key, const CompactList<T>& values) {
   PutFloats(json, key, values);
 }
 template <class T>
@@ -151,6 +160,16 @@ void Take(const Json& json, const char* key, SmallVector<T, N>& field) {
   std::vector<T> made;
   Take(json, key, made);  // a list of numbers, each within its range
   if (json.contains(key)) field = std::move(made);
+}
+inline void Take(const Json& json, const char* key, CompactText& field) {
+  auto it = json.find(key);
+  if (it != json.end()) field = it->get_ref<const std::string&>();
+}
+template <class T>
+void Take(const Json& json, const char* key, CompactList<T>& field) {
+  std::vector<T> made;
+  Take(json, key, made);
+  if (json.contains(key)) field = made;
 }
 template <class T>
 void Take(const Json& json, const char* key, std::shared_ptr<T>& field) {
