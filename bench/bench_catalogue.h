@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "bench_paths.h"
+#include "core/catalogue.h"
 #include "platform/io/scratch_folder.h"
 #include "platform/io/storage.h"
 
@@ -27,7 +29,13 @@ class BenchCatalogue {
       const std::string n = std::to_string(id);
       text += n + ",Song number " + n + "," + authors[id % 3] + ",file:///none/" + n + ".mid,1,s" +
               n + "," + std::to_string(id % 5 == 0 ? 40 : 0) + "," +
-              std::to_string(id % 3 == 0 ? id : 0) + ",0,0,1,," + std::to_string(id % 3) + "\n";
+              std::to_string(id % 3 == 0 ? id : 0) + ",120,480,1,," + std::to_string(id % 3) + "\n";
+    }
+    // A table the catalogue's rules refuse would leave the screens without songs unnoticed.
+    StoreDataModel parsed;
+    std::string reason;
+    if (!Catalogue::ParseStoreData(text, parsed, &reason)) {
+      throw std::runtime_error("the bench catalogue does not parse: " + reason);
     }
     Storage::WriteFileAtomic(dir_.path() / "store.csv", text);
   }

@@ -1,6 +1,7 @@
-// One frame of the home screen (update and SDL's software rendering at 540 × 960) with a
-// 500-song catalogue: while its list scrolls with the daily gift put away (goal: under 4 ms), and
-// still under the daily gift's popup (goal: under 1 ms).
+// One frame of the home screen (update and SDL's software rendering at 540 × 960, painting what
+// changed as the window does) with a 500-song catalogue: while its list scrolls with the daily
+// gift put away (goal: under 4 ms), and still under the daily gift's popup (goal: under 1 ms);
+// and that popup's frame painted whole, as when it opens (goal: under 4 ms, a home frame's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/input/key.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/scroll_list.h"
 #include "screens/home_scene_controller.h"
@@ -74,6 +76,21 @@ void BM_HomeFrameUnderAPopup(benchmark::State& state) {
   for (auto _ : state) world.Frame();
 }
 BENCHMARK(BM_HomeFrameUnderAPopup)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFrameUnderAPopupDrawnWhole(benchmark::State& state) {
+  bench::BenchCatalogue catalogue(500);
+  bench::BenchWorld world("homepopupwhole", catalogue.path());
+  if (!OpenHome(world, state)) return;
+  if (ScenePopupManager::Instance().popupNames().empty()) {
+    return state.SkipWithError("no popup over the home screen");
+  }
+  Renderer& renderer = world.engine().Service<Renderer>();
+  for (auto _ : state) {
+    renderer.Invalidate();
+    world.Frame();
+  }
+}
+BENCHMARK(BM_HomeFrameUnderAPopupDrawnWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

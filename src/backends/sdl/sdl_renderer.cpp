@@ -141,7 +141,12 @@ SDL_Texture* SdlRenderer::Canvas() {
 void SdlRenderer::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Render) return;
   RefreshOutputSize();
-  if (!window_) return Paint(*painter_);
+  // Off screen, the surface keeps the last frame as the window's canvas does: only changes are
+  // painted.
+  if (!window_) {
+    PaintChanges(*painter_);
+    return;
+  }
   SDL_Texture* canvas = Canvas();
   if (!canvas) {
     Paint(*painter_);
