@@ -40,11 +40,18 @@ void MidiPlayer::StartLoading(std::function<void()> onComplete) {
 }
 
 void MidiPlayer::UseKeys(std::span<const int32_t> keys) {
+  auto before = std::move(keysInUse_);
   keysInUse_.clear();
   for (int32_t key : keys) {
     if (key >= FIRST_KEY && key <= LAST_KEY) keysInUse_.insert(key);
   }
   AudioManager& audio = AudioManager::Instance();
+  // A key that leaves before its sample arrived: the decoded sample is not kept for it.
+  std::vector<std::string> left;
+  for (int32_t key : before) {
+    if (!keysInUse_.contains(key)) left.push_back(SampleName(key, audio.bestPerformance));
+  }
+  engine().Service<AudioDevice>().ForgetPrefetched(left);
   for (auto it = pianoSoundIndexByID.begin(); it != pianoSoundIndexByID.end();) {
     if (keysInUse_.contains(it->first)) {
       ++it;

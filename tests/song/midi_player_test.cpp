@@ -219,6 +219,25 @@ TEST(MidiPlayerTest, OnlyTheKeysInUseStaySampledAndTheOthersAreFreed) {
   EXPECT_EQ(PlayedClips(), std::vector{Key(67)});
 }
 
+TEST(MidiPlayerTest, KeysThatLeaveBeforeTheirSamplesArriveDoNotKeepThem) {
+  testing::TempDir dir;
+  {
+    Engine engine(BusyOptions(dir));
+    NullAudio::Install(engine);
+    MidiPlayer& piano = MidiPlayer::Instance();
+    piano.UseKeys(EveryKey());
+    engine.Frame();
+    ASSERT_LT(piano.pianoSoundIndexByID.size(), 80u);  // most are still being decoded
+    EXPECT_GT(Audio().prefetchedWaiting(), 8u);
+
+    piano.UseKeys(std::vector{60, 64});
+    EXPECT_LE(Audio().prefetchedWaiting(), 2u);  // only those the two keys may still take
+    for (int frames = 0; !piano.IsInitialized() && frames < 1000; ++frames) engine.Frame();
+    EXPECT_EQ(Audio().prefetchedWaiting(), 0u);
+    EXPECT_EQ(piano.pianoSoundIndexByID.size(), 2u);
+  }
+}
+
 // A song whose first notes cover many keys, put on screen while each decode takes time: every
 // note still sounds in the frame it is due.
 TEST(MidiPlayerTest, NoNoteStartsLateWhileTheSongsKeysAreLoading) {

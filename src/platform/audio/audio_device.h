@@ -31,6 +31,12 @@ class AudioDevice : public EngineService {
   // Loads of these sounds will follow (through LoadClip or the stream pool): decode them on
   // worker threads meanwhile.
   void Prefetch(const std::vector<std::string>& resourceNames) { loader_.Prefetch(resourceNames); }
+  // Those of them that will not be loaded after all.
+  void ForgetPrefetched(const std::vector<std::string>& resourceNames) {
+    loader_.Forget(resourceNames);
+  }
+  // Prefetched sounds held until they are loaded.
+  size_t prefetchedWaiting() const { return loader_.waiting(); }
   std::unique_ptr<AudioSource> CreateSource() { return std::make_unique<AudioSource>(mixer_); }
   StreamPool& streamPool() { return pool_; }
   Mixer& mixer() { return mixer_; }

@@ -69,7 +69,7 @@ void ClipLoader::Prefetch(const std::vector<std::string>& names) {
     auto path = storage_.FindResource(name);
     if (!path || pending_.contains(path->string())) continue;
     Job& job = jobs->emplace_back(Job{name, *path, {}});
-    pending_[path->string()] = job.result.get_future().share();
+    pending_[path->string()] = {name, job.result.get_future().share()};
   }
   if (jobs->empty()) return;
   auto next = std::make_shared<std::atomic<size_t>>(0);
@@ -80,6 +80,8 @@ void ClipLoader::Prefetch(const std::vector<std::string>& names) {
       for (size_t index; (index = next->fetch_add(1)) < jobs->size();) {
         Job& job = (*jobs)[index];
         job.result.set_value(Decode(job.name, job.path));
+        // Only the loader's future holds the clip now: forgotten, it is freed here.
+        std::promise<ClipPtr>().swap(job.result);
       }
       ReleaseFreeHeapMemory();  // as each worker runs out of work, not after the last one
     });
@@ -94,9 +96,15 @@ std::shared_ptr<const AudioClip> ClipLoader::Load(std::string_view name) {
   }
   auto pending = pending_.find(path->string());
   if (pending == pending_.end()) return Decode(std::string(name), *path);
-  ClipPtr clip = pending->second.get();
+  ClipPtr clip = pending->second.clip.get();
   pending_.erase(pending);
   return clip;
+}
+
+void ClipLoader::Forget(const std::vector<std::string>& names) {
+  std::erase_if(pending_, [&](const auto& entry) {
+    return std::find(names.begin(), names.end(), entry.second.name) != names.end();
+  });
 }
 
 }  // namespace keystride

@@ -30,10 +30,19 @@ class ClipLoader {
   // The resource decoded ("Piano/21" finds Piano/21.ogg), waiting for a prefetch of it if one
   // runs; null, with a warning in the log, when it is missing or does not decode.
   std::shared_ptr<const AudioClip> Load(std::string_view name);
+  // These prefetched resources will not be loaded after all: a decoded one is freed now, one
+  // still decoding as soon as it is done.
+  void Forget(const std::vector<std::string>& names);
+  // The prefetched resources held, decoded or not, until `Load` takes them.
+  size_t waiting() const { return pending_.size(); }
 
  private:
+  struct Pending {
+    std::string name;
+    std::shared_future<std::shared_ptr<const AudioClip>> clip;
+  };
   const Storage& storage_;
-  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const AudioClip>>> pending_;
+  std::unordered_map<std::string, Pending> pending_;  // by path
   std::vector<std::thread> workers_;
 };
 
