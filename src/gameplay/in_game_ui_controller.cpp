@@ -73,6 +73,8 @@ void InGameUIController::BuildScene() {
 
 void InGameUIController::Update() {
   FitView();
+  // Before the start too: a view taller than the tiles placed at a reset is filled at once.
+  if (run_) FillView(GetBottomPosition().y);
 }
 
 void InGameUIController::FitView() {

@@ -119,7 +119,8 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
 
  protected:
   void Awake() override;
-  // Follows the screen when its shape changes (a window resized, a phone turned).
+  // Follows the screen when its shape changes (a window resized, a phone turned), and keeps the
+  // view filled with tiles.
   void Update() override;
 
  private:

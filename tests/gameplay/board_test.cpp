@@ -238,8 +238,8 @@ TEST_P(ScreenShapeTest, TheBoardFillsTheScreenAndTouchesLandOnWhatIsDrawnThere) 
 }
 
 // Chords put two tiles in a row, so the views placed at the start reach less far; on a tall
-// screen the board places more as its view climbs, each above the view's top edge (give or take
-// a frame's scroll), so that none appears inside it.
+// screen the board places more, at the start and as its view climbs, each above the view's top
+// edge (give or take a frame's scroll), so that none appears inside it.
 TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
   std::vector<TileData> chords;
   for (int i = 0; i < 40; ++i) {
@@ -247,6 +247,7 @@ TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
     chords.push_back(Tile(start, 0.5f, TileType::Dual));
   }
   NewGame(chords);
+  EXPECT_GE(board->ActiveNotes().back()->Bottom(), board->ViewHeight());  // before the start
   board->PlayAutoGame();
   std::set<int32_t> seen;  // by place in the stream: a recycled view comes back as a new tile
   for (const NoteSimple* note : board->ActiveNotes()) seen.insert(note->tileIndex);
@@ -265,8 +266,9 @@ TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapeTest,
+                         // 9:16, two phones of 19.5:9, a desktop window of 1:3
                          ::testing::Values(Vector2{540, 960}, Vector2{390, 844},
-                                           Vector2{1080, 2340}),
+                                           Vector2{1080, 2340}, Vector2{400, 1200}),
                          [](const ::testing::TestParamInfo<Vector2>& info) {
                            return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                   std::to_string(static_cast<int>(info.param.y));
