@@ -234,8 +234,8 @@ std::string BoardBot::Summary() const {
       << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
       << ",\"tilesConsumed\":" << run.TilesConsumed()
       << ",\"tilesGenerated\":" << run.TilesGenerated()
-      << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
-      << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
+      << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.GetCurrentSpeed()
+      << ",\"speedRatio\":" << run.GetSpeedRatio() << ",\"seconds\":" << played
       << ",\"gameOvers\":" << scene->gameOvers() << "}";
   return out.str();
 }

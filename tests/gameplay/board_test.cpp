@@ -79,7 +79,7 @@ TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture)
   ASSERT_TRUE(longNote.isLongNote);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
-    run->speed.speedRatio = c.ratio;
+    run->HoldSpeed(run->GetCurrentSpeed(), c.ratio);
     note.Setup(*note.data, {0, -660, 0}, 0, 0, 480);
     EXPECT_NEAR(note.box->size.x, c.width, 0.01);
     EXPECT_NEAR(note.box->size.y, c.height, 0.01);
@@ -186,7 +186,7 @@ TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
   const float before = board->GetBottomPosition().y;
   world.Step();
   const float moved = board->GetBottomPosition().y - before;
-  EXPECT_NEAR(moved, run->speed.currentRunSpeed * world.engine().time().smoothDeltaTime, 0.5);
+  EXPECT_NEAR(moved, run->GetCurrentSpeed() * world.engine().time().smoothDeltaTime, 0.5);
   EXPECT_NEAR(board->CacheDeltaMove().y, moved, 0.01);
   EXPECT_GT(moved, 0);
 }

@@ -206,7 +206,7 @@ TEST_F(BoardTest, TwoFingersHoldTwoLongTilesEachOnItsOwn) {
   EXPECT_EQ(board->HeldTileCount(), 2u);
   EXPECT_EQ(board->GlowPool().shownCount(), 2u);
 
-  run->speed.currentRunSpeed = 600;
+  run->HoldSpeed(600, run->GetSpeedRatio());
   world.StepSeconds(0.5);
   Release(2);  // b's fill is below its top: it keeps its press point only
   EXPECT_FALSE(b.IsMoveCompleted());
@@ -252,7 +252,7 @@ TEST_F(BoardTest, AHeldLongTileStopsFillingOnceTheRunLeavesPlay) {
     auto& tile = static_cast<NoteMulti&>(Active(0));
     ASSERT_TRUE(tile.isLongNote);
     Press({tile.transform().localPosition.x + 136, tile.Bottom() + 100, 0});
-    run->speed.currentRunSpeed = 600;
+    run->HoldSpeed(600, run->GetSpeedRatio());
     world.StepSeconds(0.3);
     c.leave(tile);
     ASSERT_EQ(run->CurrentGameStage(), c.state);
@@ -285,7 +285,7 @@ TEST_F(BoardTest, ListenModePlaysLongTilesThatFillByThemselves) {
 // Lays the lowest tiles' touch areas out again for a speed ratio, as a placement at that speed
 // would.
 void Refit(KeystrideGamePlay& run, const std::vector<NoteSimple*>& views, float ratio) {
-  run.speed.speedRatio = ratio;
+  run.HoldSpeed(run.GetCurrentSpeed(), ratio);
   for (NoteSimple* view : views) {
     view->Setup(*view->data, {0, view->Bottom() - GameBoard::FixStartHeight, 0}, view->tileIndex,
                 view->indexColumn, view->height);
