@@ -205,5 +205,27 @@ TEST_F(PracticePlayTest, TilesTappedOnTheStripAreTheSectionThePracticeLoops) {
   EXPECT_EQ(profile->listPractice[0].options, "tempo=100,section=3-6");
 }
 
+// The longest catalogue song has 218 tiles: a part and two pages later, its last tiles are on
+// the strip, each as wide as the marks of a short song.
+TEST_F(PracticePlayTest, ALongSongsStripReachesASectionNearItsEnd) {
+  const std::string song = std::string(KEYSTRIDE_SOURCE_DIR) + "/content/songs/turkish_march.mid";
+  const ToolResult result = RunProgram(
+      KEYSTRIDE_GAME,
+      {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow), "--ads", "off",
+       "--seconds", "20", "--midi", song, "--ui-script", "-"},
+      "wait 3\ntap Practice\nwait 2\ndump\ntap StripPart10\ntap StripLater\ntap StripLater\n"
+      "tap StripTile216\ntap StripTile211\ndump\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Json> dumps = Dumps(result.out);
+  ASSERT_EQ(dumps.size(), 2u) << result.out;
+  // Eight tiles show at a time, from the first; ten parts cover the song.
+  EXPECT_EQ(ButtonTexts(dumps[0], "StripTile8"), Json::array({"8"}));
+  EXPECT_EQ(ButtonTexts(dumps[0], "StripTile9"), nullptr);
+  EXPECT_EQ(ButtonTexts(dumps[0], "StripPart10"), Json::array({"199"}));
+  EXPECT_EQ(ButtonTexts(dumps[1], "Section"), Json::array({"Chosen tiles 211-216"}));
+  EXPECT_EQ(ButtonTexts(dumps[1], "StripTile218"), Json::array({"218"}));
+  EXPECT_EQ(ButtonTexts(dumps[1], "StripTile219"), nullptr);
+}
+
 }  // namespace
 }  // namespace keystride::testing
