@@ -55,5 +55,27 @@ TEST_F(PracticeStripTest, ASongWithoutTilesAtHandIsCountedFromItsNotes) {
   EXPECT_EQ(screen->plan().toTile, 30);
 }
 
+// A finger drawn along the strip scrolls it and chooses nothing.
+TEST_F(PracticeStripTest, DraggingTheStripScrollsItWithoutChoosingATile) {
+  Launch();
+  scenes().OpenScene(Scenes::PracticeUI, Level(30));
+  ASSERT_TRUE(world().StepUntil([&] { return OnScreen("PracticeUI"); }, 120));
+  GameObject* mark = Find("StripTile5");
+  ASSERT_TRUE(mark);
+  const Vector2 at = UIRect::Of(*mark).WorldRect().center() + Vector2{540, 960};
+  input_->Press(1, at);
+  world().Step();
+  for (int step = 1; step <= 8; ++step) {
+    input_->Move(1, at - Vector2{60.0f * static_cast<float>(step), 0});
+    world().Step();
+  }
+  input_->Release(1);
+  world().Step(30);
+  EXPECT_FALSE(Find("StripTile1"));
+  GameObject* section = Find("Section");
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->GetComponentInChildren<Label>()->text, "Whole song");  // no tile awaited
+}
+
 }  // namespace
 }  // namespace keystride::testing
