@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
 #include "platform/ui/button.h"
@@ -90,8 +91,11 @@ PracticeStrip& PracticeStrip::Build(Transform& parent, Vector2 position) {
   for (const auto& arrow : arrows) {
     Button& button = Numbered(back.transform(), arrow.name, {arrow.x, 0},
                               {MARK_PITCH - kMarkGap, MARK_HEIGHT}, S::kMuted);
-    S::CaptionOf(button).text = arrow.glyph;
-    S::CaptionOf(button).fontSize = kArrowSize;
+    Label& caption = S::CaptionOf(button);
+    caption.text = arrow.glyph;
+    caption.fontSize = kArrowSize;
+    // The arrows are the Latin font's, whatever the language's font is.
+    caption.font = button.engine().Service<FontLibrary>().Load(S::ICON_FONT);
     button.onClick.Subscribe([&strip, pages = arrow.pages] { strip.TurnPage(pages); });
     strip.arrows_.push_back(&button.gameObject());
   }
