@@ -18,9 +18,10 @@ namespace {
 using S = ScreenStyle;
 constexpr float kDisc = 200;
 constexpr float kGrooveRadius = 62;
-// The shine moves round in steps of this many degrees: a dozen a second at the usual speed, so
-// that a home screen left alone redraws a dozen small frames a second rather than sixty.
-constexpr float kGrooveStep = 7.5f;
+// The shine moves round in steps of this many degrees: nine a second at the usual speed, so that
+// a home screen left alone redraws nine small frames a second rather than sixty. In a window each
+// redraw is a whole present, whose cost on a software GL is mostly the same whatever changed.
+constexpr float kGrooveStep = 10;
 
 }  // namespace
 
