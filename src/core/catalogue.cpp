@@ -162,10 +162,14 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   auto text = [&](Column column) {
     return arena ? arena->Keep(cell(column)) : CompactText(cell(column));
   };
+  // Authors repeat on many rows.
+  auto sharedText = [&](Column column) {
+    return arena ? arena->KeepShared(cell(column)) : CompactText(cell(column));
+  };
   SongDataModel song;
   song.ID = whole(ID);
   song.name = text(Name);
-  song.author = text(Author);
+  song.author = sharedText(Author);
   song.songURL = text(SongURL);
   song.version = whole(FileVersion);
   song.storeID = text(StoreID);
@@ -175,7 +179,7 @@ SongDataModel Catalogue::ParseSongDataModel(const std::vector<std::string_view>&
   song.tickPerTile = whole(TickPerTile);
   song.speedModifier = DecimalNumber(cell(SpeedModifier), "speedModifier");
   const auto speeds = SpeedTable(cell(SpeedPerStar));
-  song.speedPerStar = arena ? arena->Keep(std::span<const float>(speeds))
+  song.speedPerStar = arena ? arena->KeepShared(std::span<const float>(speeds))
                             : CompactList<float>(std::span<const float>(speeds));
   song.type = static_cast<SongItemType>(whole(Type));
   // Only the row's mark reads it: a cell that is no number leaves the song without a mark

@@ -25,17 +25,18 @@ TEST(RecordArenaTest, TextsOfEveryLengthReadBackFromTheArenaAndFromTheirOwnCopie
   }
 }
 
-TEST(RecordArenaTest, EqualValuesAreStoredOnce) {
+TEST(RecordArenaTest, EqualSharedValuesAreStoredOnce) {
   RecordArena arena(1024);
-  const CompactText first = arena.Keep(std::string("Traditional"));
-  const CompactList<float> speeds = arena.Keep(std::span<const float>(std::vector{1.f, 2.f, 3.f}));
-  const size_t used = arena.capacity();
-  EXPECT_EQ(arena.Keep(std::string("Traditional")).view().data(), first.view().data());
-  EXPECT_EQ(arena.Keep(std::span<const float>(std::vector{1.f, 2.f, 3.f})).data(), speeds.data());
-  EXPECT_NE(arena.Keep(std::string("Tradition")).view().data(), first.view().data());
-  EXPECT_EQ(arena.capacity(), used);
-  arena.Seal();  // later values are stored anew, the earlier ones stay
+  const CompactText first = arena.KeepShared(std::string("Traditional"));
+  const CompactList<float> speeds =
+      arena.KeepShared(std::span<const float>(std::vector{1.f, 2.f, 3.f}));
+  EXPECT_EQ(arena.KeepShared(std::string("Traditional")).view().data(), first.view().data());
+  EXPECT_EQ(arena.KeepShared(std::span<const float>(std::vector{1.f, 2.f, 3.f})).data(),
+            speeds.data());
+  EXPECT_NE(arena.KeepShared(std::string("Tradition")).view().data(), first.view().data());
   EXPECT_NE(arena.Keep(std::string("Traditional")).view().data(), first.view().data());
+  arena.Seal();  // later values are stored anew, the earlier ones stay
+  EXPECT_NE(arena.KeepShared(std::string("Traditional")).view().data(), first.view().data());
   EXPECT_EQ(first, "Traditional");
   EXPECT_EQ(speeds, (std::vector{1.f, 2.f, 3.f}));
 }

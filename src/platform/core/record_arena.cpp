@@ -8,13 +8,17 @@ RecordArena::RecordArena(size_t blockBytes) : blockBytes_(std::max<size_t>(block
 
 CompactText RecordArena::Keep(std::string_view text) {
   if (text.empty()) return {};
-  const char* at = Find(texts_, text);
-  if (!at) {
-    // Even addresses: an arena span is told from an owned copy by its lowest bit.
-    at = CompactText::Encode(Allocate(CompactText::EncodedSize(text), 2), text);
-    texts_.emplace(CompactText::InArena(at).view(), at);
-  }
-  return CompactText::InArena(at);
+  // Even addresses: an arena span is told from an owned copy by its lowest bit.
+  return CompactText::InArena(
+      CompactText::Encode(Allocate(CompactText::EncodedSize(text), 2), text));
+}
+
+CompactText RecordArena::KeepShared(std::string_view text) {
+  if (text.empty()) return {};
+  if (const char* at = Find(texts_, text)) return CompactText::InArena(at);
+  CompactText kept = Keep(text);
+  texts_.emplace(kept.view(), kept.encoded_);
+  return kept;
 }
 
 char* RecordArena::Allocate(size_t bytes, size_t alignment) {
@@ -31,12 +35,6 @@ char* RecordArena::Allocate(size_t bytes, size_t alignment) {
 const char* RecordArena::Find(const Index& index, std::string_view bytes) {
   auto found = index.find(bytes);
   return found == index.end() ? nullptr : found->second;
-}
-
-size_t RecordArena::capacity() const {
-  size_t total = 0;
-  for (const Block& block : blocks_) total += block.size;
-  return total;
 }
 
 }  // namespace keystride

@@ -13,8 +13,8 @@
 namespace keystride {
 
 // The texts and short lists of one table's records, kept in a few large blocks instead of a heap
-// block per field. Equal values are stored once while the table is filled (an author or a speed
-// table repeats on many rows); `Seal` forgets the index of them when the table is complete. The
+// block per field. Values that repeat on many rows (an author, a speed table) can be stored once
+// while the table is filled; `Seal` forgets the index of them when the table is complete. The
 // arena must outlive the spans it hands out; it never moves them.
 class RecordArena {
  public:
@@ -23,9 +23,13 @@ class RecordArena {
   RecordArena(const RecordArena&) = delete;
   RecordArena& operator=(const RecordArena&) = delete;
 
+  // Stored anew: for a value of its own row (a title, an address), where looking for an equal one
+  // would only cost time.
   CompactText Keep(std::string_view text);
+  // Stored once for all equal texts and lists kept this way.
+  CompactText KeepShared(std::string_view text);
   template <class T>
-  CompactList<T> Keep(std::span<const T> values) {
+  CompactList<T> KeepShared(std::span<const T> values) {
     if (values.empty()) return {};
     const std::string_view bytes(reinterpret_cast<const char*>(values.data()), values.size_bytes());
     const char* at = Find(lists_, bytes);
@@ -40,9 +44,6 @@ class RecordArena {
     Index().swap(texts_);  // a cleared map would keep its buckets
     Index().swap(lists_);
   }
-
-  // The bytes held in blocks, used or not.
-  size_t capacity() const;
 
  private:
   // Stored values by their bytes (kept in the arena) → where they are encoded.
