@@ -27,6 +27,14 @@ int64_t RealClock::UtcMillis() const {
 }
 
 bool RealClock::SleepUntil(double seconds) {
+  // The event queue waits to the millisecond: near enough for pacing frames, and one wake-up
+  // a frame. A sleep shorter than that stays on the condition.
+  constexpr double kEventWaitStep = 1e-3;
+  if (eventWait_ && seconds - Now() >= kEventWaitStep) {
+    if (TakeWake()) return true;
+    const bool event = eventWait_->WaitForEvent(seconds - Now());
+    return TakeWake() || event;  // an interruption's wake is spent with it
+  }
   const std::chrono::steady_clock::time_point end(
       std::chrono::nanoseconds(startNanos_ + static_cast<int64_t>(seconds * 1e9)));
   std::unique_lock lock(wakeMutex_);
@@ -35,12 +43,18 @@ bool RealClock::SleepUntil(double seconds) {
   return woken;
 }
 
+bool RealClock::TakeWake() {
+  std::lock_guard lock(wakeMutex_);
+  return std::exchange(woken_, false);
+}
+
 void RealClock::Wake() {
   {
     std::lock_guard lock(wakeMutex_);
     woken_ = true;
   }
   wakeCall_.notify_one();
+  if (eventWait_) eventWait_->Interrupt();
 }
 
 ManualClock::ManualClock(int64_t utcMillis) : utcMillis_(utcMillis) {}
