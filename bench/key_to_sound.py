@@ -240,15 +240,21 @@ def onset(samples, start, key_index):
     return None
 
 
+def pactl_list(env, what):
+    return subprocess.run(["pactl", "list", what], env=env, capture_output=True, text=True).stdout
+
+
 def sink_latency(env):
-    listing = subprocess.run(["pactl", "list", "sinks"], env=env, capture_output=True,
-                             text=True).stdout
-    for block in listing.split("\nSink #"):
+    """The sink's latency and the one it was configured for, in seconds, and the server's buffer
+    of the game's stream (what SDL asked for), in milliseconds."""
+    stream = re.search(r"Buffer Latency: (\d+) usec", pactl_list(env, "sink-inputs"))
+    for block in pactl_list(env, "sinks").split("\nSink #"):
         if "Name: " + SINK in block:
             found = re.search(r"Latency: (\d+) usec, configured (\d+) usec", block)
-            if found:
-                return int(found.group(1)) / 1e6, int(found.group(2)) / 1e6
-    fail("pactl does not list the sink's latency")
+            if found and stream:
+                return (int(found.group(1)) / 1e6, int(found.group(2)) / 1e6,
+                        int(stream.group(1)) / 1e3)
+    fail("pactl does not list the sink's latency or the game's stream")
 
 
 def main():
@@ -376,7 +382,7 @@ def play(args, folder, env, game, recorder, start):
     state = game.dump().get("run", {})
     if state.get("state") != "playing":
         fail("the run ended while keys were pressed: %s" % json.dumps(state))
-    latency, configured = sink_latency(env)
+    latency, configured, stream_buffer = sink_latency(env)
     recorder.stopping = True
     recorder.join(5)
     if recorder.error:
@@ -413,6 +419,7 @@ def play(args, folder, env, game, recorder, start):
         "latenciesMs": [round(v, 2) for v in latencies],
         "sinkLatencyMs": round(latency * 1000, 2),
         "sinkConfiguredMs": round(configured * 1000, 2),
+        "streamBufferMs": round(stream_buffer, 2),
         "xdotoolToServerMs": round(statistics.median(delivery), 2),
         "device": device.group(0),
         "load": float(open("/proc/loadavg").read().split()[0]),
