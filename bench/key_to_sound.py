@@ -18,11 +18,11 @@ One clock, CLOCK_MONOTONIC, for both ends:
   CLOCK_MONOTONIC as each read returns. A block cannot reach the client before the sink rendered
   it, so the earliest of (return time - duration of every sample read so far) over the reads
   within half a second of a key is the monotonic time of the first sample as the sink rendered it
-  near that key; each sample's time follows from its position. (The null sink's clock runs a few
-  hundred ppm fast, milliseconds over a run, so one alignment for the whole recording would not
-  do.) The sink renders ahead of what a sound card would play by its
-  latency, which the server reports while the game's stream runs (`pactl list sinks`); it is
-  added, so the onset is when the server's output plays it.
+  near that key; each sample's time follows from its position. (The null sink's clock ran some
+  800 ppm fast here, milliseconds over a run, so one alignment for the whole recording would not
+  do.) The sink renders ahead of what a sound card would play by its latency, which the server
+  reports while the game's stream runs (`pactl list sinks`); it is added, so the onset is when
+  the server's output plays it.
 - The song is written here: one note a tile and nothing else, so each press sounds exactly one
   note at once, and a tile every TILE-SECONDS lets the note before it fade. The onset is the first
   millisecond after the key whose energy stands well above the last 20 ms before the key.
@@ -147,8 +147,8 @@ class Recorder(threading.Thread):
 
     def first_sample_time(self, near):
         """The monotonic time of the first sample as measured by the reads within half a second
-        of `near`: the sink's clock drifts from the monotonic one (its null sink counts rendered
-        time in whole microseconds per block), so the alignment is taken where it is used."""
+        of `near`: the null sink's clock drifts from the monotonic one, so the alignment is
+        taken where it is used."""
         return min(returned - frames / RATE for returned, frames in self.reads
                    if abs(returned - near) < 0.5)
 
@@ -217,7 +217,7 @@ def server_time(stamp_ms, near):
     return (best + 0.5) / 1000
 
 
-def onset(samples, start, key_index):
+def onset(samples, key_index):
     """The index of the first 1 ms window from shortly before the key whose energy is well
     above that of the 20 ms before the key."""
     window, step = RATE // 1000, RATE // 4000
@@ -228,7 +228,7 @@ def onset(samples, start, key_index):
 
     before = energy(key_index - RATE // 50, RATE // 50 - RATE // 1000)
     threshold = 4 * before + 1e-5
-    first = max(start, key_index - 3 * window)
+    first = max(0, key_index - 3 * window)
     for index in range(first, min(len(samples) - window, key_index + RATE // 4), step):
         if energy(index, window) > threshold:
             # The first sample of that window that rises above the level before the key.
@@ -274,7 +274,7 @@ def main():
         children.append(child)
         return child
 
-    def cleanup(*_):
+    def cleanup():
         for child in reversed(children):
             if child.poll() is None:
                 child.terminate()
@@ -308,11 +308,14 @@ def measure(args, folder, start):
     wait_for(lambda: os.path.exists(socket), 10, "PulseAudio did not start")
     os.environ.update(XDG_RUNTIME_DIR=runtime, HOME=folder)  # for the recorder in this process
 
-    display = ":%d" % random.randint(500, 900)
-    start(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "Xvfb did not start")
-    env["DISPLAY"] = display
+    # A display no other server holds, and this one's own once it listens.
+    free = [n for n in range(500, 900) if not os.path.exists("/tmp/.X%d-lock" % n)]
+    number = random.choice(free)
+    xvfb = start(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % number) and xvfb.poll() is None, 10,
+             "Xvfb did not start")
+    env["DISPLAY"] = ":%d" % number
 
     recorder = Recorder(SINK + ".monitor")
     recorder.start()
@@ -407,7 +410,7 @@ def play(args, folder, env, game, recorder, start):
         pressed = server_time(stamp, written)
         delivery.append((pressed - written) * 1000)
         zero = recorder.first_sample_time(pressed)
-        index = onset(samples, 0, int((pressed - zero) * RATE))
+        index = onset(samples, int((pressed - zero) * RATE))
         if index is None:
             fail("no note sounded within 250 ms of key %d" % (len(latencies) + 1))
         latencies.append((zero + index / RATE + latency - pressed) * 1000)
