@@ -287,6 +287,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         measure(args, folder, start)
+    except subprocess.TimeoutExpired as stuck:
+        fail("%s did not finish" % " ".join(stuck.cmd))
     finally:
         cleanup()
 
