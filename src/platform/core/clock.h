@@ -42,6 +42,7 @@ class RealClock : public Clock {
   void SetEventWait(std::unique_ptr<EventWait> events) { eventWait_ = std::move(events); }
 
  private:
+  bool SleepOnEvents(double seconds);
   bool TakeWake();
 
   int64_t startNanos_;
@@ -50,6 +51,7 @@ class RealClock : public Clock {
   std::condition_variable wakeCall_;
   bool woken_ = false;
   std::unique_ptr<EventWait> eventWait_;
+  double roundingDebt_ = 0;  // seconds the last sleep on events was rounded up by
 };
 
 // Time moves only when told; `Advance` moves the monotonic time and the date together. Its wall

@@ -7,8 +7,8 @@ namespace keystride {
 class EventWait {
  public:
   virtual ~EventWait() = default;
-  // Blocks until an event is ready or `seconds` (at least a millisecond, counted to the nearest
-  // one) have passed; true for an event, which stays queued for the input to read.
+  // Blocks until an event is ready or `seconds` (whole milliseconds) have passed; true for an
+  // event, which stays queued for the input to read.
   virtual bool WaitForEvent(double seconds) = 0;
   // Ends the wait under way, or the next one at once; safe from any thread.
   virtual void Interrupt() = 0;
