@@ -254,9 +254,14 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
 
  protected:
   void Update() override;
+  // Going to the background keeps what an open run has earned; quitting ends it as its result.
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
+  // A scored run under way (playing, paused, waiting for a touch, or in its continue offer):
+  // started, neither listened nor practised.
+  bool HasOpenRun() const;
   void UseSongKeys() const;
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();
