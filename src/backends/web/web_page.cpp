@@ -88,7 +88,7 @@ void WebPage::SetHidden(bool hidden) {
 void WebPage::Leave() {
   engine_.EndRun();
   hidden_ = true;
-  IdbFolder::Sync();
+  IdbFolder::SyncBeforeLeaving();
 }
 
 std::string WebPage::BaseUrl() {
