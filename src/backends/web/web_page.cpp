@@ -41,10 +41,10 @@ EM_JS(void, ShowPageMessage, (const char* text), {
       'font:1.2em sans-serif;text-align:center;box-shadow:0 8px 32px rgba(0,0,0,.4)';
   document.body.appendChild(box);
 });
-// Closing or leaving the page (also into the browser's back-forward cache, which may drop it
-// unannounced), even one that is still in front.
+// Closing or leaving the page, even one that is still in front; `persisted`: into the browser's
+// back-forward cache, from which it may come back.
 EM_JS(void, WatchPageHide, (), {
-  addEventListener('pagehide', () => Module['_keystride_page_left']());
+  addEventListener('pagehide', (event) => Module['_keystride_page_left'](event.persisted ? 1 : 0));
 });
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
@@ -83,11 +83,16 @@ void WebPage::SetHidden(bool hidden) {
   if (hidden) IdbFolder::Sync();
 }
 
-// The last chance to save: the game ends as a desktop game quits, the run under way with it,
-// and the folder is written back while the page still runs.
-void WebPage::Leave() {
-  engine_.EndRun();
-  hidden_ = true;
+// The last chance to save. A page that is gone ends the game as a desktop game quits, the run
+// under way with it; one that may come back waits in the background as a hidden one does, for
+// the run to go on. Either way the folder is written back while the page still runs.
+void WebPage::Leave(bool mayReturn) {
+  if (mayReturn) {
+    SetHidden(true);
+  } else {
+    engine_.EndRun();
+    hidden_ = true;
+  }
   IdbFolder::SyncBeforeLeaving();
 }
 
@@ -129,6 +134,6 @@ bool WebPage::Launch(const std::vector<std::string>& argv) {
 
 }  // namespace keystride
 
-extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_left() {
-  if (keystride::WebPage* page = keystride::ShownPage()) page->Leave();
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_left(int persisted) {
+  if (keystride::WebPage* page = keystride::ShownPage()) page->Leave(persisted != 0);
 }
