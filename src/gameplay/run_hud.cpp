@@ -17,6 +17,7 @@
 #include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
@@ -72,9 +73,11 @@ RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph
 
 RunHud& RunHud::Build(Transform& canvas, KeystrideGamePlay& run) {
   RunHud& hud = canvas.gameObject().AddComponent<RunHud>();
-  hud.BuildScore(canvas);
-  hud.BuildRecordRows(canvas);
-  hud.BuildBanners(canvas, run);
+  // The score and its banners keep to the screen's top; the song's card stays in the middle.
+  Transform& top = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top);
+  hud.BuildScore(top);
+  hud.BuildRecordRows(top);
+  hud.BuildBanners(top, run);
   hud.BuildStartOverlay(canvas);
   hud.Attach(run);
   return hud;
@@ -257,10 +260,9 @@ void RunHud::BuildStartOverlay(Transform& canvas) {
   Label& title = UIBuilder::AddLabel(card.transform(), "Title", {0, 140}, {720, 100}, "", 64, kInk);
   title.wrap = false;
   title.ellipsis = true;
-  info._txtSongTitle = &title;
   UIBuilder::AddKeyLabel(card.transform(), "Best", {0, 62}, {720, 56}, "maingame_best", 40, kMuted);
-  info._txtHighScore =
-      &UIBuilder::AddLabel(card.transform(), "HighScore", {0, 0}, {720, 76}, "0", 60, kScore);
+  info.SetLabels(title, UIBuilder::AddLabel(card.transform(), "HighScore", {0, 0}, {720, 76}, "0",
+                                            60, kScore));
   infoTile = &info;
   startOverlay = &overlay;
 }

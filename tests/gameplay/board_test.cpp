@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board_fixture.h"
 #include "gameplay/note_bonus.h"
 #include "platform/core/game_object.h"
 #include "platform/input/box_collider_2d.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/image.h"
 #include "song/midi_player.h"
@@ -48,7 +51,7 @@ TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
   EXPECT_FLOAT_EQ(Active(0).Bottom(), 480);
   EXPECT_FLOAT_EQ(Active(1).Bottom(), 960);
   for (const NoteSimple* note : board->ActiveNotes()) {
-    EXPECT_FLOAT_EQ(note->transform().localPosition.x, 272.0f * note->indexColumn);
+    EXPECT_FLOAT_EQ(note->transform().localPosition.x, 272.0f * note->Column());
     EXPECT_NE(note->gameObject().name().find("simple_"), std::string::npos);
   }
   EXPECT_FLOAT_EQ(board->StartTile().transform().localPosition.x, 272.0f * board->StartColumn());
@@ -76,21 +79,21 @@ TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture)
   NewGame(song);
   NoteSimple& note = Active(0);
   NoteSimple& longNote = Active(1);
-  ASSERT_TRUE(longNote.isLongNote);
+  ASSERT_TRUE(longNote.IsLongNote());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
-    run->speed.speedRatio = c.ratio;
-    note.Setup(*note.data, {0, -660, 0}, 0, 0, 480);
-    EXPECT_NEAR(note.box->size.x, c.width, 0.01);
-    EXPECT_NEAR(note.box->size.y, c.height, 0.01);
-    EXPECT_NEAR(note.box->offset.y - note.colliderOffset.y, c.lift, 0.01);
-    longNote.Setup(*longNote.data, {0, -180, 0}, 1, 1, 960);
-    EXPECT_NEAR(longNote.box->size.x, c.width, 0.01);
-    EXPECT_NEAR(longNote.box->size.y, c.longHeight, 0.01);
+    run->HoldSpeed(run->GetCurrentSpeed(), c.ratio);
+    note.Setup(*note.Data(), {0, -660, 0}, 0, 0, 480);
+    EXPECT_NEAR(note.Box()->size.x, c.width, 0.01);
+    EXPECT_NEAR(note.Box()->size.y, c.height, 0.01);
+    EXPECT_NEAR(note.Box()->offset.y - note.ColliderOffset().y, c.lift, 0.01);
+    longNote.Setup(*longNote.Data(), {0, -180, 0}, 1, 1, 960);
+    EXPECT_NEAR(longNote.Box()->size.x, c.width, 0.01);
+    EXPECT_NEAR(longNote.Box()->size.y, c.longHeight, 0.01);
     // From a quarter of the growth below the foot to three quarters above the top.
     const float grown = c.longHeight - 960;
-    EXPECT_NEAR(longNote.box->offset.y - longNote.box->size.y / 2, -grown / 4, 0.01);
-    EXPECT_NEAR(longNote.box->offset.y + longNote.box->size.y / 2, 960 + 3 * grown / 4, 0.01);
+    EXPECT_NEAR(longNote.Box()->offset.y - longNote.Box()->size.y / 2, -grown / 4, 0.01);
+    EXPECT_NEAR(longNote.Box()->offset.y + longNote.Box()->size.y / 2, 960 + 3 * grown / 4, 0.01);
   }
 }
 
@@ -104,28 +107,28 @@ TEST_F(BoardTest, LongTileIsTheBlackTileInItsOwnCellAndFadesAsOne) {
   Freeze();
   NoteSimple& shortTile = Active(0);
   auto& longTile = static_cast<NoteMulti&>(Active(1));
-  ASSERT_TRUE(longTile.isLongNote);
-  const Color black = shortTile._sprite->color;
-  EXPECT_EQ(longTile._sprite->color, black);
+  ASSERT_TRUE(longTile.IsLongNote());
+  const Color black = shortTile.Picture()->color;
+  EXPECT_EQ(longTile.Picture()->color, black);
 
   const Vector3 at = longTile.transform().position();
-  const Rect cell{at.x, at.y, InGameUIController::TileWidth, static_cast<float>(longTile.height)};
+  const Rect cell{at.x, at.y, InGameUIController::TileWidth, static_cast<float>(longTile.Height())};
   auto inside = [](const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x && inner.xMax() <= outer.xMax() && inner.y >= outer.y &&
            inner.yMax() <= outer.yMax();
   };
-  const Rect picture = UIRect::Of(longTile._sprite->gameObject()).WorldRect();
+  const Rect picture = UIRect::Of(longTile.Picture()->gameObject()).WorldRect();
   EXPECT_TRUE(inside(picture, cell));
   EXPECT_GT(picture.height, cell.height - 10);
 
   longTile.Press(nullptr);
   longTile.OnShowUIWhenPress({at.x + 100, at.y + 400, 0});
-  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  EXPECT_TRUE(inside(UIRect::Of(longTile.FillPicture()->gameObject()).WorldRect(), picture));
   longTile.IncreaseActiveHeight(2000);  // to the top
   ASSERT_TRUE(longTile.IsMoveCompleted());
-  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  EXPECT_TRUE(inside(UIRect::Of(longTile.FillPicture()->gameObject()).WorldRect(), picture));
   world.StepSeconds(0.2);
-  EXPECT_EQ(longTile._sprite->color, black.WithAlpha(0.25f));
+  EXPECT_EQ(longTile.Picture()->color, black.WithAlpha(0.25f));
 }
 
 TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {
@@ -134,9 +137,9 @@ TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {
   for (int column = 0; column < 4; ++column) {
     board->CreateNewNote(run->listTilesData[0], {0, 0, 0}, 0, column, 480, true, BonusType::Life);
     const NoteBonus& bonus = *board->BonusTiles().back();
-    EXPECT_EQ(bonus.indexColumn, expected[column]);
+    EXPECT_EQ(bonus.Column(), expected[column]);
     EXPECT_EQ(bonus.gameObject().name(), "bonus");
-    EXPECT_EQ(bonus.bonusType, BonusType::Life);
+    EXPECT_EQ(bonus.Bonus(), BonusType::Life);
   }
 }
 
@@ -152,11 +155,11 @@ TEST_F(BoardTest, PassLinesAreStrict) {
     SetBottom(c.line);
     board->ProcessUpdate(0);
     EXPECT_NE(run->CurrentGameStage(), GameState::GameOver);
-    EXPECT_FALSE(Active(0).isFinish);
+    EXPECT_FALSE(Active(0).GetFinish());
     SetBottom(c.line + 0.5f);
     board->ProcessUpdate(0);
     EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, !c.listen);
-    EXPECT_EQ(Active(0).isFinish, c.listen);
+    EXPECT_EQ(Active(0).GetFinish(), c.listen);
   }
 }
 
@@ -166,16 +169,16 @@ TEST_F(BoardTest, RecyclePassStopsAtAPlayedTileStillInView) {
   // Tiles 0 to 2 auto-played; recycle lines: tile 0 at 1360, tile 1 at 1840, tile 2 at 2320.
   SetBottom(1241);
   board->ProcessUpdate(0);
-  ASSERT_TRUE(Active(2).isFinish);
+  ASSERT_TRUE(Active(2).GetFinish());
   Active(0).transform().localPosition.y = 2000;  // its recycle line is now above the bottom
   SetBottom(1841);
   board->ProcessUpdate(0);
   EXPECT_EQ(board->GetCountNoteActive(), 12);
-  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 0);
+  EXPECT_EQ(board->ActiveNotes().front()->TileIndex(), 0);
 
   Active(0).transform().localPosition.y = 480;
   board->ProcessUpdate(0);
-  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 2);
+  EXPECT_EQ(board->ActiveNotes().front()->TileIndex(), 2);
   EXPECT_EQ(board->GetCountNoteActive(), 12);  // one new tile per recycled one
   EXPECT_EQ(run->TilesGenerated(), 14);
 }
@@ -186,10 +189,90 @@ TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
   const float before = board->GetBottomPosition().y;
   world.Step();
   const float moved = board->GetBottomPosition().y - before;
-  EXPECT_NEAR(moved, run->speed.currentRunSpeed * world.engine().time().smoothDeltaTime, 0.5);
+  EXPECT_NEAR(moved, run->GetCurrentSpeed() * world.engine().time().smoothDeltaTime, 0.5);
   EXPECT_NEAR(board->CacheDeltaMove().y, moved, 0.01);
   EXPECT_GT(moved, 0);
 }
+
+// The board on a screen of the given size in pixels.
+class ScreenShapeTest : public BoardTest, public ::testing::WithParamInterface<Vector2> {
+ protected:
+  void SetUp() override {
+    static_cast<NullRenderer&>(world.engine().Service<Renderer>())
+        .Resize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+    world.Step();
+  }
+  // Pixels per board unit: the board's four columns fill the screen's width.
+  float PixelsPerUnit() const { return GetParam().x / InGameUIController::BOARD_WIDTH; }
+};
+
+// A screen taller than 9:16 shows more rows, not a faster or stretched board: the bottom edge
+// stays at the board's foot, tiles keep their shape, and a touch lands on what is drawn there,
+// low in what used to be the bottom band too.
+TEST_P(ScreenShapeTest, TheBoardFillsTheScreenAndTouchesLandOnWhatIsDrawnThere) {
+  const Vector2 screen = GetParam();
+  NewGame(Song(30));
+  EXPECT_FLOAT_EQ(board->ViewHeight(), screen.y / PixelsPerUnit());
+  EXPECT_FLOAT_EQ(board->Scale(), 1);
+  EXPECT_NEAR(board->GetBottomPosition().y, 0, 1e-3);
+  const Vector2 topRight =
+      board->BoardToScreen({InGameUIController::BOARD_WIDTH, board->ViewHeight(), 0});
+  EXPECT_NEAR(topRight.x, screen.x, 1e-2);
+  EXPECT_NEAR(topRight.y, screen.y, 1e-2);
+
+  // The start tile, 480 units at the foot of its column: pressed 10 pixels above the screen's
+  // bottom edge.
+  const float column = static_cast<float>(board->StartColumn());
+  input->Tap(1, {(column + 0.5f) * screen.x / 4, 10});
+  world.Step(2);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
+  Freeze();
+  // The first tile, drawn 480 units up its column.
+  const float bottom = board->GetBottomPosition().y;
+  const NoteSimple& first = Active(0);
+  input->Tap(1, {(static_cast<float>(first.Column()) + 0.5f) * screen.x / 4,
+                 (first.Bottom() + 240 - bottom) * PixelsPerUnit()});
+  world.Step(2);
+  EXPECT_TRUE(first.GetFinish());
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
+}
+
+// Chords put two tiles in a row, so the views placed at the start reach less far; on a tall
+// screen the board places more, at the start and as its view climbs, each above the view's top
+// edge (give or take a frame's scroll), so that none appears inside it.
+TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
+  std::vector<TileData> chords;
+  for (int i = 0; i < 40; ++i) {
+    const float start = 0.5f * static_cast<float>(i / 2);
+    chords.push_back(Tile(start, 0.5f, TileType::Dual));
+  }
+  NewGame(chords);
+  EXPECT_GE(board->ActiveNotes().back()->Bottom(), board->ViewHeight());  // before the start
+  board->PlayAutoGame();
+  std::set<int32_t> seen;  // by place in the stream: a recycled view comes back as a new tile
+  for (const NoteSimple* note : board->ActiveNotes()) seen.insert(note->TileIndex());
+  int placed = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    world.Step();
+    const float top = board->GetBottomPosition().y + board->ViewHeight();
+    const float scroll = board->CacheDeltaMove().y;
+    for (const NoteSimple* note : board->ActiveNotes()) {
+      if (!seen.insert(note->TileIndex()).second) continue;
+      ++placed;
+      EXPECT_GE(note->Bottom(), top - scroll - 1e-3) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(placed, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapeTest,
+                         // 9:16, two phones of 19.5:9, a desktop window of 1:3
+                         ::testing::Values(Vector2{540, 960}, Vector2{390, 844},
+                                           Vector2{1080, 2340}, Vector2{400, 1200}),
+                         [](const ::testing::TestParamInfo<Vector2>& info) {
+                           return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.y));
+                         });
 
 }  // namespace
 }  // namespace keystride::testing

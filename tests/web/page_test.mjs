@@ -1,6 +1,7 @@
 // The browser build in headless Chromium as a phone shows it (390×844 CSS pixels at device scale
 // 3, with touch), driven through the DevTools protocol: the page loads to the home screen, its
-// canvas fills the screen with a backing store of at most twice the CSS size, a tap on a song
+// canvas fills the screen with a backing store of at most twice the CSS size, the game's view and
+// the board fill the whole phone (no bands above and below a 9:16 view), a tap on a song
 // opens its board, Space starts the run and the board keeps its frame rate, a MIDI keyboard (a
 // Web MIDI access object the test puts in the page) plays the run's tiles, the catalogue comes
 // from the content server the address names, the page came gzipped, the player's data survives
@@ -148,8 +149,11 @@ async function loadToHome(page, onHome = async () => {}) {
   }
 }
 
-// Chooses the language for the next load, as the language popup leaves it in the settings.
+// Chooses the language for the next load, as the language popup leaves it in the settings. The
+// game does not know: the page then goes as one the browser drops, without the game's last save
+// (its own settings) over the file.
 const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, reject) => {
+  Module._keystride_page_left = () => {};
   const FS = Module.FS;
   const settings = JSON.parse(new TextDecoder().decode(FS.readFile('/data/settings.json')));
   settings.Language = ${JSON.stringify(language)};
@@ -181,8 +185,20 @@ async function strikeMidi(page, count, ms) {
 const hasFile = (page, path) => page.evaluate(
   `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
 
+const savedProfile = (page) => page.evaluate(
+  `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/lkh456')))`);
+
 const deviceID = (page) => page.evaluate(
   `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
+
+// A box of the probe's (CSS pixels left, top, right, bottom) covers the whole phone: a 19.5:9
+// screen leaves no bands above and below a 9:16 view.
+function fillsThePage(what, box) {
+  const page = [0, 0, kPhone.width, kPhone.height];
+  if (!box || box.some((edge, i) => Math.abs(edge - page[i]) > 1)) {
+    fail(`${what} covers ${JSON.stringify(box)} of the ${kPhone.width}x${kPhone.height} page`);
+  }
+}
 
 async function main() {
   const profile = mkdtempSync(join(tmpdir(), 'keystride-chromium-'));
@@ -215,6 +231,7 @@ async function main() {
     if (screen.css[0] !== screen.page[0] || screen.css[1] !== screen.page[1]) {
       fail(`the canvas is ${screen.css} CSS pixels on a page of ${screen.page}`);
     }
+    fillsThePage('the view', (await probe(page)).view);
     if (screen.backing[0] > kMaxBackingScale * screen.css[0] + 1 ||
         screen.backing[1] > kMaxBackingScale * screen.css[1] + 1) {
       fail(`the backing store is ${screen.backing} for ${screen.css} CSS pixels`);
@@ -258,6 +275,7 @@ async function main() {
                               else resolve(frames * 1000 / (now - start)); };
       requestAnimationFrame(step); })`);
     await screenshot(page, 'board.png');
+    fillsThePage('the board', (await probe(page)).board);
     if (fps < kMinFps) fail(`the board ran at ${fps.toFixed(1)} fps, under ${kMinFps}`);
 
     // The game saves its settings at the first start; a reload must find the same ones.
@@ -266,6 +284,15 @@ async function main() {
     const second = await loadToHome(page);
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+    // Leaving the page ended the run under way as a desktop quit does: its best and its count.
+    const saved = await savedProfile(page);
+    const best = saved.listHighscore.find((item) => item.itemName === 'amazing_grace');
+    if (!(best?.highestScore >= midiRun.run.score)) {
+      fail(`the run of score ${midiRun.run.score} left before the reload kept ${JSON.stringify(best)}`);
+    }
+    if (!/^songFinish,1$/m.test(saved.achievementPropertiesValueCSV)) {
+      fail('the run left before the reload was not counted once as finished');
+    }
 
     // A second tab of the site would overwrite the first one's progress: it says so and runs no
     // game.
