@@ -469,8 +469,12 @@ bool KeystrideGamePlay::HasOpenRun() const {
   }
 }
 
-void KeystrideGamePlay::OnApplicationQuit() {
+void KeystrideGamePlay::EndOpenRun() {
   if (HasOpenRun()) engine().Service<RunResult>().Record(currentLevelData->songData.get());
+}
+
+void KeystrideGamePlay::OnApplicationQuit() {
+  EndOpenRun();
 }
 
 // A return from the background passes to Continue, except after a game over: then the run

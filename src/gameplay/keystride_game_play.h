@@ -255,6 +255,9 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // A popup or a full-screen ad lies over the board: no touch or key reaches it, the run does
   // not start and its clock stands still.
   bool IsBoardCovered() const;
+  // Leaving the board ends a scored run under way as its result would, so nothing it earned is
+  // lost; a run already recorded is not counted again.
+  void EndOpenRun();
 
  protected:
   void Update() override;

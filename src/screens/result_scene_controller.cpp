@@ -259,15 +259,16 @@ Task ResultSceneController::CheckUnlockSongs(int before) {
   if (const auto& session = GameManager::Instance().SessionData()) {
     session->needAttentionSongList = true;
   }
+  // Counted and saved before the wait, so that a player leaving or quitting meanwhile keeps it.
+  AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
+  GameManager::Instance().SaveAchievementValue();
+  ProfileHelper::Instance().PushUserData(false);
   co_await Seconds(UNLOCK_CHECK_DELAY);
   // The player may have left during the wait: the popup must not open over the next screen.
   if (isNavigatingAway) {
     unlockChecked_ = true;
     co_return;
   }
-  AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
-  GameManager::Instance().SaveAchievementValue();
-  ProfileHelper::Instance().PushUserData(false);
   unlocked_ = songs;
   unlockChecked_ = true;
   SceneManager::Instance().OpenPopup(Scenes::SongUnlockedPopup,

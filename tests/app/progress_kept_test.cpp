@@ -214,6 +214,29 @@ TEST_F(ProgressKeptTest, ARunQuitAtItsContinueOfferKeepsItsStarsAndBestAndCounts
   }
 }
 
+TEST_F(ProgressKeptTest, ARunLeftWithTheBackKeyKeepsItsStarsAndBest) {
+  std::vector<std::string> args = GameArgs();
+  args.insert(args.begin(), {"--seconds", "25"});  // the bot stops halfway through the song
+  const ToolResult first = RunProgram(
+      KEYSTRIDE_GAME, args,
+      "wait 3\ntap DailyLater\nwait 1\ntap Amazing Grace\nwait 3\nbot perfect\nback\nwait 2\n"
+      "dump\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<Json> lines = JsonLines(first.out);
+  ASSERT_EQ(lines.size(), 2u) << first.out;
+  ASSERT_EQ(lines[0]["state"], "Playing") << first.out;
+  const int score = lines[0]["score"];
+  ASSERT_GE(lines[0]["stars"].get<int>(), 1);
+  EXPECT_EQ(lines[1]["screen"], "HomeUI");
+  EXPECT_EQ(lines[1]["menu"]["stars"], "1");
+
+  const std::optional<ScoreItemModel> best = Best("amazing_grace");
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->highestScore, score);
+  EXPECT_EQ(best->highestStar, 1);
+  EXPECT_EQ(Property("songFinish"), 1);
+}
+
 // Holds a folder as a running game does, for the life of the object.
 class HeldFolder {
  public:

@@ -181,6 +181,7 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   EXPECT_EQ(TopPopup(), "");
   EXPECT_FALSE(screen.isSettled());
   EXPECT_TRUE(GameManager::Instance().SessionData()->needAttentionSongList);
+  EXPECT_EQ(Counted("numSongPlayed"), 3);  // already, so that leaving during the wait keeps it
   world().StepSeconds(0.2);
   ASSERT_EQ(TopPopup(), "SongUnlockedPopup");
   EXPECT_TRUE(screen.isSettled());
