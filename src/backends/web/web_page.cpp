@@ -40,6 +40,10 @@ EM_JS(void, ShowPageMessage, (const char* text), {
       'font:1.2em sans-serif;text-align:center;box-shadow:0 8px 32px rgba(0,0,0,.4)';
   document.body.appendChild(box);
 });
+using PageCallback = void (*)(void*);
+EM_JS(void, WatchOnline, (PageCallback online, void* page), {
+  window.addEventListener("online", () => dynCall("vi", online, [page]));
+});
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
 // clang-format on
@@ -55,12 +59,17 @@ const char* Leaving(int /*type*/, const void* /*reserved*/, void* page) {
   return nullptr;  // no question to the player
 }
 
+void CameOnline(void* page) {
+  static_cast<WebPage*>(page)->onOnline.Raise();
+}
+
 }  // namespace
 
 WebPage::WebPage(Engine& engine) : engine_(engine) {
   emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
   emscripten_set_beforeunload_callback(this, Leaving);
   ResumeAudioOnGestures();
+  WatchOnline(CameOnline, this);
 }
 
 WebPage::~WebPage() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 
@@ -17,6 +18,8 @@ class WebPage : public EngineService {
   bool RunsPerFrame() const override { return false; }
 
   void SetHidden(bool hidden);
+  // Raised when the browser says the network is back after it was lost.
+  Event<> onOnline;
   // The folder of the page's address, ending in "/": where its other files are served.
   static std::string BaseUrl();
   // A parameter of the page's address ("?content=…"); "" when it has none.
