@@ -94,5 +94,13 @@ TEST_F(TextLayoutTest, CjkLinesKeepPunctuationWithTheTextAndLatinWordsWhole) {
   }
 }
 
+// A caret or an ellipsis is placed by the width the line is drawn at, Latin runs in the Latin
+// font, not by the CJK font's half-width Latin.
+TEST_F(TextLayoutTest, AMixedLineIsMeasuredInTheFontsItIsDrawnIn) {
+  ASSERT_TRUE(latin && japanese);
+  world.engine().Service<FontLibrary>().referenceFont()->SetReplacement(japanese);
+  EXPECT_EQ(label->TextWidth("Ode to 曲", 1), InLatin("Ode to ") + Em(japanese, 1));
+}
+
 }  // namespace
 }  // namespace keystride

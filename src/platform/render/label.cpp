@@ -50,7 +50,7 @@ float Label::TextWidth(std::string_view text, float pixelsPerUnit) const {
   const int pixelSize = PixelSize(pixelsPerUnit);
   if (pixelSize <= 0) return 0;
   const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
-  return static_cast<float>(EffectiveFont()->Resolve().TextWidth(text, pixelSize)) * unitsPerPixel;
+  return LineWidth(text, pixelSize) * unitsPerPixel;
 }
 
 Vector2 Label::RectPixels(float pixelsPerUnit) const {

@@ -32,8 +32,9 @@ class Label : public Graphic {
   // The font that draws the label: its own, else the reference font.
   std::shared_ptr<Font> EffectiveFont() const;
   std::string DisplayText() const;
-  // How wide a line of text is in the label's own units, measured at the pixel size it is drawn
-  // at when its space has `pixelsPerUnit` (1 for a canvas on the reference screen).
+  // How wide a line of text is drawn (each run in the font of its script) in the label's own
+  // units, measured at the pixel size it is drawn at when its space has `pixelsPerUnit` (1 for a
+  // canvas on the reference screen).
   float TextWidth(std::string_view text, float pixelsPerUnit) const;
   // The pixel size the text is drawn at when its space has `pixelsPerUnit`, after shrinking to
   // fit; and whether its lines are taller than its rect, so that part of them is cut off.
