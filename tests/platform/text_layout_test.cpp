@@ -86,6 +86,10 @@ TEST_F(TextLayoutTest, CjkLinesKeepPunctuationWithTheTextAndLatinWordsWhole) {
        InLatin("Keystride") + Em(korean, 1) + korean->TextWidth(" 오신 것을 환영합니다", kPixels),
        {"[Keystride]에 오신 것을", "환영합니다[!]"}},
       {korean, "곡 10개를 모으세요.", Em(korean, 5.5f), {"곡 [10]개를", "모으세요[.]"}},
+      {korean,
+       "곡 「Ode」을 들어요",
+       korean->TextWidth("곡 「」", kPixels) + InLatin("Ode") + Em(korean, 0.5f),
+       {"곡", "「[Ode]」을", "들어요"}},
       {korean, "다운로드하지", Em(korean, 3.5f), {"다운로", "드하지"}},
   };
   for (const Case& c : cases) {

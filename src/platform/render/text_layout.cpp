@@ -33,6 +33,11 @@ bool BreaksAnywhere(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+bool IsHangul(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+         (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 // One character of a line: its code and where its bytes are in which run.
 struct Character {
   char32_t code;
@@ -184,7 +189,10 @@ bool TextLayout::MayBreakBetween(char32_t before, char32_t after) {
       kNoLineEnd.find(before) != std::u32string_view::npos || IsSpace(after)) {
     return false;
   }
-  return IsSpace(before) || BreaksAnywhere(before) || BreaksAnywhere(after);
+  // A Korean word keeps what touches it (a particle after a closing bracket) on its line.
+  if (IsSpace(before)) return true;
+  if (IsHangul(before) || IsHangul(after)) return false;
+  return BreaksAnywhere(before) || BreaksAnywhere(after);
 }
 
 std::vector<TextLine> TextLayout::Wrap(const std::vector<TextLine>& lines, int pixelSize,
