@@ -119,11 +119,29 @@ std::string UnwritableScreenshot(AppOptions& options) {
   return "";
 }
 
+bool ParseWindowSize(const std::string& text, AppOptions& options) {
+  constexpr int kLeast = 100;
+  constexpr int kMost = 8192;
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int width = 0;
+  int height = 0;
+  if (!ParseNumber(text.substr(0, x), width) || !ParseNumber(text.substr(x + 1), height)) {
+    return false;
+  }
+  if (width < kLeast || width > kMost || height < kLeast || height > kMost) return false;
+  options.windowWidth = width;
+  options.windowHeight = height;
+  return true;
+}
+
 }  // namespace
 
 std::string AppUsage() {
   return "usage: keystride [options]\n"
-         "  --fullscreen            fill the screen (the 9:16 view stays letterboxed)\n"
+         "  --fullscreen            fill the screen (a screen wider than 9:16 keeps bands at "
+         "the sides)\n"
+         "  --window WxH            the window's size, headless too (default 540x960)\n"
          "  --headless              no window and no sound device\n"
          "  --screenshot FILE.png   save what the screen shows, then exit\n"
          "  --at SECONDS            when to take the screenshot (default 0: the first frame)\n"
@@ -247,6 +265,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.keys = *v;
+    } else if (arg == "--window") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (!ParseWindowSize(*v, options)) {
+        error = "--window takes a size WIDTHxHEIGHT from 100x100 to 8192x8192, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (arg == "--now") {
       const std::string* v = value();
       if (!v) return std::nullopt;

@@ -13,6 +13,9 @@ struct AppOptions {
   bool help = false;
   bool headless = false;
   bool fullscreen = false;
+  // The window's size (the headless screen's too), in pixels.
+  int windowWidth = 540;
+  int windowHeight = 960;
   bool showcase = false;             // the widget showcase instead of the game
   bool debug = false;                // the achievement list's debug commands
   std::filesystem::path screenshot;  // empty: none

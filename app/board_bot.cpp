@@ -169,7 +169,7 @@ bool BoardBot::Reachable(const NoteSimple& tile) const {
   // A practice shows the stop button at the top of the board; a tap under it is the button's.
   const float top = scene_->run().Practice() ? kStopButtonBand : 1;
   return tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f <
-         bottom + InGameUIController::VIEW_HEIGHT - top;
+         bottom + scene_->board().ViewHeight() - top;
 }
 
 // A finger that holds no long tile.

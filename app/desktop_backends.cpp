@@ -21,15 +21,16 @@
 namespace keystride {
 namespace {
 
+// The widest view: a wider screen keeps bands at the sides, a taller one is filled.
 constexpr float kViewAspect = 9.0f / 16.0f;
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
 constexpr const char* kLogFile = "keystride.log";
 constexpr const char* kPreviousLogFile = "keystride.previous.log";
 
-void InstallHeadless(Engine& engine) {
-  engine.SetService<Renderer>(std::make_unique<NullRenderer>(engine, kWindowWidth, kWindowHeight))
-      .SetLetterbox(kViewAspect);
+void InstallHeadless(Engine& engine, const AppOptions& options) {
+  engine
+      .SetService<Renderer>(
+          std::make_unique<NullRenderer>(engine, options.windowWidth, options.windowHeight))
+      .SetWidestAspect(kViewAspect);
   SdlOffscreenCanvas::Install(engine);
   engine.SetService<Input>(std::make_unique<ScriptedInput>(engine));
   NullAudio::Install(engine);
@@ -37,8 +38,8 @@ void InstallHeadless(Engine& engine) {
 
 bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error) {
   WindowOptions window;
-  window.width = kWindowWidth;
-  window.height = kWindowHeight;
+  window.width = options.windowWidth;
+  window.height = options.windowHeight;
   window.fullscreen = options.fullscreen;
   std::string reason;
   auto renderer = SdlRenderer::OpenWindow(engine, window, &reason);
@@ -46,7 +47,7 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
     error = reason + "; try --headless";
     return false;
   }
-  renderer->SetLetterbox(kViewAspect);
+  renderer->SetWidestAspect(kViewAspect);
   engine.SetService<Renderer>(std::move(renderer));
   engine.SetService<Input>(std::make_unique<SdlInput>(engine));
   std::string audioError;
@@ -101,7 +102,7 @@ void SetDesktopFolders(EngineOptions& engineOptions, const AppOptions& options) 
 
 bool InstallDesktopBackends(Engine& engine, const AppOptions& options, std::string& error) {
   if (options.headless) {
-    InstallHeadless(engine);
+    InstallHeadless(engine, options);
   } else if (!InstallWindow(engine, options, error)) {
     return false;
   }

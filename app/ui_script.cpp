@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 
 #include "gameplay/board_scene.h"
 #include "platform/core/game_object.h"
@@ -36,6 +37,7 @@ struct CommandShape {
 constexpr CommandShape kCommands[] = {
     {"wait", "a number of seconds"},
     {"tap", "the text or name of a button"},
+    {"tap-at", "a pixel X Y of the screenshot, from its top-left corner"},
     {"back", nullptr},
     {"bot", "a kind: perfect, miss-at:K, wrong-at:K or listen"},
     {"screenshot", "a FILE.png"},
@@ -131,6 +133,8 @@ bool UiScript::Run(const std::string& line) {
     return Wait(argument);
   } else if (command == "tap") {
     return Tap(argument);
+  } else if (command == "tap-at") {
+    return TapAt(argument);
   } else if (command == "back") {
     return Back();
   } else if (command == "bot") {
@@ -169,6 +173,25 @@ bool UiScript::Tap(const std::string& text) {
     return true;
   }
   engine_.Service<Input>().Tap(kFinger, matches.front().point);
+  resumeFrame_ = engine_.time().frameCount + kTapFrames;
+  return false;
+}
+
+// A pixel of what the screen shows, as a screenshot has it: a tap there lands on what is drawn
+// there, bands or none.
+bool UiScript::TapAt(const std::string& argument) {
+  const Renderer& renderer = engine_.Service<Renderer>();
+  const Vector2 output = renderer.outputSize();
+  std::istringstream in(argument);
+  float x = -1;
+  float y = -1;
+  std::string rest;
+  if (!(in >> x >> y) || (in >> rest) || x < 0 || y < 0 || x >= output.x || y >= output.y) {
+    Fail("tap-at takes a pixel X Y inside the " + std::to_string(static_cast<int>(output.x)) + "x" +
+         std::to_string(static_cast<int>(output.y)) + " screen, not \"" + argument + "\"");
+    return true;
+  }
+  engine_.Service<Input>().Tap(kFinger, renderer.OutputToScreen({x + 0.5f, y + 0.5f}));
   resumeFrame_ = engine_.time().frameCount + kTapFrames;
   return false;
 }

@@ -39,6 +39,7 @@ class UiScript : public EngineService {
   bool Run(const std::string& line);
   bool Wait(const std::string& argument);
   bool Tap(const std::string& text);
+  bool TapAt(const std::string& argument);
   bool Back();
   bool Bot(const std::string& kind);
   void MidiWait(const std::string& argument);

@@ -36,7 +36,7 @@ class BenchWorld {
   bool UseSoftwareRenderer(float aspect = 0) {
     auto renderer = SdlRenderer::Offscreen(*engine_, 540, 960);
     if (!renderer) return false;
-    if (aspect > 0) renderer->SetLetterbox(aspect);
+    if (aspect > 0) renderer->SetWidestAspect(aspect);
     engine_->SetService<Renderer>(std::move(renderer));
     return true;
   }

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include "gameplay/board_scene.h"
+#include "gameplay/in_game_ui_controller.h"
+#include "platform/core/game_object.h"
 #include "platform/io/json_record.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/scene_popup_manager.h"
@@ -37,6 +40,22 @@ std::string PageProbe::State(Engine& engine) {
   state["buttons"] = std::move(buttons);
   state["midi"] = ScriptState::Midi(engine);
   if (std::optional<Json> run = ScriptState::Run(engine)) state["run"] = *run;
+  // Where the view, and the board's view while it shows, lie on the page: CSS pixels left, top,
+  // right, bottom.
+  auto box = [&renderer](Vector2 low, Vector2 high) {
+    const Vector2 a = renderer.ScreenToWindow(low);
+    const Vector2 b = renderer.ScreenToWindow(high);
+    return Json::array({a.x, b.y, b.x, a.y});
+  };
+  state["view"] = box({0, 0}, renderer.screenSize());
+  const BoardScene* scene = engine.FindObjectOfType<BoardScene>();
+  if (scene && scene->gameObject().activeInHierarchy()) {
+    const InGameUIController& board = scene->board();
+    const float bottom = board.GetBottomPosition().y;
+    state["board"] =
+        box(board.BoardToScreen({0, bottom, 0}),
+            board.BoardToScreen({InGameUIController::BOARD_WIDTH, bottom + board.ViewHeight(), 0}));
+  }
   return ToJsonText(state);
 }
 

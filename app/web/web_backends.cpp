@@ -35,7 +35,7 @@ bool InstallWebBackends(Engine& engine, std::string& error) {
     error = reason;
     return false;
   }
-  renderer->SetLetterbox(kViewAspect);
+  renderer->SetWidestAspect(kViewAspect);
   engine.SetService<Renderer>(std::move(renderer));
   engine.SetService<Input>(std::make_unique<SdlInput>(engine));
   // The page's audio starts suspended; SDL resumes it at the first tap, click or key.

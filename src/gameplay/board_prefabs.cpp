@@ -20,6 +20,8 @@ namespace {
 using Board = InGameUIController;
 constexpr Vector2 kTileSize{Board::TileWidth, NoteSimple::SHORT_HEIGHT};
 constexpr float kGap = 3;  // keeps neighbouring tiles apart
+constexpr const char* kBottomRight = "BottomRight";
+constexpr const char* kBackground = "Board";
 
 Image& AddPicture(Transform& parent, const char* name, Vector2 position, Vector2 size,
                   Sprite sprite, Color color, int order, Vector2 pivot = {0, 0}) {
@@ -64,18 +66,17 @@ Label& AddNoteName(Transform& tile, float y) {
 
 Camera& BoardPrefabs::MakeCamera(Transform& parent, Transform*& bottomRight) const {
   GameObject& rig = engine_.CreateGameObject("NoteCameraRoot", &parent);
-  rig.transform().localPosition = {Board::BOARD_WIDTH / 2, Board::VIEW_HEIGHT / 2, -10};
+  rig.transform().localPosition = {Board::BOARD_WIDTH / 2, 0, -10};
   GameObject& eye = engine_.CreateGameObject("NoteCamera", &rig.transform());
   Camera& camera = eye.AddComponent<Camera>();
-  camera.orthographicSize = Board::VIEW_HEIGHT / 2;
   camera.backgroundColor = kBoard;
-  GameObject& corner = engine_.CreateGameObject("BottomRight", &eye.transform());
-  corner.transform().localPosition = {Board::BOARD_WIDTH / 2, -Board::VIEW_HEIGHT / 2, 10};
+  GameObject& corner = engine_.CreateGameObject(kBottomRight, &eye.transform());
+  corner.transform().localPosition = {Board::BOARD_WIDTH / 2, 0, 10};
   bottomRight = &corner.transform();
 
   // The board's background moves with the view: a touch area on the board layer and the
   // column lines.
-  GameObject& background = engine_.CreateGameObject("Board", &eye.transform());
+  GameObject& background = engine_.CreateGameObject(kBackground, &eye.transform());
   background.transform().localPosition = {0, 0, 20};
   background.layer = Board::BOARD_LAYER;
   background.AddComponent<BoxCollider2D>(Vector2{Board::BOARD_WIDTH, Board::VIEW_HEIGHT});
@@ -84,7 +85,21 @@ Camera& BoardPrefabs::MakeCamera(Transform& parent, Transform*& bottomRight) con
                {Board::TileWidth * static_cast<float>(c) - Board::BOARD_WIDTH / 2, 0},
                {2, Board::VIEW_HEIGHT}, Sprite::Solid(), kColumnLine, -10, {0.5f, 0.5f});
   }
+  FitCamera(camera, Board::VIEW_HEIGHT);
   return camera;
+}
+
+void BoardPrefabs::FitCamera(Camera& camera, float height) {
+  camera.orthographicSize = height / 2;
+  Transform& eye = camera.transform();
+  eye.parent()->localPosition.y = height / 2;
+  for (Transform* child : eye.children()) {
+    GameObject& object = child->gameObject();
+    if (object.name() == kBottomRight) child->localPosition.y = -height / 2;
+    if (object.name() != kBackground) continue;
+    object.GetComponent<BoxCollider2D>()->size.y = height;
+    for (Transform* line : child->children()) UIRect::Of(line->gameObject()).size.y = height;
+  }
 }
 
 GameObject& BoardPrefabs::MakeTileObject(Transform& parent, const char* name,

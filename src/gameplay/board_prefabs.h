@@ -45,6 +45,9 @@ class BoardPrefabs {
   // The camera over the board; its local position is the scroll, and at (0, 0, 0) the view's
   // bottom edge is the board's y = 0. `bottomRight` receives the marker at the view's corner.
   Camera& MakeCamera(Transform& parent, Transform*& bottomRight) const;
+  // Makes the camera's view `height` board units tall, its bottom edge staying where it was:
+  // the board's width fills the screen and a taller screen shows more rows above.
+  static void FitCamera(Camera& camera, float height);
   NoteSimple& MakeSimple(Transform& parent) const;
   NoteMulti& MakeMulti(Transform& parent) const;
   NoteBonus& MakeBonus(Transform& parent) const;

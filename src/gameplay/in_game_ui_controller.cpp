@@ -60,9 +60,7 @@ void InGameUIController::BuildScene() {
   _startObj = &prefabs_->MakeStart(*_lineRoot);
   _startObj->board = this;
 
-  const Vector2 screen = e.Service<Renderer>().screenSize();
-  _screenRatioCurrent = screen.y > 0 ? screen.x / screen.y : ScreenRatioDefault;
-  scale_ = ScreenRatioDefault / _screenRatioCurrent;
+  FitView();
   pool_ = std::make_unique<TileViewPool>(
       [this](const std::string& name) -> NoteSimple& { return MakeIdleSimple(name); },
       [this](const std::string& name) -> NoteMulti& { return MakeIdleMulti(name); });
@@ -71,6 +69,23 @@ void InGameUIController::BuildScene() {
   _noteTouchEffectManager = std::make_unique<NoteTouchEffectManagement>(
       *_noteCamera, prefabs_->MakeGlow(*glowParent),
       [this, glowParent]() -> NoteTouchEffect& { return prefabs_->MakeGlow(*glowParent); });
+}
+
+void InGameUIController::Update() {
+  FitView();
+  // Before the start too: a view taller than the tiles placed at a reset is filled at once.
+  if (run_) FillView(GetBottomPosition().y);
+}
+
+void InGameUIController::FitView() {
+  const Vector2 screen = engine().Service<Renderer>().screenSize();
+  if (screen == fittedScreen_) return;
+  fittedScreen_ = screen;
+  _screenRatioCurrent = screen.y > 0 ? screen.x / screen.y : ScreenRatioDefault;
+  const bool taller = _screenRatioCurrent < ScreenRatioDefault;
+  scale_ = taller ? 1 : ScreenRatioDefault / _screenRatioCurrent;
+  viewHeight_ = taller ? BOARD_WIDTH / _screenRatioCurrent : VIEW_HEIGHT;
+  BoardPrefabs::FitCamera(*_noteCamera, viewHeight_);
 }
 
 bool InGameUIController::PlaysItself() const {
@@ -205,6 +220,7 @@ void InGameUIController::ProcessUpdate(float speed) {
   const float bottom = GetBottomPosition().y;
   if (!MissPass(bottom)) return;
   RecyclePass(bottom);
+  FillView(bottom);
 }
 
 void InGameUIController::WaitAtLowestTile(float cameraBefore, float bottomBefore) {
@@ -262,6 +278,17 @@ void InGameUIController::RecyclePass(float bottom) {
     std::erase(_listNoteActive, note);
     PushToPool(*note);
     run_->GenerateNextTile();
+  }
+}
+
+void InGameUIController::FillView(float bottom) {
+  const float top = bottom + viewHeight_ / scale_;
+  // A few a frame at most: a song that places nothing more cannot hold the frame.
+  for (int32_t placed = 0; placed < MaxCacheDefault && !_listNoteActive.empty(); ++placed) {
+    const NoteSimple* newest = _listNoteActive.back();
+    if (newest->Bottom() >= top) return;
+    run_->GenerateNextTile();
+    if (_listNoteActive.back() == newest) return;
   }
 }
 
@@ -357,7 +384,7 @@ RouterBoard InGameUIController::Snapshot() const {
   board.start.picture.height = NoteSimple::SHORT_HEIGHT;
   board.startShown = _startObj->gameObject().activeSelf();
   const float bottom = GetBottomPosition().y;
-  board.view = {0, bottom, BOARD_WIDTH, VIEW_HEIGHT / scale_};
+  board.view = {0, bottom, BOARD_WIDTH, viewHeight_ / scale_};
   return board;
 }
 

@@ -109,16 +109,27 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   void SetTouchable(bool touchable) { touchable_ = touchable; }
   bool Touchable() const { return touchable_; }
 
-  // Screen-ratio scale of the board: 1 on a 9:16 screen.
+  // Screen-ratio scale of the board: 1 on a 9:16 screen or a taller one, whose view shows more
+  // of the board instead; below 1 on a wider one.
   float Scale() const { return scale_; }
+  // The view's height in board units: VIEW_HEIGHT on a 9:16 screen, more on a taller one.
+  float ViewHeight() const { return viewHeight_; }
   // How far the camera moved in the last frame.
   const Vector3& CacheDeltaMove() const { return deltaMove_; }
 
  protected:
   void Awake() override;
+  // Follows the screen when its shape changes (a window resized, a phone turned), and keeps the
+  // view filled with tiles.
+  void Update() override;
 
  private:
   void BuildScene();
+  // The board's width fills the screen; the view is as tall as the screen's shape makes it.
+  void FitView();
+  // Places tiles until the newest one starts above the view: a taller view would otherwise show
+  // tiles appearing in its upper rows.
+  void FillView(float bottom);
   NoteSimple& PopSimple(const std::string& name);
   NoteMulti& PopMulti(const std::string& name);
   void PushToPool(NoteSimple& view);
@@ -172,6 +183,8 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   KeystrideGamePlay* run_ = nullptr;
   const NoteSimple* waitedFor_ = nullptr;  // the tile the board last stopped at
   float scale_ = 1;
+  float viewHeight_ = VIEW_HEIGHT;
+  Vector2 fittedScreen_;
   Vector3 deltaMove_;
   bool gameStarted_ = false;
   bool touchable_ = true;

@@ -12,6 +12,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/time/animator.h"
 #include "platform/time/tween_manager.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
@@ -51,6 +52,8 @@ struct Drift {
 
 ParticleEffect& MakeDrift(Transform& canvas, const char* name, const Drift& drift) {
   GameObject& object = UIBuilder::Node(canvas, name, {0, drift.y}, {10, 10});
+  // Drifts come in at the screen's edge, however tall the screen.
+  CanvasAnchor::Pin(object, drift.y < 0 ? CanvasAnchor::Edge::Bottom : CanvasAnchor::Edge::Top);
   ParticleEffect& effect = object.AddComponent<ParticleEffect>();
   effect.color = drift.color;
   effect.endColor = drift.color.WithAlpha(drift.endAlpha);
@@ -106,6 +109,7 @@ void RunEffects::BuildBackground(Camera& boardCamera) {
       &UIBuilder::AddImage(canvasObject.transform(), "Background", {0, 0}, Canvas::kReferenceSize,
                            Sprite::Gradient(start.bottom), start.top);
   background->raycastTarget = false;
+  CanvasAnchor::Pin(background->gameObject(), CanvasAnchor::Edge::Stretch);
   BuildParticles(canvasObject.transform());
 
   _bgAnimator = &background->gameObject().AddComponent<Animator>();

@@ -17,6 +17,7 @@
 #include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
@@ -72,9 +73,11 @@ RecordView& MakeRecordRow(Transform& canvas, const char* name, const char* glyph
 
 RunHud& RunHud::Build(Transform& canvas, KeystrideGamePlay& run) {
   RunHud& hud = canvas.gameObject().AddComponent<RunHud>();
-  hud.BuildScore(canvas);
-  hud.BuildRecordRows(canvas);
-  hud.BuildBanners(canvas, run);
+  // The score and its banners keep to the screen's top; the song's card stays in the middle.
+  Transform& top = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top);
+  hud.BuildScore(top);
+  hud.BuildRecordRows(top);
+  hud.BuildBanners(top, run);
   hud.BuildStartOverlay(canvas);
   hud.Attach(run);
   return hud;

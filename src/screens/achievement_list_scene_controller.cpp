@@ -5,6 +5,7 @@
 #include "platform/render/label.h"
 #include "platform/time/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/achievement_list_view.h"
@@ -24,7 +25,8 @@ SceneController& AchievementListSceneController::Build(GameObject& root) {
   S::AddBackground(root.transform());
   Transform& canvas = ScreenTransitions::AddPage(root);
   screen._animator = root.GetComponent<Animator>();
-  S::AddText(canvas, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "ach_title");
+  Transform& top = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top);
+  S::AddText(top, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "ach_title");
   const bool debug = GameManager::Instance().debugCommands;
   struct Tab {
     const char* name;
@@ -35,12 +37,13 @@ SceneController& AchievementListSceneController::Build(GameObject& root) {
                            {"AchTabAll", "ach_tab_all", AchievementType::Once}};
   for (int i = 0; i < kTabs; ++i) {
     const auto at = static_cast<size_t>(i);
-    Button& tab = S::AddButton(canvas, tabs[i].name, {i == 0 ? -255.0f : 255.0f, 530},
+    Button& tab = S::AddButton(top, tabs[i].name, {i == 0 ? -255.0f : 255.0f, 530},
                                {490, S::kTouch}, tabs[i].key, S::kAccent);
     tab.onClick.Subscribe([&screen, i] { screen.SelectTab(i); });
     screen._tabs[at] = &tab;
     screen._views[at] =
         &AchievementListView::Build(canvas, {0, -170}, {1040, 1204}, tabs[i].type, debug);
+    CanvasAnchor::Pin(screen._views[at]->gameObject(), CanvasAnchor::Edge::Stretch);
   }
   return screen;
 }

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/achievement_item_view.h"
@@ -35,6 +36,8 @@ AchievementListView& AchievementListView::Build(Transform& parent, Vector2 posit
       &UIBuilder::AddKeyLabel(viewport.transform(), "NoAchievements", {0, size.y / 2 - 120},
                               {size.x - 80, 120}, "ach_empty", 40, ScreenStyle::kMuted)
            .gameObject();
+  // The hint heads the list, whose top follows the screen's.
+  CanvasAnchor::Pin(*view.empty_, CanvasAnchor::Edge::Top);
   view.empty_->SetActive(false);
   return view;
 }

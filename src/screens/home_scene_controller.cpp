@@ -8,6 +8,7 @@
 #include "platform/render/ui_rect.h"
 #include "platform/time/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/ad_helper.h"
@@ -47,20 +48,23 @@ SceneController& HomeSceneController::Build(GameObject& root) {
   S::AddBackground(root.transform());
   Transform& canvas = ScreenTransitions::AddPage(root);
   home._animator = root.GetComponent<Animator>();
-  UIBuilder::AddLabel(canvas, "Title", {-220, 672}, {560, 120}, "Keystride", 72, S::kInk).align =
+  // The heading keeps to the screen's top, the ad to its foot; the list grows between them.
+  Transform& top = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top);
+  UIBuilder::AddLabel(top, "Title", {-220, 672}, {560, 120}, "Keystride", 72, S::kInk).align =
       TextAlign::Left;
   home._btnSettings =
-      &UIBuilder::AddButton(canvas, "Settings", {412, 672}, {S::kTouch, S::kTouch}, "", S::kCard);
+      &UIBuilder::AddButton(top, "Settings", {412, 672}, {S::kTouch, S::kTouch}, "", S::kCard);
   S::AddIcon(home._btnSettings->transform(), "Icon", {0, 0}, 64, S::GEAR, S::kInk);
-  home._lastPlayItem = &LastPlayItem::Build(canvas, {0, 455});
-  home._homeCategory = &HomeCategory::Build(canvas, {0, 232});
+  home._lastPlayItem = &LastPlayItem::Build(top, {0, 455});
+  home._homeCategory = &HomeCategory::Build(top, {0, 232});
   home._songList = &SongListView::Build(canvas, kListAt, kListSize);
   home._songList->startsSongs = false;
-  WatchVideoButton::Build(canvas, {96, 672}, WATCH_VIDEO_REWARD);
+  WatchVideoButton::Build(top, {96, 672}, WATCH_VIDEO_REWARD);
   // The native ad takes the foot of the list's place while it shows.
   AdmobManager& ads = AdmobManager::Instance();
   ads._nativeAdsPrefab = &ImplNativeAdsItem::Build;
-  GameObject& slot = UIBuilder::Node(canvas, "NativeAdsSlot", kNativeAdAt, kNativeAdSize);
+  GameObject& slot = UIBuilder::Node(CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Bottom),
+                                     "NativeAdsSlot", kNativeAdAt, kNativeAdSize);
   ads.SpawnNativeAds(slot.transform());
   home.nativeAd_ = slot.GetComponentInChildren<ImplNativeAdsItem>();
 
@@ -111,9 +115,10 @@ void HomeSceneController::Update() {
   ImplNativeAdsItem* ad = nativeAd_.Get();
   const bool shortened = ad && ad->isShowing();
   UIRect& rect = UIRect::Of(_songList->gameObject());
-  const float top = kListAt.y + kListSize.y / 2;
-  const float bottom =
-      shortened ? kNativeAdAt.y + kNativeAdSize.y / 2 + kNativeAdGap : kListAt.y - kListSize.y / 2;
+  const float stretch = CanvasAnchor::ExtraHeight(engine()) / 2;
+  const float top = kListAt.y + kListSize.y / 2 + stretch;
+  const float bottom = shortened ? kNativeAdAt.y + kNativeAdSize.y / 2 + kNativeAdGap - stretch
+                                 : kListAt.y - kListSize.y / 2 - stretch;
   if (rect.size.y == top - bottom) return;
   rect.size.y = top - bottom;
   _songList->transform().localPosition.y = (top + bottom) / 2;

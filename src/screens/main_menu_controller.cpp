@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/ui_builder.h"
@@ -44,6 +45,7 @@ SceneController& MainMenuController::Build(GameObject& root) {
 
 void MainMenuController::BuildTopBar(Transform& root) {
   _topBar = &UIBuilder::Node(root, "TopBar", {0, kTopY}, {1080, 184});
+  CanvasAnchor::Pin(*_topBar, CanvasAnchor::Edge::Top);
   Transform& bar = _topBar->transform();
   _txtLives = &AddCounter(bar, "MenuLives", -360, 300, S::HEART, S::kLife);
   _txtCountdown = &S::AddText(_txtLives->transform().parent()->gameObject().transform(),
@@ -65,6 +67,7 @@ Label& MainMenuController::AddCounter(Transform& bar, const char* name, float x,
 
 void MainMenuController::BuildBottomBar(Transform& root) {
   _bottomBar = &UIBuilder::Node(root, "BottomBar", {0, kBottomY}, {1080, 192});
+  CanvasAnchor::Pin(*_bottomBar, CanvasAnchor::Edge::Bottom);
   Transform& bar = _bottomBar->transform();
   UIBuilder::AddImage(bar, "Shelf", {0, 0}, {1080, 192}, Sprite::Solid(), S::kCard);
   UIBuilder::AddImage(bar, "Edge", {0, 96}, {1080, 4}, Sprite::Solid(), S::kLine);

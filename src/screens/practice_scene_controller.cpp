@@ -9,6 +9,7 @@
 #include "platform/io/localization.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/play_song.h"
@@ -76,8 +77,9 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
   auto& screen = root.AddComponent<PracticeSceneController>();
   S::AddBackground(root.transform());
   Transform& page = root.transform();
-  UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "practice_title", 64, S::kInk);
-  screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 545}, {960, 80}, "", 48, S::kMuted);
+  Transform& top = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Top);
+  UIBuilder::AddKeyLabel(top, "Heading", {0, 640}, {960, 110}, "practice_title", 64, S::kInk);
+  screen.song_ = &UIBuilder::AddLabel(top, "Song", {0, 545}, {960, 80}, "", 48, S::kMuted);
   screen.song_->wrap = false;
   screen.song_->shrinkToFit = true;
   UIBuilder::AddImage(page, "Card", {0, 25}, {1000, 940}, Sprite::Rounded(S::kCardRadius),
@@ -121,10 +123,11 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
   screen.strip_ = &UIBuilder::AddImage(page, "Strip", {0, kStripY}, {kStripWidth, kStripHeight},
                                        Sprite::Rounded(8), S::kCard)
                        .transform();
+  Transform& foot = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Bottom);
   Button& back =
-      S::AddButton(page, "Back", {-250, -560}, {440, S::kTouch}, "result_home", S::kMuted);
+      S::AddButton(foot, "Back", {-250, -560}, {440, S::kTouch}, "result_home", S::kMuted);
   Button& start =
-      S::AddButton(page, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
+      S::AddButton(foot, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
   for (Button* button : {&back, &start}) {
     Label& caption = S::CaptionOf(*button);
     caption.wrap = false;

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/play_song.h"
 #include "screens/scene_manager.h"
@@ -33,9 +34,10 @@ SceneController& PracticeSummaryController::Build(GameObject& root) {
   auto& screen = root.AddComponent<PracticeSummaryController>();
   S::AddBackground(root.transform());
   Transform& page = root.transform();
-  UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "practice_summary_title", 64,
+  Transform& top = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Top);
+  UIBuilder::AddKeyLabel(top, "Heading", {0, 640}, {960, 110}, "practice_summary_title", 64,
                          S::kInk);
-  screen.song_ = &UIBuilder::AddLabel(page, "Song", {0, 500}, {960, 80}, "", 48, S::kMuted);
+  screen.song_ = &UIBuilder::AddLabel(top, "Song", {0, 500}, {960, 80}, "", 48, S::kMuted);
   screen.song_->wrap = false;
   screen.song_->shrinkToFit = true;
   UIBuilder::AddImage(page, "Card", {0, kRowsTop - kRowStep * 2.5f}, {1000, kRowStep * kRows + 60},
@@ -49,12 +51,13 @@ SceneController& PracticeSummaryController::Build(GameObject& root) {
     screen.values_[i] = &UIBuilder::AddLabel(page, std::string("Value") + std::to_string(i),
                                              {340, y}, {240, 90}, "0", 52, S::kInk);
   }
+  Transform& foot = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Bottom);
   Button& home =
-      S::AddButton(page, "Menu", {-330, -560}, {300, S::kTouch}, "result_home", S::kMuted);
+      S::AddButton(foot, "Menu", {-330, -560}, {300, S::kTouch}, "result_home", S::kMuted);
   Button& options =
-      S::AddButton(page, "Options", {0, -560}, {300, S::kTouch}, "practice_options", S::kMuted);
+      S::AddButton(foot, "Options", {0, -560}, {300, S::kTouch}, "practice_options", S::kMuted);
   Button& again =
-      S::AddButton(page, "Again", {330, -560}, {300, S::kTouch}, "practice_again", S::kAccent);
+      S::AddButton(foot, "Again", {330, -560}, {300, S::kTouch}, "practice_again", S::kAccent);
   for (Button* button : {&home, &options, &again}) {
     Label& caption = S::CaptionOf(*button);
     caption.wrap = false;

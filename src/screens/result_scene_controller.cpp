@@ -21,6 +21,7 @@
 #include "platform/time/sequence.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/ad_helper.h"
@@ -66,8 +67,9 @@ SceneController& ResultSceneController::Build(GameObject& root) {
   auto& result = root.AddComponent<ResultSceneController>();
   S::AddBackground(root.transform());
   Transform& page = root.transform();
-  UIBuilder::AddKeyLabel(page, "Heading", {0, 640}, {960, 110}, "result_title", 64, S::kInk);
-  result._songItem = &SongItemView::Build(page, 1000);
+  Transform& top = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Top);
+  UIBuilder::AddKeyLabel(top, "Heading", {0, 640}, {960, 110}, "result_title", 64, S::kInk);
+  result._songItem = &SongItemView::Build(top, 1000);
   result._songItem->transform().localPosition = {0, 430, 0};
   // The row shows this run; it starts no song, so it takes no taps and has no play mark.
   result._songItem->gameObject().GetComponent<Button>()->interactable = false;
@@ -94,7 +96,8 @@ SceneController& ResultSceneController::Build(GameObject& root) {
   result.badge_ = &badge.gameObject();
   result._anmBestScore = &badge.gameObject().AddComponent<Animator>();
 
-  result.buttons_ = &UIBuilder::Node(page, "Buttons", {0, kButtonsY}, {1080, 300});
+  result.buttons_ = &UIBuilder::Node(CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Bottom),
+                                     "Buttons", {0, kButtonsY}, {1080, 300});
   Transform& row = result.buttons_->transform();
   UIBuilder::AddImage(row, "Shelf", {0, 0}, {1000, 260}, Sprite::Rounded(S::kCardRadius), S::kCard);
   result._btnMenu =

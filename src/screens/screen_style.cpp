@@ -7,13 +7,16 @@
 #include "platform/render/label.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 
 namespace keystride {
 
 void ScreenStyle::AddBackground(Transform& root) {
-  UIBuilder::AddImage(root, "Background", {0, 0}, Canvas::kReferenceSize, Sprite::Solid(), kPaper);
+  Image& paper = UIBuilder::AddImage(root, "Background", {0, 0}, Canvas::kReferenceSize,
+                                     Sprite::Solid(), kPaper);
+  CanvasAnchor::Pin(paper.gameObject(), CanvasAnchor::Edge::Stretch);
 }
 
 Label& ScreenStyle::AddIcon(Transform& parent, std::string name, Vector2 position, float size,

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/label.h"
 #include "platform/time/animator.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/scene_manager.h"
@@ -22,8 +23,10 @@ SceneController& SongListSceneController::Build(GameObject& root) {
   S::AddBackground(root.transform());
   Transform& canvas = ScreenTransitions::AddPage(root);
   screen._animator = root.GetComponent<Animator>();
-  S::AddText(canvas, "Title", {-220, 690}, {560, 110}, 72, S::kInk, "songlist_title");
+  S::AddText(CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top), "Title", {-220, 690},
+             {560, 110}, 72, S::kInk, "songlist_title");
   screen.viewSongList_ = &SongListView::Build(canvas, {0, -91}, {1040, 1362});
+  CanvasAnchor::Pin(screen.viewSongList_->gameObject(), CanvasAnchor::Edge::Stretch);
   return screen;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/io/localization.h"
 #include "platform/render/label.h"
 #include "platform/render/rect_mask.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/message_box_data_model.h"
@@ -38,6 +39,8 @@ SongListView& SongListView::Build(Transform& parent, Vector2 position, Vector2 s
       &UIBuilder::AddKeyLabel(viewport.transform(), "NoSongs", {0, size.y / 2 - 120},
                               {size.x - 80, 120}, "songlist_empty", 40, ScreenStyle::kMuted)
            .gameObject();
+  // The hint heads the list, whose top follows the screen's.
+  CanvasAnchor::Pin(*view.empty_, CanvasAnchor::Edge::Top);
   view.empty_->SetActive(false);
   return view;
 }

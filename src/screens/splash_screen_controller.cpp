@@ -12,6 +12,7 @@
 #include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/row_layout.h"
 #include "platform/ui/toggle.h"
@@ -71,6 +72,7 @@ SceneController& SplashScreenController::Build(GameObject& root) {
 
 void SplashScreenController::BuildLanguageToggles(Transform& root) {
   GameObject& row = UIBuilder::Node(root, "Languages", {0, -800}, {1040, S::kTouch});
+  CanvasAnchor::Pin(row, CanvasAnchor::Edge::Bottom);
   row.AddComponent<RowLayout>().spacing = 10;
   ToggleGroup& group = row.AddComponent<ToggleGroup>();
   std::string current = engine().Service<Localization>().language();

@@ -13,6 +13,7 @@
 #include "platform/render/rect_mask.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen_cover.h"
 #include "platform/ui/ui_builder.h"
@@ -93,22 +94,26 @@ HouseAdView& HouseAdView::Create(Engine& engine, const HouseAd& ad, const Option
 
 void HouseAdView::BuildFullScreen(Transform& canvas) {
   UIBuilder::AddImage(canvas, "Backdrop", {0, 0}, kBackdrop, Sprite::Solid(), kShade);
-  Image& tag = UIBuilder::AddImage(canvas, "AdTag", {-kCorner.x + 40, kCorner.y}, kTagSize,
+  // The tag, the countdown and the close button keep to the screen's top, the progress to its
+  // foot; the card stays in the middle.
+  Transform& top = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Top);
+  Transform& foot = CanvasAnchor::AddGroup(canvas, CanvasAnchor::Edge::Bottom);
+  Image& tag = UIBuilder::AddImage(top, "AdTag", {-kCorner.x + 40, kCorner.y}, kTagSize,
                                    Sprite::Rounded(20), kGold);
   Localised(UIBuilder::AddLabel(tag.transform(), "Label", {0, 0}, kTagSize, "", 32, kInk),
             "ad_tag");
   BuildCard(canvas);
-  BuildCorner(canvas);
-  Label& mark = UIBuilder::AddLabel(canvas, "Wordmark", {0, -860}, {800, 70}, "K E Y S T R I D E",
-                                    34, kMuted);
+  BuildCorner(top);
+  Label& mark =
+      UIBuilder::AddLabel(foot, "Wordmark", {0, -860}, {800, 70}, "K E Y S T R I D E", 34, kMuted);
   mark.wrap = false;
   if (options.kind != Kind::RewardedVideo) return;
   countdown =
-      &UIBuilder::AddLabel(canvas, "Countdown", {0, kCorner.y}, {620, 100}, "", 50, Color::White());
+      &UIBuilder::AddLabel(top, "Countdown", {0, kCorner.y}, {620, 100}, "", 50, Color::White());
   CountdownText(*countdown, options.videoSeconds);
-  UIBuilder::AddImage(canvas, "ProgressTrack", {0, -740}, {kProgressWidth, 26}, Sprite::Rounded(13),
+  UIBuilder::AddImage(foot, "ProgressTrack", {0, -740}, {kProgressWidth, 26}, Sprite::Rounded(13),
                       Color::White().WithAlpha(0.18f));
-  progress = &UIBuilder::AddImage(canvas, "Progress", {0, -740}, {kProgressWidth, 26},
+  progress = &UIBuilder::AddImage(foot, "Progress", {0, -740}, {kProgressWidth, 26},
                                   Sprite::Rounded(13), kGold);
   progress->fillAmount = 0;
 }
@@ -178,6 +183,9 @@ void HouseAdView::BuildBanner(Transform& canvas) {
   const float edge = Canvas::kReferenceSize.y / 2 - kBannerSize.y / 2;
   const float y = options.position == EAdPosition::Top ? edge : -edge;
   Image& strip = UIBuilder::AddImage(canvas, "Banner", {0, y}, kBannerSize, Sprite::Solid(), kInk);
+  CanvasAnchor::Pin(strip.gameObject(), options.position == EAdPosition::Top
+                                            ? CanvasAnchor::Edge::Top
+                                            : CanvasAnchor::Edge::Bottom);
   Transform& at = strip.transform();
   // The icon: a corner of the board with two tiles.
   Image& icon =

@@ -37,7 +37,9 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
                                   "--keys",
                                   "notes",
                                   "--audio-buffer",
-                                  "128"},
+                                  "128",
+                                  "--window",
+                                  "390x844"},
                                  error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless && options->summary && !options->fullscreen);
@@ -54,6 +56,8 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
   EXPECT_DOUBLE_EQ(options->screenshotAt, 3);
   EXPECT_EQ(options->frames, 90);
   EXPECT_EQ(options->audioBuffer, 128);
+  EXPECT_EQ(options->windowWidth, 390);
+  EXPECT_EQ(options->windowHeight, 844);
 
   auto scripted = ParseAppOptions({"--headless", "--ui-script", "-", "--now", "1767268800"}, error);
   ASSERT_TRUE(scripted) << error;
@@ -72,6 +76,8 @@ TEST(AppOptionsTest, ReadsEveryOptionOfABoardRun) {
 TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
   const std::string kNowRange =
       "--now takes seconds since 1970, up to 253402300799 (the year 9999), not ";
+  const std::string kWindowSize =
+      "--window takes a size WIDTHxHEIGHT from 100x100 to 8192x8192, not ";
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -112,6 +118,10 @@ TEST(AppOptionsTest, RefusesWhatCannotRunWithTheReason) {
       {{"--continue", "always"}, "--continue goes with --play"},
       {{"--headless", "--play", "song1", "--bot", "perfect", "--continue", "sometimes"},
        "--continue takes never or always, not \"sometimes\""},
+      {{"--window", "390"}, kWindowSize + "\"390\""},
+      {{"--window", "390x"}, kWindowSize + "\"390x\""},
+      {{"--window", "99x844"}, kWindowSize + "\"99x844\""},
+      {{"--window", "390x9000"}, kWindowSize + "\"390x9000\""},
       {{"--now", "-5"}, kNowRange + "\"-5\""},
       {{"--now", "1.5e9"}, kNowRange + "\"1.5e9\""},
       {{"--now", "9223372036854775807"}, kNowRange + "\"9223372036854775807\""},

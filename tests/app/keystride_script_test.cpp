@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gameplay/board_prefabs.h"
 #include "platform/io/json_record.h"
 #include "platform/io/settings.h"
 #include "platform/io/storage.h"
+#include "platform/render/texture.h"
 #include "support/midi_writer.h"
 #include "support/run_tool.h"
 #include "support/test_world.h"
@@ -135,6 +138,75 @@ TEST_F(KeystrideScriptTest, FromTheHomeScreenABundledSongOpensTheBoardForOneLife
   EXPECT_EQ(lines[2]["screen"], "HomeUI");
   const int before = std::stoi(lines[0]["menu"]["lives"].get<std::string>());
   EXPECT_EQ(lines[2]["menu"]["lives"], std::to_string(before - 1));
+}
+
+// On a phone of 19.5:9 the game fills the screen: what is drawn in the bands a 9:16 view left
+// (the menu bar's buttons at the foot, the board's start tile) is there to be pressed. The
+// screenshots say where things are drawn; a second start, the same to the board, taps there.
+TEST_F(KeystrideScriptTest, OnATallPhoneATapInTheOldBandsLandsOnWhatIsDrawnThere) {
+  constexpr int kWidth = 390;
+  constexpr int kHeight = 844;
+  constexpr int kOldBand = 75;  // a 9:16 view of 390 × 693 left this much at each edge
+  const auto home = dir_.path() / "home.png";
+  const auto board = dir_.path() / "board.png";
+  const std::string toBoard = "wait 3\ntap DailyLater\nwait 1\nscreenshot " + home.string() +
+                              "\ntap-at 195 830\nwait 1\ndump\ntap MenuHome\nwait 1\n"
+                              "tap Amazing Grace\nwait 3\nscreenshot " +
+                              board.string() + "\n";
+  auto start = [&](const std::filesystem::path& data, const std::string& script) {
+    return RunProgram(KEYSTRIDE_GAME,
+                      {"--headless", "--window", "390x844", "--data-dir", data.string(), "--now",
+                       std::to_string(kNow), "--ads", "off", "--ui-script", "-"},
+                      script);
+  };
+  const ToolResult first = start(data_, toBoard);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<Json> songs = JsonLines(first.out);
+  ASSERT_EQ(songs.size(), 1u) << first.out;
+  EXPECT_EQ(songs[0]["screen"], "SongList");  // the bar's middle button, in the old band
+
+  auto shot = [](const std::filesystem::path& path) {
+    auto bytes = Storage::ReadFile(path);
+    return bytes ? Texture::Decode(*bytes) : nullptr;
+  };
+  auto isBlue = [](std::optional<Color> pixel) {
+    const Color blue = BoardPrefabs::kStart;
+    return pixel &&
+           std::abs(pixel->r - blue.r) + std::abs(pixel->g - blue.g) + std::abs(pixel->b - blue.b) <
+               0.05f;
+  };
+  const auto homeShot = shot(home);
+  ASSERT_TRUE(homeShot);
+  ASSERT_EQ(homeShot->width(), kWidth);
+  ASSERT_EQ(homeShot->height(), kHeight);
+  EXPECT_TRUE(isBlue(homeShot->PixelAt(195, 830)));  // the Songs button
+  const auto boardShot = shot(board);
+  ASSERT_TRUE(boardShot);
+  // The board reaches both edges: its paper or a tile, never black.
+  for (int y : {2, kHeight - 3}) {
+    for (int x = 5; x < kWidth; x += 40) {
+      const std::optional<Color> pixel = boardShot->PixelAt(x, y);
+      ASSERT_TRUE(pixel);
+      EXPECT_GT(pixel->r + pixel->g + pixel->b, 0.05f) << x << ", " << y;
+    }
+  }
+  // The start tile's columns at the foot, in the old band.
+  const int y = kHeight - kOldBand / 2;
+  std::vector<int> blue;
+  for (int x = 0; x < kWidth; ++x) {
+    if (isBlue(boardShot->PixelAt(x, y))) blue.push_back(x);
+  }
+  ASSERT_FALSE(blue.empty());
+  const int x = (blue.front() + blue.back()) / 2;
+
+  const ToolResult second =
+      start(dir_.path() / "again", toBoard + "tap-at " + std::to_string(x) + " " +
+                                       std::to_string(y) + "\nwait 0.2\ndump\n");
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::vector<Json> lines = JsonLines(second.out);
+  ASSERT_EQ(lines.size(), 2u) << second.out;
+  EXPECT_EQ(lines[1]["screen"], "MainGame");
+  EXPECT_EQ(lines[1]["run"]["state"], "playing");
 }
 
 TEST_F(KeystrideScriptTest, TheSettingsSwitchTheGameToVietnamese) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board_fixture.h"
 #include "gameplay/note_bonus.h"
 #include "platform/core/game_object.h"
 #include "platform/input/box_collider_2d.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/image.h"
 #include "song/midi_player.h"
@@ -190,6 +193,86 @@ TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
   EXPECT_NEAR(board->CacheDeltaMove().y, moved, 0.01);
   EXPECT_GT(moved, 0);
 }
+
+// The board on a screen of the given size in pixels.
+class ScreenShapeTest : public BoardTest, public ::testing::WithParamInterface<Vector2> {
+ protected:
+  void SetUp() override {
+    static_cast<NullRenderer&>(world.engine().Service<Renderer>())
+        .Resize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+    world.Step();
+  }
+  // Pixels per board unit: the board's four columns fill the screen's width.
+  float PixelsPerUnit() const { return GetParam().x / InGameUIController::BOARD_WIDTH; }
+};
+
+// A screen taller than 9:16 shows more rows, not a faster or stretched board: the bottom edge
+// stays at the board's foot, tiles keep their shape, and a touch lands on what is drawn there,
+// low in what used to be the bottom band too.
+TEST_P(ScreenShapeTest, TheBoardFillsTheScreenAndTouchesLandOnWhatIsDrawnThere) {
+  const Vector2 screen = GetParam();
+  NewGame(Song(30));
+  EXPECT_FLOAT_EQ(board->ViewHeight(), screen.y / PixelsPerUnit());
+  EXPECT_FLOAT_EQ(board->Scale(), 1);
+  EXPECT_NEAR(board->GetBottomPosition().y, 0, 1e-3);
+  const Vector2 topRight =
+      board->BoardToScreen({InGameUIController::BOARD_WIDTH, board->ViewHeight(), 0});
+  EXPECT_NEAR(topRight.x, screen.x, 1e-2);
+  EXPECT_NEAR(topRight.y, screen.y, 1e-2);
+
+  // The start tile, 480 units at the foot of its column: pressed 10 pixels above the screen's
+  // bottom edge.
+  const float column = static_cast<float>(board->StartColumn());
+  input->Tap(1, {(column + 0.5f) * screen.x / 4, 10});
+  world.Step(2);
+  ASSERT_EQ(run->CurrentGameStage(), GameState::Playing);
+  Freeze();
+  // The first tile, drawn 480 units up its column.
+  const float bottom = board->GetBottomPosition().y;
+  const NoteSimple& first = Active(0);
+  input->Tap(1, {(static_cast<float>(first.indexColumn) + 0.5f) * screen.x / 4,
+                 (first.Bottom() + 240 - bottom) * PixelsPerUnit()});
+  world.Step(2);
+  EXPECT_TRUE(first.isFinish);
+  EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
+}
+
+// Chords put two tiles in a row, so the views placed at the start reach less far; on a tall
+// screen the board places more, at the start and as its view climbs, each above the view's top
+// edge (give or take a frame's scroll), so that none appears inside it.
+TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
+  std::vector<TileData> chords;
+  for (int i = 0; i < 40; ++i) {
+    const float start = 0.5f * static_cast<float>(i / 2);
+    chords.push_back(Tile(start, 0.5f, TileType::Dual));
+  }
+  NewGame(chords);
+  EXPECT_GE(board->ActiveNotes().back()->Bottom(), board->ViewHeight());  // before the start
+  board->PlayAutoGame();
+  std::set<int32_t> seen;  // by place in the stream: a recycled view comes back as a new tile
+  for (const NoteSimple* note : board->ActiveNotes()) seen.insert(note->tileIndex);
+  int placed = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    world.Step();
+    const float top = board->GetBottomPosition().y + board->ViewHeight();
+    const float scroll = board->CacheDeltaMove().y;
+    for (const NoteSimple* note : board->ActiveNotes()) {
+      if (!seen.insert(note->tileIndex).second) continue;
+      ++placed;
+      EXPECT_GE(note->Bottom(), top - scroll - 1e-3) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(placed, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapeTest,
+                         // 9:16, two phones of 19.5:9, a desktop window of 1:3
+                         ::testing::Values(Vector2{540, 960}, Vector2{390, 844},
+                                           Vector2{1080, 2340}, Vector2{400, 1200}),
+                         [](const ::testing::TestParamInfo<Vector2>& info) {
+                           return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.y));
+                         });
 
 }  // namespace
 }  // namespace keystride::testing

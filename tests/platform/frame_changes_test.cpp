@@ -146,7 +146,7 @@ TEST_F(FrameChangesTest, AnInvalidatedOrResizedOutputIsDrawnWhole) {
   renderer.Invalidate();
   world.Step();
   EXPECT_EQ(renderer.framesDrawn, before + 1);
-  renderer.SetLetterbox(0.5f);
+  renderer.SetWidestAspect(0.5f);
   world.Step();
   EXPECT_EQ(renderer.framesDrawn, before + 2);
 }

@@ -70,7 +70,7 @@ TEST_F(RenderTest, CameraConversionsRoundTripOnLetterboxedScreens) {
   EXPECT_EQ(camera.ScreenToWorldPoint({0, 0, 0}), (Vector3{50, -50, -10}));
 
   renderer.Resize(400, 200);  // wide output: a 100 × 200 view between bars
-  renderer.SetLetterbox(0.5f);
+  renderer.SetWidestAspect(0.5f);
   EXPECT_EQ(renderer.viewport(), (Rect{150, 0, 100, 200}));
   EXPECT_EQ(renderer.OutputToScreen({150, 200}), (Vector2{0, 0}));
   for (Vector3 world : {Vector3{100, 50, 0}, Vector3{61.5f, 140, 3}, Vector3{-20, -80, 0}}) {
@@ -78,6 +78,22 @@ TEST_F(RenderTest, CameraConversionsRoundTripOnLetterboxedScreens) {
     EXPECT_NEAR(back.x, world.x, 1e-3);
     EXPECT_NEAR(back.y, world.y, 1e-3);
     EXPECT_NEAR(back.z, world.z, 1e-3);
+  }
+}
+
+// A view no wider than 1:2 keeps bands at the sides of a wider output; a taller output is the
+// view whole, so nothing of its height goes to bands.
+TEST_F(RenderTest, TheWidestShapeBandsOnlyTheSidesOfAWideOutput) {
+  renderer.SetWidestAspect(0.5f);
+  struct Case {
+    int width, height;
+    Rect view;
+  };
+  for (const Case& c : {Case{400, 200, {150, 0, 100, 200}}, Case{100, 200, {0, 0, 100, 200}},
+                        Case{390, 844, {0, 0, 390, 844}}, Case{100, 400, {0, 0, 100, 400}}}) {
+    renderer.Resize(c.width, c.height);
+    EXPECT_EQ(renderer.viewport(), c.view) << c.width << "x" << c.height;
+    EXPECT_EQ(renderer.OutputToScreen({c.view.x, c.view.yMax()}), (Vector2{0, 0}));
   }
 }
 

@@ -8,8 +8,10 @@
 #include "platform/render/canvas.h"
 #include "platform/render/canvas_group.h"
 #include "platform/render/label.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_anchor.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -242,6 +244,45 @@ TEST_F(ScrollListTest, DraggingScrollsAndTakesThePressFromTheRow) {
   Tap({0, 200});  // row 10 is at the top now
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(list.RealIndexOf(*clicked[0]), -10);
+}
+
+// A screen taller than 9:16 makes the canvas taller: what keeps to an edge moves with it, what
+// stretches grows (a list laying its rows out for its new height), a press lands where the
+// widget went, and back on a 9:16 screen all is as it was built.
+TEST_F(UiTest, AnchoredWidgetsFollowATallScreensEdgesAndComeBack) {
+  auto& renderer = static_cast<NullRenderer&>(world.engine().Service<Renderer>());
+  GameObject& bar = Widget("bar", {0, 868}, {1080, 184});
+  CanvasAnchor::Pin(bar, CanvasAnchor::Edge::Top);
+  Transform& foot = CanvasAnchor::AddGroup(canvas.transform(), CanvasAnchor::Edge::Bottom);
+  Button& button = Widget("button", {0, -864}, {300, 176}, &foot).AddComponent<Button>();
+  int clicks = 0;
+  button.onClick.Subscribe([&] { ++clicks; });
+  GameObject& viewport = Widget("list", {0, -40}, {1000, 1000});
+  ScrollList& list = viewport.AddComponent<ScrollList>();
+  list.itemSize = 200;
+  list.minIndex = -19;
+  for (int i = 0; i < 8; ++i) Widget("row", {0, 0}, {1000, 200}, &list.content());
+  list.ResetPositions();
+  CanvasAnchor::Pin(viewport, CanvasAnchor::Edge::Stretch);
+  auto firstRowTop = [&] { return list.content().position().y + 100; };
+  EXPECT_FLOAT_EQ(firstRowTop(), -40 + 500);
+
+  renderer.Resize(1080, 2340);  // 19.5:9, the canvas 1080 × 2340: 210 more at each edge
+  world.Step();
+  EXPECT_FLOAT_EQ(bar.transform().position().y, 868 + 210);
+  EXPECT_FLOAT_EQ(button.transform().position().y, -864 - 210);
+  EXPECT_FLOAT_EQ(UIRect::Of(viewport).size.y, 1420);
+  EXPECT_FLOAT_EQ(firstRowTop(), -40 + 710);
+  input.Tap(1, {540, 1170 - 864 - 210});
+  world.Step(2);
+  EXPECT_EQ(clicks, 1);
+
+  renderer.Resize(1080, 1920);
+  world.Step();
+  EXPECT_FLOAT_EQ(bar.transform().position().y, 868);
+  EXPECT_FLOAT_EQ(button.transform().position().y, -864);
+  EXPECT_FLOAT_EQ(UIRect::Of(viewport).size.y, 1000);
+  EXPECT_FLOAT_EQ(firstRowTop(), -40 + 500);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "core/profile_helper.h"
 #include "platform/core/game_object.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/canvas.h"
 #include "platform/render/label.h"
+#include "platform/render/renderer.h"
 #include "platform/render/ui_rect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scene_popup_manager.h"
@@ -131,8 +133,10 @@ class ScreensTest : public ::testing::Test {
   void Tap(const std::string& name) {
     GameObject* object = Find(name);
     ASSERT_TRUE(object) << name;
-    Vector2 centre = UIRect::Of(*object).WorldRect().center();
-    input_->Tap(1, {540 + centre.x, 960 + centre.y});
+    // Canvas units from the screen's centre, at the screen's scale (1 at 1080 wide).
+    const Vector2 centre = UIRect::Of(*object).WorldRect().center();
+    const Vector2 screen = engine().Service<Renderer>().screenSize();
+    input_->Tap(1, screen * 0.5f + centre * Canvas::ScaleFor(screen));
     world().Step(2);
   }
   void Back() {

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/newly_unlocked_song_model.h"
@@ -9,6 +10,7 @@
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
 #include "platform/render/label.h"
+#include "platform/render/null_renderer.h"
 #include "platform/ui/scene_controller.h"
 #include "screens/message_box_data_model.h"
 #include "screens/scene_names.h"
@@ -18,14 +20,16 @@
 namespace keystride {
 namespace {
 
-// The test world draws at 1080×1920; a phone-sized 540×960 window draws everything at half that.
+// The test world draws 1080 wide; a phone-sized window 540 wide (540×960, or 540×1170 on a phone
+// of 19.5:9) draws everything at half that.
 constexpr float kPixelsPerUnit = 0.5f;
 constexpr int kSmallestPixels = 12;
 
-// Every screen and popup, laid out in each language, draws its texts at a readable size and
-// whole: a label drawn smaller than 12 px at 540×960, or taller than its rect, is named.
+// Every screen and popup, laid out in each language on a 9:16 screen and a taller one, draws its
+// texts at a readable size and whole: a label drawn smaller than 12 px 540 wide, or taller than
+// its rect, is named.
 class TextSizeTest : public testing::ScreensTest,
-                     public ::testing::WithParamInterface<const char*> {
+                     public ::testing::WithParamInterface<std::tuple<const char*, int>> {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
@@ -33,7 +37,8 @@ class TextSizeTest : public testing::ScreensTest,
                   {"London Bridge Is Falling Down", "Traditional", 17, 5},
                   {"Ode to Joy", "Ludwig van Beethoven"}});
     OpenWorld();
-    engine().Service<Settings>().SetString(Localization::kLanguageKey, GetParam());
+    static_cast<NullRenderer&>(engine().Service<Renderer>()).Resize(1080, Height());
+    engine().Service<Settings>().SetString(Localization::kLanguageKey, Language());
     EnterHome();
   }
 
@@ -56,8 +61,12 @@ class TextSizeTest : public testing::ScreensTest,
         }
       }
     }
-    EXPECT_TRUE(faults.empty()) << where << " in " << GetParam() << ":\n  " << Join(faults);
+    EXPECT_TRUE(faults.empty()) << where << " in " << Language() << " at 1080x" << Height()
+                                << ":\n  " << Join(faults);
   }
+
+  static const char* Language() { return std::get<0>(GetParam()); }
+  static int Height() { return std::get<1>(GetParam()); }
 
   std::set<std::string> named_;
 
@@ -115,8 +124,13 @@ TEST_P(TextSizeTest, EveryScreenAndPopupDrawsReadableText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextSizeTest,
-                         ::testing::Values("English", "Vietnamese", "Russian", "Japanese",
-                                           "Korean"));
+                         ::testing::Combine(::testing::Values("English", "Vietnamese", "Russian",
+                                                              "Japanese", "Korean"),
+                                            ::testing::Values(1920, 2340)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace keystride

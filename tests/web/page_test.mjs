@@ -1,6 +1,7 @@
 // The browser build in headless Chromium as a phone shows it (390×844 CSS pixels at device scale
 // 3, with touch), driven through the DevTools protocol: the page loads to the home screen, its
-// canvas fills the screen with a backing store of at most twice the CSS size, a tap on a song
+// canvas fills the screen with a backing store of at most twice the CSS size, the game's view and
+// the board fill the whole phone (no bands above and below a 9:16 view), a tap on a song
 // opens its board, Space starts the run and the board keeps its frame rate, a MIDI keyboard (a
 // Web MIDI access object the test puts in the page) plays the run's tiles, the catalogue comes
 // from the content server the address names, the page came gzipped, the player's data survives
@@ -189,6 +190,15 @@ const hasFile = (page, path) => page.evaluate(
 const deviceID = (page) => page.evaluate(
   `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
 
+// A box of the probe's (CSS pixels left, top, right, bottom) covers the whole phone: a 19.5:9
+// screen leaves no bands above and below a 9:16 view.
+function fillsThePage(what, box) {
+  const page = [0, 0, kPhone.width, kPhone.height];
+  if (!box || box.some((edge, i) => Math.abs(edge - page[i]) > 1)) {
+    fail(`${what} covers ${JSON.stringify(box)} of the ${kPhone.width}x${kPhone.height} page`);
+  }
+}
+
 async function main() {
   const profile = mkdtempSync(join(tmpdir(), 'keystride-chromium-'));
   const { browser, port } = await launchBrowser(profile);
@@ -220,6 +230,7 @@ async function main() {
     if (screen.css[0] !== screen.page[0] || screen.css[1] !== screen.page[1]) {
       fail(`the canvas is ${screen.css} CSS pixels on a page of ${screen.page}`);
     }
+    fillsThePage('the view', (await probe(page)).view);
     if (screen.backing[0] > kMaxBackingScale * screen.css[0] + 1 ||
         screen.backing[1] > kMaxBackingScale * screen.css[1] + 1) {
       fail(`the backing store is ${screen.backing} for ${screen.css} CSS pixels`);
@@ -263,6 +274,7 @@ async function main() {
                               else resolve(frames * 1000 / (now - start)); };
       requestAnimationFrame(step); })`);
     await screenshot(page, 'board.png');
+    fillsThePage('the board', (await probe(page)).board);
     if (fps < kMinFps) fail(`the board ran at ${fps.toFixed(1)} fps, under ${kMinFps}`);
 
     // The game saves its settings at the first start; a reload must find the same ones.

@@ -12,10 +12,13 @@ float Canvas::ScaleFor(Vector2 screenSize) {
   return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
 }
 
+Vector2 Canvas::SizeOn(Vector2 screenSize) {
+  const float scale = ScaleFor(screenSize);
+  return scale > 0 ? Vector2{screenSize.x / scale, screenSize.y / scale} : kReferenceSize;
+}
+
 Vector2 Canvas::size() const {
-  Vector2 screen = engine().Service<Renderer>().screenSize();
-  float scale = ScaleFor(screen);
-  return scale > 0 ? Vector2{screen.x / scale, screen.y / scale} : kReferenceSize;
+  return SizeOn(engine().Service<Renderer>().screenSize());
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {

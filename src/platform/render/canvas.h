@@ -17,8 +17,10 @@ class Canvas : public Component {
 
   // Pixels per canvas unit on a screen of that size.
   static float ScaleFor(Vector2 screenSize);
-  // The canvas in canvas units on the current screen: the reference size, grown on one axis
+  // The canvas in canvas units on a screen of that size: the reference size, grown on one axis
   // when the screen's shape differs from it.
+  static Vector2 SizeOn(Vector2 screenSize);
+  // The canvas in canvas units on the current screen.
   Vector2 size() const;
   // A screen position (pixels from the bottom-left corner) as a point of the canvas's space.
   Vector2 ScreenToCanvas(Vector2 screen) const;

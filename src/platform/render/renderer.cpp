@@ -53,8 +53,8 @@ std::unique_ptr<Renderer> Renderer::CreateDefault(Engine& engine) {
   return std::make_unique<NullRenderer>(engine, 1080, 1920);
 }
 
-void Renderer::SetLetterbox(float aspect) {
-  letterbox_ = aspect;
+void Renderer::SetWidestAspect(float aspect) {
+  widestAspect_ = aspect;
   UpdateViewport();
 }
 
@@ -66,13 +66,10 @@ void Renderer::SetOutputSize(Vector2 size) {
 void Renderer::UpdateViewport() {
   drawn_ = false;
   viewport_ = {0, 0, outputSize_.x, outputSize_.y};
-  if (letterbox_ <= 0 || outputSize_.y <= 0) return;
-  if (outputSize_.x / outputSize_.y > letterbox_) {
-    viewport_.width = std::round(outputSize_.y * letterbox_);
+  if (widestAspect_ <= 0 || outputSize_.y <= 0) return;
+  if (outputSize_.x / outputSize_.y > widestAspect_) {
+    viewport_.width = std::round(outputSize_.y * widestAspect_);
     viewport_.x = std::floor((outputSize_.x - viewport_.width) / 2);
-  } else {
-    viewport_.height = std::round(outputSize_.x / letterbox_);
-    viewport_.y = std::floor((outputSize_.y - viewport_.height) / 2);
   }
 }
 

@@ -13,9 +13,10 @@ namespace keystride {
 class DrawList;
 class Painter;
 
-// Draws the loaded scenes. The screen is the view: the whole output, or with a letterbox the
-// largest centred part of the given shape, with black bars around it. Screen positions are
-// pixels of the view from its bottom-left corner.
+// Draws the loaded scenes. The screen is the view: the whole output, or on an output wider than
+// the widest view's shape the largest centred part of that shape, with black bars at its sides.
+// An output taller than that shape is the view whole. Screen positions are pixels of the view
+// from its bottom-left corner.
 class Renderer : public EngineService {
  public:
   Renderer(Engine& engine, Vector2 outputSize);
@@ -26,8 +27,8 @@ class Renderer : public EngineService {
   // The view within the output, in output pixels from the top-left corner.
   const Rect& viewport() const { return viewport_; }
   Vector2 outputSize() const { return outputSize_; }
-  // Width over height of the view; 0 uses the whole output.
-  void SetLetterbox(float aspect);
+  // The widest the view may be, width over height; 0 uses the whole output.
+  void SetWidestAspect(float aspect);
 
   // An output pixel (from the top-left) as a screen position, and back.
   Vector2 OutputToScreen(Vector2 pixel) const;
@@ -59,7 +60,7 @@ class Renderer : public EngineService {
 
   Engine& engine_;
   Vector2 outputSize_;
-  float letterbox_ = 0;
+  float widestAspect_ = 0;
   Rect viewport_;
   FrameLook shown_;
   FrameLook next_;
