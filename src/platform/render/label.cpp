@@ -101,7 +101,7 @@ bool Label::IsClipped(float pixelsPerUnit) const {
            size.y + kClipSlackPixels;
   }
   const std::string shown = PlainText(DisplayText());
-  const int drawnSize = FittedPixelSize(shown, pixelSize, size);
+  const int drawnSize = FittedPixelSize(PlainText(fitted), pixelSize, size);
   if (shown.empty() || drawnSize <= 0) return false;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(size.x)) : 0;
   SDL_Surface* surface = EffectiveFont()->Resolve().Render(shown, drawnSize, wrapWidth, 0);
