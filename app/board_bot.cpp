@@ -189,7 +189,7 @@ void BoardBot::TapTile(NoteSimple& tile) {
   const Vector3 at = tile.transform().localPosition;
   const float x = at.x + InGameUIController::TileWidth / 2;
   lastTouched_ = &tile;
-  if (tile.isLongNote) {
+  if (tile.IsLongNote()) {
     const float y = std::max(at.y, board.GetBottomPosition().y) + kLongPressAbove;
     const int finger = NextFinger();
     input_.Press(finger, board.BoardToScreen({x, y, 0}));
@@ -204,11 +204,11 @@ void BoardBot::TouchWrongCell(const NoteSimple& tile) {
   InGameUIController& board = scene_->board();
   // Any column that holds no tile of this row.
   const float y = tile.Bottom() + NoteSimple::SHORT_HEIGHT / 2.0f;
-  int column = (tile.indexColumn + 2) % InGameUIController::COLUMNS;
+  int column = (tile.Column() + 2) % InGameUIController::COLUMNS;
   for (const NoteSimple* other : board.ActiveNotes()) {
-    if (other != &tile && other->indexColumn == column && y >= other->Bottom() &&
-        y <= other->Bottom() + static_cast<float>(other->height)) {
-      column = (tile.indexColumn + 1) % InGameUIController::COLUMNS;
+    if (other != &tile && other->Column() == column && y >= other->Bottom() &&
+        y <= other->Bottom() + static_cast<float>(other->Height())) {
+      column = (tile.Column() + 1) % InGameUIController::COLUMNS;
     }
   }
   const float x = InGameUIController::TileWidth * (static_cast<float>(column) + 0.5f);
@@ -234,8 +234,8 @@ std::string BoardBot::Summary() const {
       << ",\"stars\":" << Counter::GetQuantity(Counter::KeyStar)
       << ",\"tilesConsumed\":" << run.TilesConsumed()
       << ",\"tilesGenerated\":" << run.TilesGenerated()
-      << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.speed.currentRunSpeed
-      << ",\"speedRatio\":" << run.speed.speedRatio << ",\"seconds\":" << played
+      << ",\"tilesInSong\":" << run.GetTotalTitles() << ",\"speed\":" << run.GetCurrentSpeed()
+      << ",\"speedRatio\":" << run.GetSpeedRatio() << ",\"seconds\":" << played
       << ",\"gameOvers\":" << scene->gameOvers() << "}";
   return out.str();
 }

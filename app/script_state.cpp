@@ -37,7 +37,7 @@ std::optional<Json> ScriptState::Run(Engine& engine) {
   return Json{{"state", state < std::size(kRunStates) ? kRunStates[state] : "invalid"},
               {"score", Counter::GetQuantity(Counter::KeyScore)},
               {"stars", run.CurrentNumStar()},
-              {"column", due ? due->indexColumn : -1}};
+              {"column", due ? due->Column() : -1}};
 }
 
 }  // namespace keystride

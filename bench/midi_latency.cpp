@@ -44,7 +44,7 @@ const NoteSimple* TileDue(BoardScene& scene, Engine& engine) {
 
 // A tile that sounds its first note at once: the second tile of a chord sounds late by design.
 bool SoundsAtOnce(const NoteSimple& tile) {
-  return tile.data && !tile.data->notes.empty() && tile.data->soundDelay <= 0;
+  return tile.Data() && !tile.Data()->notes.empty() && tile.Data()->soundDelay <= 0;
 }
 
 // The run started on the bundled song's board by a key on the start tile, the song and the
@@ -57,11 +57,11 @@ BoardScene* StartRun(Engine& engine, const std::function<void()>& frame, std::st
   if (!scene) return nullptr;
   auto& midi = static_cast<ScriptedMidi&>(engine.Service<MidiInput>());
   for (int i = 0; i < kGiveUpFrames && !(scene->ready() && MidiPlayer::Instance().IsInitialized() &&
-                                         scene->board().StartTile().isClickable);
+                                         scene->board().StartTile().IsClickable());
        ++i) {
     frame();
   }
-  if (!MidiPlayer::Instance().IsInitialized() || !scene->board().StartTile().isClickable) {
+  if (!MidiPlayer::Instance().IsInitialized() || !scene->board().StartTile().IsClickable()) {
     error = "the song or the piano did not load";
     return nullptr;
   }
@@ -157,7 +157,7 @@ class PacedKeys : public EngineService {
       untimedHeld_ = true;
       return;
     }
-    clip_ = "Piano/" + std::to_string(due->data->notes.front().nodeID) + ".ogg";
+    clip_ = "Piano/" + std::to_string(due->Data()->notes.front().nodeID) + ".ogg";
     heardFrom_ = audio_.played().size();
     const double after = std::uniform_real_distribution<double>(0, 1.0 / 60.0)(random_);
     sender_ = std::thread([this, after] {

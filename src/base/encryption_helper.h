@@ -11,7 +11,9 @@
 namespace keystride {
 
 // Seals a text under a password: AES-256-GCM with a key stretched from the password by
-// PBKDF2-HMAC-SHA256, a fresh random salt and nonce for every message. Sealed form:
+// PBKDF2-HMAC-SHA256 and a fresh random nonce for every message. A password's key is stretched
+// once per salt and kept in memory for the process; sealing reuses the salt of the password's
+// latest key (random the first time, or that of a file opened with it). Sealed form:
 //   "KSE" version(1) | salt(16) | nonce(12) | cipher text | tag(16)
 // The header, salt and nonce are authenticated with the cipher text, so a wrong password or any
 // altered byte fails the tag check instead of producing garbage.
@@ -30,6 +32,8 @@ class EncryptionHelper {
   // Nothing (and a warning) for a wrong password, altered data or data that was never sealed.
   static std::optional<std::string> Decrypt(std::span<const uint8_t> dataToDecrypt,
                                             std::string_view password);
+  // How many keys this process has stretched so far.
+  static uint64_t KeysDerived();
 };
 
 }  // namespace keystride

@@ -113,11 +113,11 @@ GameObject& BoardPrefabs::MakeTileObject(Transform& parent, const char* name,
 NoteSimple& BoardPrefabs::MakeSimple(Transform& parent) const {
   GameObject& object = MakeTileObject(parent, "simple", kTileSize * 0.5f);
   NoteSimple& note = object.AddComponent<NoteSimple>();
-  note.colliderOffset = kTileSize * 0.5f;
-  note._sprite =
-      &AddPicture(object.transform(), "Picture", {kGap, kGap},
-                  kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kTile, 0);
-  note._noteName = &AddNoteName(object.transform(), NoteSimple::SHORT_HEIGHT / 2.0f);
+  note.SetParts({.picture = &AddPicture(object.transform(), "Picture", {kGap, kGap},
+                                        kTileSize - Vector2{2 * kGap, 2 * kGap},
+                                        Sprite::Rounded(10), kTile, 0),
+                 .keyName = &AddNoteName(object.transform(), NoteSimple::SHORT_HEIGHT / 2.0f),
+                 .colliderOffset = kTileSize * 0.5f});
   return note;
 }
 
@@ -127,42 +127,48 @@ NoteMulti& BoardPrefabs::MakeMulti(Transform& parent) const {
   const Vector2 offset{Board::TileWidth / 2, NoteMulti::BASE_LONG_COLLIDER_HEIGHT / 2};
   GameObject& object = MakeTileObject(parent, "multi", offset);
   NoteMulti& note = object.AddComponent<NoteMulti>();
-  note.colliderOffset = offset;
-  note.pictureInset = 2 * kGap;
   Transform& root = object.transform();
   const float width = Board::TileWidth - 2 * kGap;
-  note._sprite =
-      &AddPicture(root, "Picture", {kGap, kGap}, {width, 0}, Sprite::Rounded(10), kTile, 0);
-  note.pictureColor = kTile;
+  Image& picture =
+      AddPicture(root, "Picture", {kGap, kGap}, {width, 0}, Sprite::Rounded(10), kTile, 0);
   constexpr float kTrack = 8;
-  note.bgSprite = &AddPicture(root, "Body", {(Board::TileWidth - kTrack) / 2, kGap}, {kTrack, 0},
-                              Sprite::Rounded(kTrack / 2), kLongBody, 1);
-  note.sprite43Ratio = kLongBodyWide;
-  note.objActive = &engine_.CreateGameObject("Fill", &root);
+  Image& body = AddPicture(root, "Body", {(Board::TileWidth - kTrack) / 2, kGap}, {kTrack, 0},
+                           Sprite::Rounded(kTrack / 2), kLongBody, 1);
+  GameObject& fill = engine_.CreateGameObject("Fill", &root);
   constexpr float kFillInset = 8;
-  note.tailSprite =
-      &AddPicture(note.objActive->transform(), "FillPicture", {kGap + kFillInset, kGap},
-                  {width - 2 * kFillInset, 0}, Sprite::Rounded(6), kFill, 2);
-  note.spriteHead = {kHead, kHeadDone};
-  note.headSprite = &AddPicture(note.objActive->transform(), "Head", {Board::TileWidth / 2, 0},
-                                {96, 96}, Sprite::Disc(), kHead, 3, {0.5f, 0.5f});
-  note.blinkEffect = &AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {44, 44},
+  Image& fillPicture = AddPicture(fill.transform(), "FillPicture", {kGap + kFillInset, kGap},
+                                  {width - 2 * kFillInset, 0}, Sprite::Rounded(6), kFill, 2);
+  Image& head = AddPicture(fill.transform(), "Head", {Board::TileWidth / 2, 0}, {96, 96},
+                           Sprite::Disc(), kHead, 3, {0.5f, 0.5f});
+  GameObject& blink = AddPicture(root, "Blink", {Board::TileWidth / 2, 60}, {44, 44},
                                  Sprite::Disc(), kHeadDone, 3, {0.5f, 0.5f})
                           .gameObject();
-  note._tmScore = &AddCaption(root, "Score", {NoteMulti::LABEL_X, 0}, "+1", 72, 4);
-  note._tmScore->color = kTile;
-  note._tmScore->outlineWidth = kHalo;
-  note._tmScore->outlineColor = kBoard;
-  note._noteName = &AddNoteName(root, 200);
+  Label& score = AddCaption(root, "Score", {NoteMulti::LABEL_X, 0}, "+1", 72, 4);
+  score.color = kTile;
+  score.outlineWidth = kHalo;
+  score.outlineColor = kBoard;
+  note.SetParts(
+      {.picture = &picture, .keyName = &AddNoteName(root, 200), .colliderOffset = offset});
+  note.SetLongParts({.body = &body,
+                     .wideBody = kLongBodyWide,
+                     .fill = &fill,
+                     .fillPicture = &fillPicture,
+                     .head = &head,
+                     .headColors = {kHead, kHeadDone},
+                     .blink = &blink,
+                     .score = &score,
+                     .pictureInset = 2 * kGap,
+                     .pictureColor = kTile});
   return note;
 }
 
 NoteBonus& BoardPrefabs::MakeBonus(Transform& parent) const {
   GameObject& object = MakeTileObject(parent, "bonus", kTileSize * 0.5f);
   NoteBonus& note = object.AddComponent<NoteBonus>();
-  note.colliderOffset = kTileSize * 0.5f;
-  note._sprite = &AddPicture(object.transform(), "Diamond", kTileSize * 0.5f, {150, 150},
-                             Sprite::Rounded(30), kBonus, 0, {0.5f, 0.5f});
+  note.SetParts({.picture = &AddPicture(object.transform(), "Diamond", kTileSize * 0.5f, {150, 150},
+                                        Sprite::Rounded(30), kBonus, 0, {0.5f, 0.5f}),
+                 .keyName = nullptr,
+                 .colliderOffset = kTileSize * 0.5f});
   return note;
 }
 
@@ -171,15 +177,18 @@ NoteStart& BoardPrefabs::MakeStart(Transform& parent) const {
   object.GetComponent<BoxCollider2D>()->size = {NoteSimple::BASE_COLLIDER_WIDTH,
                                                 NoteSimple::BASE_COLLIDER_HEIGHT};
   NoteStart& note = object.AddComponent<NoteStart>();
-  note._sprite =
-      &AddPicture(object.transform(), "Picture", {kGap, kGap},
-                  kTileSize - Vector2{2 * kGap, 2 * kGap}, Sprite::Rounded(10), kStart, 0);
-  note.textStart =
-      &AddKeyCaption(object.transform(), "Caption", kTileSize * 0.5f, "maingame_start", 72, 1)
-           .gameObject();
-  note.loadingAnimation =
-      &AddCaption(object.transform(), "Loading", kTileSize * 0.5f, "...", 80, 1).gameObject();
-  note.loadingAnimation->SetActive(false);
+  note.SetParts({.picture = &AddPicture(object.transform(), "Picture", {kGap, kGap},
+                                        kTileSize - Vector2{2 * kGap, 2 * kGap},
+                                        Sprite::Rounded(10), kStart, 0),
+                 .keyName = nullptr,
+                 .colliderOffset = {}});
+  GameObject& caption =
+      AddKeyCaption(object.transform(), "Caption", kTileSize * 0.5f, "maingame_start", 72, 1)
+          .gameObject();
+  GameObject& loading =
+      AddCaption(object.transform(), "Loading", kTileSize * 0.5f, "...", 80, 1).gameObject();
+  loading.SetActive(false);
+  note.SetCaptions(caption, loading);
   return note;
 }
 
@@ -196,8 +205,8 @@ GameObject& BoardPrefabs::MakeNoteDie(Transform& parent, int32_t height) const {
 NoteTouchEffect& BoardPrefabs::MakeGlow(Transform& parent) const {
   GameObject& object = engine_.CreateGameObject("TouchGlow", &parent);
   NoteTouchEffect& glow = object.AddComponent<NoteTouchEffect>();
-  glow.spriteRenderer = &AddPicture(object.transform(), "Glow", {0, 0}, {300, 300}, Sprite::Disc(1),
-                                    kGlow, 4, {0.5f, 0.5f});
+  glow.SetPicture(AddPicture(object.transform(), "Glow", {0, 0}, {300, 300}, Sprite::Disc(1), kGlow,
+                             4, {0.5f, 0.5f}));
   glow.SetShow(false);
   return glow;
 }

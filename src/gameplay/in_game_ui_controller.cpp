@@ -58,7 +58,7 @@ void InGameUIController::BuildScene() {
   _screenTouchPos = &e.CreateGameObject("ScreenTouchPos", _lineRoot).transform();
   _noteCamera = &prefabs_->MakeCamera(root, _bottomRightLocation);
   _startObj = &prefabs_->MakeStart(*_lineRoot);
-  _startObj->board = this;
+  _startObj->Join(*this, nullptr, nullptr);
 
   FitView();
   pool_ = std::make_unique<TileViewPool>(
@@ -96,7 +96,7 @@ bool InGameUIController::PlaysItself() const {
 
 void InGameUIController::Setup(KeystrideGamePlay& run) {
   run_ = &run;
-  _startObj->run = &run;
+  _startObj->Join(*this, &run, nullptr);
   pool_->Fill(MaxCacheDefault);
   startColumn_ = engine().random().Range(0, COLUMNS);
   _startObj->transform().localScale = {1, 1, 1};
@@ -105,22 +105,19 @@ void InGameUIController::Setup(KeystrideGamePlay& run) {
 
 NoteSimple& InGameUIController::MakeIdleSimple(const std::string& name) {
   NoteSimple& view = prefabs_->MakeSimple(*_poolRoot);
-  PrepareIdle(view, name, false);
+  PrepareIdle(view, name);
   return view;
 }
 
 NoteMulti& InGameUIController::MakeIdleMulti(const std::string& name) {
   NoteMulti& view = prefabs_->MakeMulti(*_poolRoot);
-  PrepareIdle(view, name, true);
-  view.touchKeepEffect = _noteTouchEffectManager.get();
+  PrepareIdle(view, name);
+  view.SetTouchGlow(_noteTouchEffectManager.get());
   return view;
 }
 
-void InGameUIController::PrepareIdle(NoteSimple& view, const std::string& name, bool isLong) {
-  view.isLongNote = isLong;
-  view.poolRoot = _poolRoot;
-  view.board = this;
-  view.run = run_;
+void InGameUIController::PrepareIdle(NoteSimple& view, const std::string& name) {
+  view.Join(*this, run_, _poolRoot);
   view.SetupInPool();
   view.gameObject().SetName(name);
 }
@@ -140,11 +137,8 @@ void InGameUIController::PushToPool(NoteSimple& view) {
 NoteBonus& InGameUIController::CreateBonusTile(BonusType type) {
   NoteBonus& bonus = prefabs_->MakeBonus(*_lineRoot);
   bonus.gameObject().SetName("bonus");
-  bonus.isLongNote = false;
-  bonus.board = this;
-  bonus.run = run_;
-  bonus.poolRoot = _poolRoot;
-  bonus.bonusType = type;
+  bonus.Join(*this, run_, _poolRoot);
+  bonus.SetBonus(type);
   return bonus;
 }
 
@@ -173,7 +167,7 @@ std::optional<PlacedTile> InGameUIController::GetLastNoteGenerate() {
     return std::nullopt;
   }
   const NoteSimple& last = *_listNoteActive.back();
-  return PlacedTile{last.data, last.Bottom(), static_cast<float>(last.height)};
+  return PlacedTile{last.Data(), last.Bottom(), static_cast<float>(last.Height())};
 }
 
 void InGameUIController::SetStartTileLoading(bool loading) {
@@ -226,7 +220,7 @@ void InGameUIController::ProcessUpdate(float speed) {
 void InGameUIController::WaitAtLowestTile(float cameraBefore, float bottomBefore) {
   const NoteSimple* lowest = nullptr;
   for (const NoteSimple* note : _listNoteActive) {
-    if (!note->isFinish) {
+    if (!note->GetFinish()) {
       lowest = note;
       break;
     }
@@ -248,7 +242,7 @@ bool InGameUIController::MissPass(float bottom) {
   const bool automatic = PlaysItself();
   for (size_t i = 0; i < _listNoteActive.size(); ++i) {
     NoteSimple& note = *_listNoteActive[i];
-    if (note.isFinish) continue;
+    if (note.GetFinish()) continue;
     if (note.GetTopHeightForPass(automatic) >= bottom) break;
     if (!automatic && run_->ForgivesMistakes()) {
       note.PassUnplayed();
@@ -262,7 +256,7 @@ bool InGameUIController::MissPass(float bottom) {
     }
     auto finger = _dicTouchCover.find(0);
     note.Press(finger == _dicTouchCover.end() ? nullptr : &finger->second);
-    if (note.isLongNote) static_cast<NoteMulti&>(note).OnShowUIWhenPress({0, 0, 0});
+    if (note.IsLongNote()) static_cast<NoteMulti&>(note).OnShowUIWhenPress({0, 0, 0});
   }
   return true;
 }
@@ -270,7 +264,7 @@ bool InGameUIController::MissPass(float bottom) {
 void InGameUIController::RecyclePass(float bottom) {
   recycled_.clear();
   for (NoteSimple* note : _listNoteActive) {
-    if (!note->isFinish) continue;
+    if (!note->GetFinish()) continue;
     if (note->GetTopHeightForReset() >= bottom) break;
     recycled_.push_back(note);
   }
@@ -355,20 +349,19 @@ void InGameUIController::ProcessControlTouch(TouchCover* touch) {
 RouterTile InGameUIController::RouterView(const NoteSimple& view) {
   RouterTile tile;
   const Vector3 at = view.transform().localPosition;
-  tile.column = view.indexColumn;
-  tile.picture = {at.x, at.y, TileWidth, static_cast<float>(view.height)};
-  if (view.box) {
-    const Vector2 centre{at.x + view.box->offset.x, at.y + view.box->offset.y};
-    tile.area = {centre.x - view.box->size.x / 2, centre.y - view.box->size.y / 2, view.box->size.x,
-                 view.box->size.y};
+  tile.column = view.Column();
+  tile.picture = {at.x, at.y, TileWidth, static_cast<float>(view.Height())};
+  if (const BoxCollider2D* box = view.Box()) {
+    const Vector2 centre{at.x + box->offset.x, at.y + box->offset.y};
+    tile.area = {centre.x - box->size.x / 2, centre.y - box->size.y / 2, box->size.x, box->size.y};
   } else {
     tile.area = tile.picture;
   }
-  tile.clickable = view.isClickable;
-  tile.isLong = view.isLongNote;
-  if (view.data) {
-    tile.chord = view.data->subType == TileType::Dual;
-    if (!view.data->notes.empty()) tile.firstNote = view.data->notes.front().nodeID;
+  tile.clickable = view.IsClickable();
+  tile.isLong = view.IsLongNote();
+  if (view.Data()) {
+    tile.chord = view.Data()->subType == TileType::Dual;
+    if (!view.Data()->notes.empty()) tile.firstNote = view.Data()->notes.front().nodeID;
   }
   return tile;
 }
@@ -436,7 +429,7 @@ void InGameUIController::Carry(const TouchAction& action, TouchCover* finger) {
 
 int32_t InGameUIController::FirstClickable() const {
   for (size_t i = 0; i < _listNoteActive.size(); ++i) {
-    if (_listNoteActive[i]->isClickable) return static_cast<int32_t>(i);
+    if (_listNoteActive[i]->IsClickable()) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -516,7 +509,7 @@ Task InGameUIController::RoutineGameOverByPressWrong(Vector3 boardPosition) {
     NoteSimple& tile = *_listNoteActive[std::max(FirstClickable(), 0)];
     MoveCameraTo(_noteCamera->transform().localPosition.y -
                  (GetBottomPosition().y - tile.Bottom()) * scale_);
-    tile.ResetClickable();
+    tile.SetClickable(true);
   }
   co_await Until(Reached(start, kSoundWait + kWrongTouchShow));
   sequence_ = {};
@@ -526,12 +519,12 @@ Task InGameUIController::RoutineGameOverByPressWrong(Vector3 boardPosition) {
 void InGameUIController::GenerateNoteDie(Vector3 p) {
   const NoteSimple* row = nullptr;
   for (const NoteSimple* note : _listNoteActive) {
-    if (p.y >= note->Bottom() && p.y <= note->Bottom() + static_cast<float>(note->height)) {
+    if (p.y >= note->Bottom() && p.y <= note->Bottom() + static_cast<float>(note->Height())) {
       row = note;
     }
   }
   if (!row) return;
-  GameObject& die = prefabs_->MakeNoteDie(*_lineRoot, row->height);
+  GameObject& die = prefabs_->MakeNoteDie(*_lineRoot, row->Height());
   const Vector3 at = row->transform().localPosition;
   die.transform().localPosition = {
       TileWidth * static_cast<float>(static_cast<int32_t>(p.x / TileWidth)), at.y, at.z};
@@ -551,7 +544,7 @@ Task InGameUIController::RoutineGameOverByMissing(NoteSimple& tile) {
   co_await Until(Reached(start, kSoundWait + kMissedShow));
   blink_ = StartTask(Blink(tile));
   co_await Until(Reached(start, kSoundWait + kMissedShow + kBlinkWait));
-  tile.ResetClickable();
+  tile.SetClickable(true);
   sequence_ = {};
   run_->ProcessGameOverEvent();
 }

@@ -142,7 +142,7 @@ class InGameUIController : public SingleInstance<InGameUIController, Behaviour>,
   void SpawnTouchEffect(Vector3 boardPosition);
   NoteSimple& MakeIdleSimple(const std::string& name);
   NoteMulti& MakeIdleMulti(const std::string& name);
-  void PrepareIdle(NoteSimple& view, const std::string& name, bool isLong);
+  void PrepareIdle(NoteSimple& view, const std::string& name);
   bool PlaysItself() const;
   // A screen point in board units: the one conversion of a touch.
   Vector3 ToBoard(Vector3 screen) const;

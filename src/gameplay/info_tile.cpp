@@ -9,4 +9,9 @@ void InfoTile::SetSongInfo(const std::string& title, int32_t score) {
   _txtHighScore->text = std::to_string(score);
 }
 
+void InfoTile::SetLabels(Label& title, Label& highScore) {
+  _txtSongTitle = &title;
+  _txtHighScore = &highScore;
+}
+
 }  // namespace keystride

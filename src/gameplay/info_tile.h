@@ -13,7 +13,11 @@ class Label;
 class InfoTile : public Component {
  public:
   void SetSongInfo(const std::string& title, int32_t score);
+  void SetLabels(Label& title, Label& highScore);
+  const Label* Title() const { return _txtSongTitle; }
+  const Label* HighScore() const { return _txtHighScore; }
 
+ private:
   Label* _txtSongTitle = nullptr;
   Label* _txtHighScore = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
 #include "gameplay/in_game_ui_controller.h"
+#include "gameplay/run_result.h"
 #include "gameplay/tile_melody.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -56,7 +57,7 @@ void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level,
   currentLevelData = std::move(level);
   ticksPerTile = currentLevelData->songData->tickPerTile;
   denominator = currentLevelData->denominator;
-  speed.speedModifier = currentLevelData->songData->speedModifier;
+  speed_.speedModifier = currentLevelData->songData->speedModifier;
   const SongTiles::TickLimits limits = SongTiles::Limits(ticksPerTile, tickTolerance);
   minTickPerTile = limits.minTickPerTile;
   maxTickPerTile = limits.maxTickPerTile;
@@ -185,19 +186,19 @@ Task KeystrideGamePlay::RunLoadingWait() {
 
 void KeystrideGamePlay::ResetGame() {
   Counter::Clear();
-  speed.Stop();
+  speed_.Stop();
   listening_ = false;
   SongDataModel& song = *currentLevelData->songData;
-  speed.PrepareSpeedTableNotes(song, GameManager::Instance().GameConfigs().get());
+  speed_.PrepareSpeedTableNotes(song, GameManager::Instance().GameConfigs().get());
   score_.Reset(GetTotalTitles());
   Counter::Count(Counter::KeyScore, 0);
   effects_->SetBackgroundTrigger(TRIGGER_NORMAL);
   effects_->SetBubbles(false);
   effects_->SetSnow(false);
   MeasureTileLength();
-  speed.SetUp(*currentLevelData, ticksPerTile, denominator, normalTileHeight_,
-              listTilesData.size());
-  stream_.Reset(normalTileHeight_, ticksPerTile, speed.baseLocalRunSpeed);
+  speed_.SetUp(*currentLevelData, ticksPerTile, denominator, normalTileHeight_,
+               listTilesData.size());
+  stream_.Reset(normalTileHeight_, ticksPerTile, speed_.baseLocalRunSpeed);
   StartPractice();
   state_ = GameState::Initialized;
   resumeNotStarted_ = false;
@@ -207,7 +208,7 @@ void KeystrideGamePlay::ResetGame() {
 
 void KeystrideGamePlay::MeasureTileLength() {
   if (!tileMarks_[0] || !tileMarks_[1]) return;
-  speed._tileLengthInUnit = tileMarks_[0]->position().y - tileMarks_[1]->position().y;
+  speed_._tileLengthInUnit = tileMarks_[0]->position().y - tileMarks_[1]->position().y;
 }
 
 PracticePlan::Span KeystrideGamePlay::SongSpan() const {
@@ -226,7 +227,7 @@ void KeystrideGamePlay::GenerateNextTile() {
   const GameConfigModel& config = Config();
   DiamondOdds odds;
   odds.playing = state_ == GameState::Playing && !practising_;  // practice earns nothing
-  odds.speed = speed.currentRunSpeed;
+  odds.speed = speed_.currentRunSpeed;
   odds.score = Counter::GetQuantity(Counter::KeyScore);
   odds.maxPerGame = config.maxDiamondPerGame;
   odds.chance = config.diamondChance;
@@ -249,7 +250,7 @@ void KeystrideGamePlay::StartGame() {
     effects_->SetBackgroundTrigger(TRIGGER_SECOND_CROWN);
     effects_->SetSnow(true);
     state_ = GameState::AutoPlay;
-    speed.JumpToTarget();
+    speed_.JumpToTarget();
   } else {
     state_ = GameState::Playing;
     if (board_) board_->SetGameStarted(true);
@@ -267,7 +268,7 @@ void KeystrideGamePlay::IncreaseAndShowScore(int32_t points) {
     ShowRecordProgress(score_.Stars());
   }
   // A star or crown reached while a speed change runs still starts its own step.
-  speed.TryIncreaseSpeed(score_.Stars(), awarded, score_.Consumed());
+  speed_.TryIncreaseSpeed(score_.Stars(), awarded, score_.Consumed());
 }
 
 void KeystrideGamePlay::ShowRecordProgress(int32_t count) {
@@ -345,7 +346,7 @@ void KeystrideGamePlay::StartPractice() {
   if (!practising_) return;
   const PracticePlan::Span span = practicePlan_->Bounds(GetTotalTitles());
   practice_.Start(*practicePlan_, span.count, practicePlan_->WholeSong(GetTotalTitles()));
-  speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+  speed_.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
 }
 
 void KeystrideGamePlay::TileMissed() {
@@ -362,7 +363,7 @@ void KeystrideGamePlay::WrongTouch() {
 
 void KeystrideGamePlay::TakePracticeStep(PracticeProgress::Step step) {
   if (step.tempoChanged) {
-    speed.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
+    speed_.HoldAt(PracticePlan::SpeedFactor(practice_.Tempo()));
     OnPracticeTempo.Raise(practice_.Tempo());
   }
   if (step.finished) StopPractice();
@@ -381,7 +382,7 @@ Task KeystrideGamePlay::RunMetronome() {
   constexpr float kClickVolume = 0.35f;
   const float bpm = currentLevelData ? currentLevelData->BPM : 0;
   while (true) {
-    const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed.speedModifier);
+    const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed_.speedModifier);
     const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
     if (beat <= 0) co_return;
     if (state_ == GameState::Playing)
@@ -430,7 +431,7 @@ int32_t KeystrideGamePlay::GetPriceForContinuePlaying() const {
 void KeystrideGamePlay::ContinueGame(bool afterPausing) {
   if (!afterPausing) {
     score_.ContinueBought();
-    speed.DropAfterContinue();
+    speed_.DropAfterContinue();
   }
   if (continueWait_) StopTask(continueWait_);
   continueWait_ = StartTask(RunContinueWait());
@@ -451,13 +452,32 @@ bool KeystrideGamePlay::IsBoardCovered() const {
 void KeystrideGamePlay::Update() {
   if (!board_ || IsBoardCovered()) return;
   board_->OnProcessInputControl();
-  if (BoardScrolls()) board_->ProcessUpdate(speed.currentRunSpeed);
+  if (BoardScrolls()) board_->ProcessUpdate(speed_.currentRunSpeed);
+}
+
+bool KeystrideGamePlay::HasOpenRun() const {
+  if (listening_ || practising_ || !currentLevelData || !currentLevelData->songData) return false;
+  switch (state_) {
+    case GameState::Playing:
+    case GameState::Continue:
+    case GameState::GameOver:
+      return true;
+    case GameState::Paused:
+      return !resumeNotStarted_;
+    default:
+      return false;
+  }
+}
+
+void KeystrideGamePlay::OnApplicationQuit() {
+  if (HasOpenRun()) engine().Service<RunResult>().Record(currentLevelData->songData.get());
 }
 
 // A return from the background passes to Continue, except after a game over: then the run
 // stays over, and the continue offer decides whether it goes on. A run that had not started
 // (the start tile still to press) returns to that state.
 void KeystrideGamePlay::OnApplicationPause(bool paused) {
+  if (paused && HasOpenRun()) engine().Service<RunResult>().Keep(*currentLevelData->songData);
   if (state_ == GameState::GameOver) return;
   if (paused) {
     if (state_ == GameState::Paused) return;

@@ -76,7 +76,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   static constexpr float LOADING_WAIT = 0.5f;  // the start tile is not ready before this
   static constexpr float CONTINUE_WAIT = 0.5f;
 
-  KeystrideGamePlay() : speed(*this, state_) {}
+  KeystrideGamePlay() : speed_(*this, state_) {}
 
   // ---- Scene hook-up ----
 
@@ -205,8 +205,14 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   int32_t GetNumTileTillNextStar(int32_t currentStar) const {
     return score_.TilesTillRecord(currentStar);
   }
-  float GetSpeedRatio() const { return speed.GetSpeedRatio(); }
-  float GetCurrentSpeed() const { return speed.GetCurrentSpeed(); }
+  float GetSpeedRatio() const { return speed_.GetSpeedRatio(); }
+  float GetCurrentSpeed() const { return speed_.GetCurrentSpeed(); }
+  // The speed's table, limits and the change under way.
+  const SpeedControl& Speed() const { return speed_; }
+  // Holds the board at `unitsPerSecond` and the tiles' touch areas at speed ratio `ratio` until
+  // the next reset or practice pass; a change that runs ends and nothing climbs past the held
+  // speed. Held at 0 the board stands still, so touches land where they are aimed.
+  void HoldSpeed(float unitsPerSecond, float ratio) { speed_.Hold(unitsPerSecond, ratio); }
   // Moves record `record` (0 to 6) to `tiles` tiles from now, for this run only.
   void SetTilesTillRecord(int32_t record, int32_t tiles) {
     score_.SetTilesTillRecord(record, tiles);
@@ -216,11 +222,9 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   int32_t CurrentNumStar() const { return score_.Stars(); }  // stars and crowns, 0 to 6
   const RunScore& Score() const { return score_; }
 
-  SpeedControl speed;
-
   // ---- TilePlay: what the tile views tell the run ----
 
-  float SpeedRatio() const override { return speed.GetSpeedRatio(); }
+  float SpeedRatio() const override { return speed_.GetSpeedRatio(); }
   // Sounds the tile, counts it as played and scores its first point.
   void TilePlayed(const TileData* tile, float volume) override;
   void LongTileCompleted(int32_t points) override { IncreaseAndShowScore(points); }
@@ -254,9 +258,14 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
 
  protected:
   void Update() override;
+  // Going to the background keeps what an open run has earned; quitting ends it as its result.
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
+  // A scored run under way (playing, paused, waiting for a touch, or in its continue offer):
+  // started, neither listened nor practised.
+  bool HasOpenRun() const;
   void UseSongKeys() const;
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();
@@ -274,6 +283,7 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   void SoundTile(const TileData& tile, float volume);
 
   GameState state_ = GameState::Invalid;
+  SpeedControl speed_;
   TaskHandle tilePreparation_;
   std::string preparationError_;
   GameBoard* board_ = nullptr;

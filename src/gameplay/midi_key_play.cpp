@@ -113,12 +113,12 @@ std::optional<BoardPress> MidiKeyPlay::AimAtNote(const MidiNote& note,
     const std::vector<int> melody = MelodyOf(*tile);
     if (!Contains(melody, note.key)) continue;
     if (melody.size() > 1 && !ChordComplete(note, melody)) return std::nullopt;
-    return BoardPress::InColumn(tile->indexColumn);
+    return BoardPress::InColumn(tile->Column());
   }
   chord_.clear();
   int empty = 0;
   while (std::any_of(tiles.begin(), tiles.end(),
-                     [empty](const NoteSimple* tile) { return tile->indexColumn == empty; })) {
+                     [empty](const NoteSimple* tile) { return tile->Column() == empty; })) {
     ++empty;
   }
   return BoardPress::InColumn(empty);
@@ -145,26 +145,27 @@ std::vector<NoteSimple*> MidiKeyPlay::PlayableTiles() const {
   const float top = engine().Service<Renderer>().screenSize().y;
   if (board_->BoardToScreen({0, lowest->Bottom(), 0}).y > top) return tiles;
   for (NoteSimple* tile : board_->ActiveNotes()) {
-    if (tile->isClickable && board_->CanTouchNote(*tile)) tiles.push_back(tile);
+    if (tile->IsClickable() && board_->CanTouchNote(*tile)) tiles.push_back(tile);
   }
   return tiles;
 }
 
 std::vector<int> MidiKeyPlay::MelodyOf(const NoteSimple& tile) const {
   const auto& level = board_->Run().CachedLevelData();
-  if (!level || !tile.data) return {};
-  return TileMelody::KeysOf(level->noteData, *tile.data);
+  if (!level || !tile.Data()) return {};
+  return TileMelody::KeysOf(level->noteData, *tile.Data());
 }
 
 void MidiKeyPlay::ShowNoteName(NoteSimple& view) const {
-  if (!view._noteName) return;
-  const bool shown = SavedMidiKeyMode(engine()) == MidiKeyMode::Notes;
-  view._noteName->gameObject().SetActive(shown);
-  if (!shown) return;
+  if (!view.HasKeyName()) return;
+  if (SavedMidiKeyMode(engine()) != MidiKeyMode::Notes) {
+    view.HideKeyName();
+    return;
+  }
   const NoteNames names(engine().Service<Localization>().Get(NoteNames::kTextKey));
   std::string text;
   for (int key : MelodyOf(view)) text += (text.empty() ? "" : " ") + names.Name(key);
-  view._noteName->text = text;
+  view.ShowKeyName(text);
 }
 
 void MidiKeyPlay::ShowUnplugged(const std::string& device) {

@@ -10,7 +10,10 @@ namespace keystride {
 class NoteBonus : public NoteSimple {
  public:
   void Press(const TouchCover* touch) override;
+  void SetBonus(BonusType type) { bonusType = type; }
+  BonusType Bonus() const { return bonusType; }
 
+ private:
   BonusType bonusType = BonusType::Diamond;
 };
 

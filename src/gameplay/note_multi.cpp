@@ -21,6 +21,19 @@ const std::string& NoteMulti::ScoreText(int32_t score) {
   return it->second;
 }
 
+void NoteMulti::SetLongParts(const LongParts& parts) {
+  bgSprite = parts.body;
+  sprite43Ratio = parts.wideBody;
+  objActive = parts.fill;
+  tailSprite = parts.fillPicture;
+  headSprite = parts.head;
+  spriteHead = parts.headColors;
+  blinkEffect = parts.blink;
+  _tmScore = parts.score;
+  pictureInset = parts.pictureInset;
+  pictureColor = parts.pictureColor;
+}
+
 void NoteMulti::Setup(const TileData& tile, Vector3 spawn, int32_t index, int32_t column,
                       int32_t viewHeight) {
   NoteSimple::Setup(tile, spawn, index, column, viewHeight);

@@ -43,6 +43,39 @@ class NoteMulti : public NoteSimple {
   // The "+N" text of a score, made once per score.
   static const std::string& ScoreText(int32_t score);
 
+  // The parts the prefab made beyond a short tile's.
+  struct LongParts {
+    Image* body = nullptr;
+    Color wideBody = Color::Black();  // the body's colour on wide screens
+    GameObject* fill = nullptr;
+    Image* fillPicture = nullptr;
+    Image* head = nullptr;
+    std::array<Color, 2> headColors{};  // idle, completed
+    GameObject* blink = nullptr;
+    Label* score = nullptr;
+    float pictureInset = 0;  // how much shorter than the view its pictures are
+    // The picture's own colour, which an untinted picture shows.
+    Color pictureColor = Color::White();
+  };
+  NoteMulti() { isLongNote = true; }
+  void SetLongParts(const LongParts& parts);
+  // The glow that follows a finger holding the tile.
+  void SetTouchGlow(NoteTouchEffectManagement* glow) { touchKeepEffect = glow; }
+
+  // How far the fill has climbed from the view's foot.
+  float FillHeight() const { return cacheYHeight; }
+  const GameObject* Fill() const { return objActive; }
+  const Image* Body() const { return bgSprite; }
+  const Image* FillPicture() const { return tailSprite; }
+  const Image* Head() const { return headSprite; }
+  const Label* ScoreLabel() const { return _tmScore; }
+
+ protected:
+  void Update() override;
+
+ private:
+  void SetupActiveHeight();
+
   Image* headSprite = nullptr;
   Image* tailSprite = nullptr;  // the filled part
   Image* bgSprite = nullptr;    // the body
@@ -55,15 +88,8 @@ class NoteMulti : public NoteSimple {
   bool isMoveComplete = false;
   bool isActiveAuto = false;
   Label* _tmScore = nullptr;
-  float pictureInset = 0;  // how much shorter than the view its pictures are
-  // The picture's own colour, which an untinted picture shows.
+  float pictureInset = 0;
   Color pictureColor = Color::White();
-
- protected:
-  void Update() override;
-
- private:
-  void SetupActiveHeight();
 };
 
 }  // namespace keystride

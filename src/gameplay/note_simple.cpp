@@ -6,6 +6,7 @@
 #include "gameplay/tile_play.h"
 #include "platform/core/game_object.h"
 #include "platform/input/box_collider_2d.h"
+#include "platform/render/label.h"
 #include "platform/time/tween_manager.h"
 #include "platform/ui/image.h"
 
@@ -77,6 +78,28 @@ void NoteSimple::PassUnplayed() {
 
 void NoteSimple::EffectWhenFinish() {
   if (_sprite) engine().Service<TweenManager>().Fade(*_sprite, 0, 0.05);
+}
+
+void NoteSimple::SetParts(const Parts& parts) {
+  _sprite = parts.picture;
+  _noteName = parts.keyName;
+  colliderOffset = parts.colliderOffset;
+}
+
+void NoteSimple::Join(InGameUIController& layout, TilePlay* play, Transform* pool) {
+  board = &layout;
+  run = play;
+  poolRoot = pool;
+}
+
+void NoteSimple::ShowKeyName(const std::string& names) {
+  if (!_noteName) return;
+  _noteName->gameObject().SetActive(true);
+  _noteName->text = names;
+}
+
+void NoteSimple::HideKeyName() {
+  if (_noteName) _noteName->gameObject().SetActive(false);
 }
 
 float NoteSimple::Bottom() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "gameplay/touch_cover.h"
 #include "platform/core/component.h"
@@ -49,12 +50,43 @@ class NoteSimple : public Component {
   float Bottom() const;
   bool IsClickable() const { return isClickable; }
   bool GetFinish() const { return isFinish; }
-  void ResetClickable() { isClickable = true; }
+  void SetClickable(bool clickable) { isClickable = clickable; }
   // A practice run lets the tile go by unplayed: it is done with and shows faded.
   void PassUnplayed();
   // Shows or hides the picture (the blink of a missed tile).
   void SetPictureShown(bool shown);
 
+  // The parts the prefab made: the picture, the label that names the tile's keys (none on a
+  // bonus or start tile) and the centre of the touch area.
+  struct Parts {
+    Image* picture = nullptr;
+    Label* keyName = nullptr;
+    Vector2 colliderOffset;
+  };
+  void SetParts(const Parts& parts);
+  // The board the view is laid out on, the run it tells (none before a run) and the pool it
+  // rests in (none for a view that is never pooled).
+  void Join(InGameUIController& board, TilePlay* run, Transform* poolRoot);
+
+  // Shows `names` (the keys that play the tile) on the picture, or hides them; a view without
+  // its label shows none.
+  bool HasKeyName() const { return _noteName != nullptr; }
+  void ShowKeyName(const std::string& names);
+  void HideKeyName();
+
+  const TileData* Data() const { return data; }
+  int32_t TileIndex() const { return tileIndex; }
+  int32_t Column() const { return indexColumn; }
+  int32_t Height() const { return height; }
+  bool IsLongNote() const { return isLongNote; }
+  // The finger that played the tile; none for an automatic press.
+  const std::optional<TouchCover>& Touch() const { return touchCover; }
+  const BoxCollider2D* Box() const { return box; }
+  Vector2 ColliderOffset() const { return colliderOffset; }
+  const Image* Picture() const { return _sprite; }
+  const Label* KeyName() const { return _noteName; }
+
+ protected:
   const TileData* data = nullptr;
   int32_t tileIndex = 0;
   int32_t indexColumn = 0;
@@ -71,7 +103,6 @@ class NoteSimple : public Component {
   InGameUIController* board = nullptr;  // where the view is laid out
   TilePlay* run = nullptr;              // the run, as far as a view may reach it
 
- protected:
   // Tells the run the tile was played: it sounds, counts and scores it.
   void PlayTile();
   // Sizes the touch area for the run's speed: `extra` is added to the height above ratio 1.

@@ -26,4 +26,9 @@ void NoteStart::SetLoading(bool loading) {
   if (loadingAnimation) loadingAnimation->SetActive(loading);
 }
 
+void NoteStart::SetCaptions(GameObject& start, GameObject& loading) {
+  textStart = &start;
+  loadingAnimation = &loading;
+}
+
 }  // namespace keystride

@@ -10,7 +10,9 @@ class Image;
 class NoteTouchEffect : public Component {
  public:
   void SetShow(bool show);
+  void SetPicture(Image& picture) { spriteRenderer = &picture; }
 
+ private:
   Image* spriteRenderer = nullptr;
 };
 

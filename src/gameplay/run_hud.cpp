@@ -260,10 +260,9 @@ void RunHud::BuildStartOverlay(Transform& canvas) {
   Label& title = UIBuilder::AddLabel(card.transform(), "Title", {0, 140}, {720, 100}, "", 64, kInk);
   title.wrap = false;
   title.ellipsis = true;
-  info._txtSongTitle = &title;
   UIBuilder::AddKeyLabel(card.transform(), "Best", {0, 62}, {720, 56}, "maingame_best", 40, kMuted);
-  info._txtHighScore =
-      &UIBuilder::AddLabel(card.transform(), "HighScore", {0, 0}, {720, 76}, "0", 60, kScore);
+  info.SetLabels(title, UIBuilder::AddLabel(card.transform(), "HighScore", {0, 0}, {720, 76}, "0",
+                                            60, kScore));
   infoTile = &info;
   startOverlay = &overlay;
 }

@@ -121,11 +121,15 @@ void SpeedControl::DropAfterContinue() {
 }
 
 void SpeedControl::HoldAt(float factor) {
+  Hold(baseRunSpeed * speedTableNotes[0] * factor, factor * speedModifier);
+}
+
+void SpeedControl::Hold(float speed, float ratio) {
   Stop();
-  currentRunSpeed = baseRunSpeed * speedTableNotes[0] * factor;
+  currentRunSpeed = speed;
   // The top speed is the held one: nothing climbs past it.
   targetSpeed = maxRunSpeed = currentRunSpeed;
-  speedRatio = factor * speedModifier;
+  speedRatio = ratio;
 }
 
 void SpeedControl::Stop() {

@@ -59,6 +59,8 @@ class SpeedControl {
   // Practice: the speed stays at `factor` of the start speed until the next call or reset,
   // with no ramp and no climb.
   void HoldAt(float factor);
+  // The speed stays at `speed` and the ratio at `ratio` until the next call or reset.
+  void Hold(float speed, float ratio);
   // Ends a running change.
   void Stop();
 

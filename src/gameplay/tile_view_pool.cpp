@@ -29,7 +29,7 @@ NoteMulti& TileViewPool::PopMulti(const std::string& name) {
 
 void TileViewPool::Push(NoteSimple& view) {
   view.Reset();
-  if (view.isLongNote) {
+  if (view.IsLongNote()) {
     multi_.push_back(static_cast<NoteMulti*>(&view));
   } else {
     simple_.push_back(&view);

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
 #include "screens/play_song.h"
+#include "screens/practice_strip.h"
 #include "screens/scene_manager.h"
 #include "screens/screen_style.h"
 #include "song/song_tiles.h"
@@ -26,17 +27,20 @@ using Section = PracticePlan::Section;
 constexpr float kLeft = -250;
 constexpr float kRight = 250;
 constexpr float kRowWidth = 440;
-constexpr float kRowGap = 135;
-constexpr float kStripY = -395;
-constexpr float kStripWidth = 920;
-constexpr float kStripHeight = 60;
+constexpr float kRowGap = 125;
+constexpr float kRowHeight = 115;
+constexpr float kStripY = -445;
 
-// The song's tiles when they are at hand without a download: its ready-made resource, else
-// its cache; 0 when neither holds them, and the strip stays empty.
-int32_t KnownTileCount(const SongDataModel& song) {
+// The song's tiles: its ready-made resource, else its cache, else a preparation of the level's
+// notes (well under a millisecond for a song); 0 for a level without notes, and the strip stays
+// empty.
+int32_t TileCount(const LevelDataModel& level) {
+  const SongDataModel& song = *level.songData;
   if (auto ready = SongTiles::ReadyMade(song)) return static_cast<int32_t>(ready->titledata.size());
   if (auto cached = SongTiles::Cached(song)) return static_cast<int32_t>(cached->size());
-  return 0;
+  if (level.noteData.empty() || song.tickPerTile <= 0) return 0;
+  return static_cast<int32_t>(
+      SongTiles::PrepareNow(level, SongTiles::Limits(song.tickPerTile)).tiles.size());
 }
 
 Label& RowName(Transform& page, const char* key, float y) {
@@ -48,7 +52,7 @@ Label& RowName(Transform& page, const char* key, float y) {
 }
 
 Button& RowButton(Transform& page, const char* name, float y) {
-  Button& button = S::AddButton(page, name, {kRight, y}, {kRowWidth, 130}, "", S::kMuted);
+  Button& button = S::AddButton(page, name, {kRight, y}, {kRowWidth, kRowHeight}, "", S::kMuted);
   Label& caption = S::CaptionOf(button);
   caption.wrap = false;
   caption.shrinkToFit = true;
@@ -82,14 +86,16 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
   screen.song_ = &UIBuilder::AddLabel(top, "Song", {0, 545}, {960, 80}, "", 48, S::kMuted);
   screen.song_->wrap = false;
   screen.song_->shrinkToFit = true;
-  UIBuilder::AddImage(page, "Card", {0, 25}, {1000, 940}, Sprite::Rounded(S::kCardRadius),
+  UIBuilder::AddImage(page, "Card", {0, 0}, {1000, 1000}, Sprite::Rounded(S::kCardRadius),
                       S::kCard);
 
   float y = 400;
   RowName(page, "practice_tempo", y);
-  Button& down = S::AddButton(page, "TempoDown", {kRight - 160, y}, {130, 130}, "", S::kMuted);
+  Button& down =
+      S::AddButton(page, "TempoDown", {kRight - 160, y}, {kRowHeight, kRowHeight}, "", S::kMuted);
   S::CaptionOf(down).text = "-";
-  Button& up = S::AddButton(page, "TempoUp", {kRight + 160, y}, {130, 130}, "", S::kMuted);
+  Button& up =
+      S::AddButton(page, "TempoUp", {kRight + 160, y}, {kRowHeight, kRowHeight}, "", S::kMuted);
   S::CaptionOf(up).text = "+";
   screen.tempo_ = &UIBuilder::AddLabel(page, "Tempo", {kRight, y}, {180, 100}, "", 52, S::kInk);
   down.onClick.Subscribe([&screen] { screen.ChangeTempo(-1); });
@@ -120,14 +126,13 @@ SceneController& PracticeSceneController::Build(GameObject& root) {
     screen.*row.field = &button;
     button.onClick.Subscribe([&screen, action = row.action] { (screen.*action)(); });
   }
-  screen.strip_ = &UIBuilder::AddImage(page, "Strip", {0, kStripY}, {kStripWidth, kStripHeight},
-                                       Sprite::Rounded(8), S::kCard)
-                       .transform();
+  screen.strip_ = &PracticeStrip::Build(page, {0, kStripY});
+  screen.strip_->OnTileTapped.Subscribe([&screen](int32_t number) { screen.ChooseTile(number); });
   Transform& foot = CanvasAnchor::AddGroup(page, CanvasAnchor::Edge::Bottom);
   Button& back =
-      S::AddButton(foot, "Back", {-250, -560}, {440, S::kTouch}, "result_home", S::kMuted);
+      S::AddButton(foot, "Back", {-250, -610}, {440, S::kTouch}, "result_home", S::kMuted);
   Button& start =
-      S::AddButton(foot, "Start", {250, -560}, {440, S::kTouch}, "practice_start", S::kAccent);
+      S::AddButton(foot, "Start", {250, -610}, {440, S::kTouch}, "practice_start", S::kAccent);
   for (Button* button : {&back, &start}) {
     Label& caption = S::CaptionOf(*button);
     caption.wrap = false;
@@ -148,7 +153,7 @@ void PracticeSceneController::OnDataSet(const std::any& data) {
       ProfileHelper::Instance().PracticeOptions(level_->songData->storeID);
   plan_ = PracticePlan::Parse(remembered, ignored).value_or(PracticePlan{});
   song_->text = level_->songData->name;
-  BuildStrip(KnownTileCount(*level_->songData));
+  strip_->SetTileCount(TileCount(*level_));
   Show();
 }
 
@@ -164,14 +169,12 @@ void PracticeSceneController::Show() {
   }
   S::CaptionOf(*section_).text = section;
   // The chosen tiles light up on the strip, and the first one tapped while the second awaits.
-  for (size_t i = 0; i < marks_.size(); ++i) {
-    const auto number = static_cast<int32_t>(i + 1);
-    const bool chosen = pendingFrom_ > 0 ? number == pendingFrom_
-                                         : plan_.section == Section::Tiles &&
-                                               number >= plan_.fromTile && number <= plan_.toTile;
-    if (auto* face = marks_[i]->gameObject().GetComponent<Image>()) {
-      face->color = chosen ? S::kAccent : S::kMuted;
-    }
+  if (pendingFrom_ > 0) {
+    strip_->Light(pendingFrom_, pendingFrom_);
+  } else if (plan_.section == Section::Tiles) {
+    strip_->Light(plan_.fromTile, plan_.toTile);
+  } else {
+    strip_->Light(0, 0);
   }
   S::CaptionOf(*ladder_).text =
       plan_.ladder > 0 ? "+" + std::to_string(plan_.ladder) + "%" : texts.Get("practice_off");
@@ -204,19 +207,6 @@ void PracticeSceneController::NextSection() {
   pendingFrom_ = 0;
   plan_.section = at == std::end(kOrder) || at + 1 == std::end(kOrder) ? kOrder[0] : at[1];
   Show();
-}
-
-void PracticeSceneController::BuildStrip(int32_t tileCount) {
-  if (!marks_.empty() || tileCount <= 0) return;
-  // Scaled to fit: every tile gets an equal share of the strip, whatever the song's length.
-  const float share = kStripWidth / static_cast<float>(tileCount);
-  for (int32_t number = 1; number <= tileCount; ++number) {
-    const float x = -kStripWidth / 2 + share * (static_cast<float>(number) - 0.5f);
-    Button& mark = S::AddButton(*strip_, "StripTile" + std::to_string(number), {x, 0},
-                                {std::max(share * 0.8f, 1.0f), kStripHeight - 12}, "", S::kMuted);
-    mark.onClick.Subscribe([this, number] { ChooseTile(number); });
-    marks_.push_back(&mark);
-  }
 }
 
 void PracticeSceneController::ChooseTile(int32_t number) {

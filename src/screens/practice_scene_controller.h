@@ -12,6 +12,7 @@ namespace keystride {
 class Button;
 class GameObject;
 class Label;
+class PracticeStrip;
 
 // The practice screen of a song: the tempo in steps of 5%, the section (the whole song or one
 // of its thirds, or the tiles from one to another tapped on a strip of the song's tiles), the
@@ -40,7 +41,6 @@ class PracticeSceneController : public SceneController {
 
  private:
   void Show();
-  void BuildStrip(int32_t tileCount);
 
   std::shared_ptr<LevelDataModel> level_;
   PracticePlan plan_;
@@ -51,9 +51,8 @@ class PracticeSceneController : public SceneController {
   Button* wait_ = nullptr;
   Button* accompaniment_ = nullptr;
   Button* metronome_ = nullptr;
-  Transform* strip_ = nullptr;
-  std::vector<Button*> marks_;  // the strip's tiles, in order
-  int32_t pendingFrom_ = 0;     // the first tile tapped, while the second is awaited
+  PracticeStrip* strip_ = nullptr;
+  int32_t pendingFrom_ = 0;  // the first tile tapped, while the second is awaited
 };
 
 }  // namespace keystride

@@ -14,8 +14,13 @@ namespace {
 constexpr uint32_t kDefaultMicrosPerQuarter = 500000;
 constexpr float kDefaultBeatsPerMinute = 120;
 constexpr int32_t kDefaultDenominator = 2;
-// A note takes at least two events of three bytes (delta time and two data bytes).
+// A note takes at least two events of three bytes: a delta time and two data bytes, the status
+// left out under running status and the note closed by a velocity-0 note-on. So a track holds
+// at most a sixth of its bytes in notes; a tighter guess would make a dense track regrow its list.
 constexpr size_t kMinBytesPerNote = 6;
+// A track with full status bytes or other events holds fewer notes than reserved: once read, its
+// list gives back the spare room when that is more than an eighth of its notes.
+constexpr size_t kSpareShare = 8;
 
 // Velocity / 127 by velocity, computed once instead of a division per note.
 constexpr std::array<float, 128> kVolumes = [] {
@@ -163,6 +168,9 @@ int32_t MidiParser::ParseNotesData(std::span<const uint8_t> midiData, MidiData& 
     if (!extraction.ReadTrack(reader, notes)) {
       if (error) *error = reader.Error();
       return 0;
+    }
+    if (notes && notes->capacity() - notes->size() > notes->size() / kSpareShare) {
+      notes->shrink_to_fit();
     }
   }
   extraction.Finish(levelData);

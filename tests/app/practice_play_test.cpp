@@ -1,6 +1,7 @@
 // Practice from the command line: a song's practice from launch to its summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -203,6 +204,50 @@ TEST_F(PracticePlayTest, TilesTappedOnTheStripAreTheSectionThePracticeLoops) {
   ASSERT_TRUE(profile);
   ASSERT_EQ(profile->listPractice.size(), 1u);
   EXPECT_EQ(profile->listPractice[0].options, "tempo=100,section=3-6");
+}
+
+// The highest number among the strip's tiles on a dumped screen.
+int LastStripTile(const Json& dump) {
+  int last = 0;
+  for (const Json& button : dump["buttons"]) {
+    for (const Json& name : button["names"]) {
+      const std::string text = name.get<std::string>();
+      if (text.rfind("StripTile", 0) == 0) last = std::max(last, std::stoi(text.substr(9)));
+    }
+  }
+  return last;
+}
+
+// The longest catalogue song has a couple of hundred tiles: its last part and two pages later,
+// its last tiles are on the strip, each as wide as the marks of a short song.
+TEST_F(PracticePlayTest, ALongSongsStripReachesASectionNearItsEnd) {
+  const std::string song = std::string(KEYSTRIDE_SOURCE_DIR) + "/content/songs/turkish_march.mid";
+  const std::string toTheEnd =
+      "wait 3\ntap Practice\nwait 2\ndump\ntap StripPart10\ntap StripLater\ntap StripLater\n";
+  auto play = [&](const std::string& then) {
+    std::filesystem::remove_all(data_);
+    const ToolResult result =
+        RunProgram(KEYSTRIDE_GAME,
+                   {"--headless", "--data-dir", data_.string(), "--now", std::to_string(kNow),
+                    "--ads", "off", "--seconds", "20", "--midi", song, "--ui-script", "-"},
+                   toTheEnd + then + "dump\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return Dumps(result.out);
+  };
+  const std::vector<Json> seen = play("");
+  ASSERT_EQ(seen.size(), 2u);
+  // Eight tiles show at a time, from the first; ten parts cover the song.
+  EXPECT_EQ(LastStripTile(seen[0]), 8);
+  EXPECT_NE(ButtonTexts(seen[0], "StripPart10"), nullptr);
+  const int last = LastStripTile(seen[1]);
+  ASSERT_GT(last, 200);
+
+  const std::string from = std::to_string(last - 5);
+  const std::string to = std::to_string(last);
+  const std::vector<Json> chosen = play("tap StripTile" + to + "\ntap StripTile" + from + "\n");
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_EQ(ButtonTexts(chosen[1], "Section"), Json::array({"Chosen tiles " + from + "-" + to}));
+  EXPECT_EQ(LastStripTile(chosen[1]), last);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ TEST(EncryptionHelperTest, SameTextSealsDifferentlyEachTime) {
   auto second = EncryptionHelper::Encrypt(text, "pw");
   ASSERT_TRUE(first && second);
   EXPECT_NE(*first, *second);
-  // Salt and nonce both change, not only one of them.
-  EXPECT_FALSE(std::equal(first->begin() + 4, first->begin() + 20, second->begin() + 4));
+  // The nonce is fresh for every message.
   EXPECT_FALSE(std::equal(first->begin() + 20, first->begin() + 32, second->begin() + 20));
   EXPECT_EQ(Text(*first).find("profile"), std::string::npos);
   EXPECT_EQ(EncryptionHelper::Decrypt(*second, "pw"), text);
@@ -62,6 +61,50 @@ TEST(EncryptionHelperTest, WrongPasswordOrAlteredDataFailsWithAWarning) {
   EXPECT_EQ(EncryptionHelper::Decrypt(Bytes(plain.begin(), plain.end()), "right"), std::nullopt);
   EXPECT_EQ(warnings, 9);
   Log::RemoveListener(listener);
+}
+
+// Sealed before keys were kept for the process: its own salt (0 to 15), 200000 rounds.
+Bytes OldSealedProfile() {
+  const std::string hex =
+      "4b534501000102030405060708090a0b0c0d0e0f6465666768696a6b6c6d6e6f7675a73be269b62e99f3455123"
+      "591fddbc90bccb2b16c39f10edcf2e1d41";
+  Bytes bytes;
+  for (size_t at = 0; at < hex.size(); at += 2) {
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(at, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// An old file opens, and every save after it reuses that file's salt and key: the key is
+// stretched once for the load and never for a save.
+TEST(EncryptionHelperTest, KeyIsStretchedOnceForAnOldFileAndItsSaves) {
+  testing::TestWorld world;
+  const std::string password = "an old save's password";
+  const Bytes old = OldSealedProfile();
+  ASSERT_TRUE(FileUtilities::SaveFile(old, "profile"));
+  const uint64_t before = EncryptionHelper::KeysDerived();
+  EXPECT_EQ(FileUtilities::LoadFileWithPassword("profile", password), "{\"numStart\":7}");
+  EXPECT_EQ(EncryptionHelper::KeysDerived(), before + 1);
+
+  for (const std::string content : {"{\"numStart\":8}", "{\"numStart\":9}"}) {
+    ASSERT_TRUE(FileUtilities::SaveFileWithPassword(content, "profile", password));
+    const Bytes saved = *FileUtilities::LoadFile("profile");
+    EXPECT_TRUE(std::equal(old.begin(), old.begin() + 20, saved.begin()));  // header and salt
+    EXPECT_EQ(FileUtilities::LoadFileWithPassword("profile", password), content);
+  }
+  EXPECT_EQ(EncryptionHelper::KeysDerived(), before + 1);
+}
+
+TEST(EncryptionHelperTest, KeyIsStretchedOncePerPassword) {
+  const uint64_t before = EncryptionHelper::KeysDerived();
+  auto first = EncryptionHelper::Encrypt("first save", "a password of its own");
+  auto second = EncryptionHelper::Encrypt("second save", "a password of its own");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(EncryptionHelper::Decrypt(*first, "a password of its own"), "first save");
+  EXPECT_EQ(EncryptionHelper::Decrypt(*second, "a password of its own"), "second save");
+  EXPECT_EQ(EncryptionHelper::KeysDerived(), before + 1);
+  ASSERT_TRUE(EncryptionHelper::Encrypt("another password", "another one"));
+  EXPECT_EQ(EncryptionHelper::KeysDerived(), before + 2);
 }
 
 TEST(EncryptionHelperTest, FilesAreSealedOnlyWithAPassword) {

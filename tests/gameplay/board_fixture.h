@@ -68,10 +68,7 @@ class BoardTest : public ::testing::Test {
     return {at.x + InGameUIController::TileWidth / 2, at.y + NoteSimple::SHORT_HEIGHT / 2.0f, 0};
   }
   // Holds the camera still so that touches land where they were aimed.
-  void Freeze() {
-    run->speed.Stop();
-    run->speed.currentRunSpeed = 0;
-  }
+  void Freeze() { run->HoldSpeed(0, run->GetSpeedRatio()); }
   void SetBottom(float y) { board->NoteCamera().transform().localPosition.y = y; }
 
   // A finger down at a board point, seen by the board in the next frame.

@@ -79,7 +79,7 @@ class BoardSceneTest : public ::testing::Test {
 
 TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->hud().infoTile->_txtSongTitle->text, "Forty Quarter Notes");  // the file name
+  EXPECT_EQ(scene->hud().infoTile->Title()->text, "Forty Quarter Notes");  // the file name
   ASSERT_FALSE(scene->hud().courageWords.empty());
   EXPECT_EQ(scene->hud().courageWords[0],
             "Perfect!");  // the texts are loaded before the board is built
@@ -89,7 +89,7 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
   constexpr std::array<Key, 4> digits{Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
   for (int i = 0; i < 8; ++i) {
     WaitForLowest();
-    const int column = Lowest().indexColumn;
+    const int column = Lowest().Column();
     Stroke(i % 2 == 0 ? letters[column] : digits[column]);
     EXPECT_EQ(run().TilesConsumed(), i + 1) << "tile " << i;
   }
@@ -97,7 +97,7 @@ TEST_F(BoardSceneTest, KeysPlayTheirColumnOfTheLowestRowAndSpaceStarts) {
 
   // The key of an empty cell in that row is a wrong touch.
   WaitForLowest();
-  Stroke(letters[(Lowest().indexColumn + 1) % 4]);
+  Stroke(letters[(Lowest().Column() + 1) % 4]);
   EXPECT_EQ(run().CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(run().TilesConsumed(), 8);
   world.StepSeconds(2);
@@ -120,7 +120,7 @@ TEST_P(BoardSceneSpeedTest, TheKeyOfTheTileJustPlayedIsAWrongTouchInTheNextRow) 
   Stroke(Key::Space);
   ASSERT_EQ(run().CurrentGameStage(), GameState::Playing);
   WaitForLowest();
-  const Key played = letters[Lowest().indexColumn];
+  const Key played = letters[Lowest().Column()];
   Stroke(played);
   ASSERT_EQ(run().TilesConsumed(), 1);
   Stroke(played);
@@ -178,7 +178,7 @@ TEST(BoardSceneLanguageTest, ASongFileInJapaneseShowsItsTextsInTheJapaneseFont) 
   std::string error;
   BoardScene* scene = BoardScene::Install(world.engine(), options, error);
   ASSERT_TRUE(scene) << error;
-  const Label* caption = scene->board().StartTile().textStart->GetComponent<Label>();
+  const Label* caption = scene->board().StartTile().StartCaption()->GetComponent<Label>();
   ASSERT_TRUE(caption);
   EXPECT_EQ(caption->DisplayText(), "スタート");
   auto japanese = world.engine().Service<FontLibrary>().Load("Fonts/fontJapanese");

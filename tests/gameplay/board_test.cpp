@@ -51,7 +51,7 @@ TEST_F(BoardTest, ResetPlacesTwelveViewsFromFullPoolsAboveTheStartTile) {
   EXPECT_FLOAT_EQ(Active(0).Bottom(), 480);
   EXPECT_FLOAT_EQ(Active(1).Bottom(), 960);
   for (const NoteSimple* note : board->ActiveNotes()) {
-    EXPECT_FLOAT_EQ(note->transform().localPosition.x, 272.0f * note->indexColumn);
+    EXPECT_FLOAT_EQ(note->transform().localPosition.x, 272.0f * note->Column());
     EXPECT_NE(note->gameObject().name().find("simple_"), std::string::npos);
   }
   EXPECT_FLOAT_EQ(board->StartTile().transform().localPosition.x, 272.0f * board->StartColumn());
@@ -79,21 +79,21 @@ TEST_F(BoardTest, TouchAreaGrowsWithTheSpeedRatioAndNeverShrinksBelowThePicture)
   NewGame(song);
   NoteSimple& note = Active(0);
   NoteSimple& longNote = Active(1);
-  ASSERT_TRUE(longNote.isLongNote);
+  ASSERT_TRUE(longNote.IsLongNote());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
-    run->speed.speedRatio = c.ratio;
-    note.Setup(*note.data, {0, -660, 0}, 0, 0, 480);
-    EXPECT_NEAR(note.box->size.x, c.width, 0.01);
-    EXPECT_NEAR(note.box->size.y, c.height, 0.01);
-    EXPECT_NEAR(note.box->offset.y - note.colliderOffset.y, c.lift, 0.01);
-    longNote.Setup(*longNote.data, {0, -180, 0}, 1, 1, 960);
-    EXPECT_NEAR(longNote.box->size.x, c.width, 0.01);
-    EXPECT_NEAR(longNote.box->size.y, c.longHeight, 0.01);
+    run->HoldSpeed(run->GetCurrentSpeed(), c.ratio);
+    note.Setup(*note.Data(), {0, -660, 0}, 0, 0, 480);
+    EXPECT_NEAR(note.Box()->size.x, c.width, 0.01);
+    EXPECT_NEAR(note.Box()->size.y, c.height, 0.01);
+    EXPECT_NEAR(note.Box()->offset.y - note.ColliderOffset().y, c.lift, 0.01);
+    longNote.Setup(*longNote.Data(), {0, -180, 0}, 1, 1, 960);
+    EXPECT_NEAR(longNote.Box()->size.x, c.width, 0.01);
+    EXPECT_NEAR(longNote.Box()->size.y, c.longHeight, 0.01);
     // From a quarter of the growth below the foot to three quarters above the top.
     const float grown = c.longHeight - 960;
-    EXPECT_NEAR(longNote.box->offset.y - longNote.box->size.y / 2, -grown / 4, 0.01);
-    EXPECT_NEAR(longNote.box->offset.y + longNote.box->size.y / 2, 960 + 3 * grown / 4, 0.01);
+    EXPECT_NEAR(longNote.Box()->offset.y - longNote.Box()->size.y / 2, -grown / 4, 0.01);
+    EXPECT_NEAR(longNote.Box()->offset.y + longNote.Box()->size.y / 2, 960 + 3 * grown / 4, 0.01);
   }
 }
 
@@ -107,28 +107,28 @@ TEST_F(BoardTest, LongTileIsTheBlackTileInItsOwnCellAndFadesAsOne) {
   Freeze();
   NoteSimple& shortTile = Active(0);
   auto& longTile = static_cast<NoteMulti&>(Active(1));
-  ASSERT_TRUE(longTile.isLongNote);
-  const Color black = shortTile._sprite->color;
-  EXPECT_EQ(longTile._sprite->color, black);
+  ASSERT_TRUE(longTile.IsLongNote());
+  const Color black = shortTile.Picture()->color;
+  EXPECT_EQ(longTile.Picture()->color, black);
 
   const Vector3 at = longTile.transform().position();
-  const Rect cell{at.x, at.y, InGameUIController::TileWidth, static_cast<float>(longTile.height)};
+  const Rect cell{at.x, at.y, InGameUIController::TileWidth, static_cast<float>(longTile.Height())};
   auto inside = [](const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x && inner.xMax() <= outer.xMax() && inner.y >= outer.y &&
            inner.yMax() <= outer.yMax();
   };
-  const Rect picture = UIRect::Of(longTile._sprite->gameObject()).WorldRect();
+  const Rect picture = UIRect::Of(longTile.Picture()->gameObject()).WorldRect();
   EXPECT_TRUE(inside(picture, cell));
   EXPECT_GT(picture.height, cell.height - 10);
 
   longTile.Press(nullptr);
   longTile.OnShowUIWhenPress({at.x + 100, at.y + 400, 0});
-  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  EXPECT_TRUE(inside(UIRect::Of(longTile.FillPicture()->gameObject()).WorldRect(), picture));
   longTile.IncreaseActiveHeight(2000);  // to the top
   ASSERT_TRUE(longTile.IsMoveCompleted());
-  EXPECT_TRUE(inside(UIRect::Of(longTile.tailSprite->gameObject()).WorldRect(), picture));
+  EXPECT_TRUE(inside(UIRect::Of(longTile.FillPicture()->gameObject()).WorldRect(), picture));
   world.StepSeconds(0.2);
-  EXPECT_EQ(longTile._sprite->color, black.WithAlpha(0.25f));
+  EXPECT_EQ(longTile.Picture()->color, black.WithAlpha(0.25f));
 }
 
 TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {
@@ -137,9 +137,9 @@ TEST_F(BoardTest, BonusTileStandsTwoColumnsAway) {
   for (int column = 0; column < 4; ++column) {
     board->CreateNewNote(run->listTilesData[0], {0, 0, 0}, 0, column, 480, true, BonusType::Life);
     const NoteBonus& bonus = *board->BonusTiles().back();
-    EXPECT_EQ(bonus.indexColumn, expected[column]);
+    EXPECT_EQ(bonus.Column(), expected[column]);
     EXPECT_EQ(bonus.gameObject().name(), "bonus");
-    EXPECT_EQ(bonus.bonusType, BonusType::Life);
+    EXPECT_EQ(bonus.Bonus(), BonusType::Life);
   }
 }
 
@@ -155,11 +155,11 @@ TEST_F(BoardTest, PassLinesAreStrict) {
     SetBottom(c.line);
     board->ProcessUpdate(0);
     EXPECT_NE(run->CurrentGameStage(), GameState::GameOver);
-    EXPECT_FALSE(Active(0).isFinish);
+    EXPECT_FALSE(Active(0).GetFinish());
     SetBottom(c.line + 0.5f);
     board->ProcessUpdate(0);
     EXPECT_EQ(run->CurrentGameStage() == GameState::GameOver, !c.listen);
-    EXPECT_EQ(Active(0).isFinish, c.listen);
+    EXPECT_EQ(Active(0).GetFinish(), c.listen);
   }
 }
 
@@ -169,16 +169,16 @@ TEST_F(BoardTest, RecyclePassStopsAtAPlayedTileStillInView) {
   // Tiles 0 to 2 auto-played; recycle lines: tile 0 at 1360, tile 1 at 1840, tile 2 at 2320.
   SetBottom(1241);
   board->ProcessUpdate(0);
-  ASSERT_TRUE(Active(2).isFinish);
+  ASSERT_TRUE(Active(2).GetFinish());
   Active(0).transform().localPosition.y = 2000;  // its recycle line is now above the bottom
   SetBottom(1841);
   board->ProcessUpdate(0);
   EXPECT_EQ(board->GetCountNoteActive(), 12);
-  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 0);
+  EXPECT_EQ(board->ActiveNotes().front()->TileIndex(), 0);
 
   Active(0).transform().localPosition.y = 480;
   board->ProcessUpdate(0);
-  EXPECT_EQ(board->ActiveNotes().front()->tileIndex, 2);
+  EXPECT_EQ(board->ActiveNotes().front()->TileIndex(), 2);
   EXPECT_EQ(board->GetCountNoteActive(), 12);  // one new tile per recycled one
   EXPECT_EQ(run->TilesGenerated(), 14);
 }
@@ -189,7 +189,7 @@ TEST_F(BoardTest, CameraRisesAtTheRunSpeed) {
   const float before = board->GetBottomPosition().y;
   world.Step();
   const float moved = board->GetBottomPosition().y - before;
-  EXPECT_NEAR(moved, run->speed.currentRunSpeed * world.engine().time().smoothDeltaTime, 0.5);
+  EXPECT_NEAR(moved, run->GetCurrentSpeed() * world.engine().time().smoothDeltaTime, 0.5);
   EXPECT_NEAR(board->CacheDeltaMove().y, moved, 0.01);
   EXPECT_GT(moved, 0);
 }
@@ -230,10 +230,10 @@ TEST_P(ScreenShapeTest, TheBoardFillsTheScreenAndTouchesLandOnWhatIsDrawnThere) 
   // The first tile, drawn 480 units up its column.
   const float bottom = board->GetBottomPosition().y;
   const NoteSimple& first = Active(0);
-  input->Tap(1, {(static_cast<float>(first.indexColumn) + 0.5f) * screen.x / 4,
+  input->Tap(1, {(static_cast<float>(first.Column()) + 0.5f) * screen.x / 4,
                  (first.Bottom() + 240 - bottom) * PixelsPerUnit()});
   world.Step(2);
-  EXPECT_TRUE(first.isFinish);
+  EXPECT_TRUE(first.GetFinish());
   EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
 }
 
@@ -250,14 +250,14 @@ TEST_P(ScreenShapeTest, TilesArePlacedAboveTheViewSoNoneAppearsInIt) {
   EXPECT_GE(board->ActiveNotes().back()->Bottom(), board->ViewHeight());  // before the start
   board->PlayAutoGame();
   std::set<int32_t> seen;  // by place in the stream: a recycled view comes back as a new tile
-  for (const NoteSimple* note : board->ActiveNotes()) seen.insert(note->tileIndex);
+  for (const NoteSimple* note : board->ActiveNotes()) seen.insert(note->TileIndex());
   int placed = 0;
   for (int frame = 0; frame < 600; ++frame) {
     world.Step();
     const float top = board->GetBottomPosition().y + board->ViewHeight();
     const float scroll = board->CacheDeltaMove().y;
     for (const NoteSimple* note : board->ActiveNotes()) {
-      if (!seen.insert(note->tileIndex).second) continue;
+      if (!seen.insert(note->TileIndex()).second) continue;
       ++placed;
       EXPECT_GE(note->Bottom(), top - scroll - 1e-3) << "frame " << frame;
     }

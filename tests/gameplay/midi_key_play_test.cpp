@@ -85,7 +85,7 @@ class MidiKeyPlayTest : public BoardTest {
   }
   int Played() const {
     int count = 0;
-    for (int i = 0; i < 4; ++i) count += Active(i).isFinish ? 1 : 0;
+    for (int i = 0; i < 4; ++i) count += Active(i).GetFinish() ? 1 : 0;
     return count;
   }
 
@@ -156,7 +156,7 @@ TEST_F(MidiKeyPlayTest, AHeldKeyHoldsALongTile) {
   EXPECT_EQ(board->HeldTileCount(), 1u);
   Up(30);
   EXPECT_EQ(board->HeldTileCount(), 0u);
-  EXPECT_TRUE(Active(0).isFinish);
+  EXPECT_TRUE(Active(0).GetFinish());
 }
 
 TEST_F(MidiKeyPlayTest, TheVelocitySetsTheVolumeOfTheTilesNotes) {
@@ -227,11 +227,11 @@ TEST_F(MidiKeyPlayTest, NoKeyReachesTheBoardUnderAPopup) {
 
 TEST_F(MidiKeyPlayTest, NotesModeNamesEachTilesKeysInTheLanguage) {
   Play(MidiKeyMode::Notes);
-  EXPECT_EQ(Active(0)._noteName->text, "C4");
-  EXPECT_EQ(Active(kChordTile)._noteName->text, "C4 E4 G4");
-  EXPECT_TRUE(Active(0)._noteName->gameObject().activeInHierarchy());
+  EXPECT_EQ(Active(0).KeyName()->text, "C4");
+  EXPECT_EQ(Active(kChordTile).KeyName()->text, "C4 E4 G4");
+  EXPECT_TRUE(Active(0).KeyName()->gameObject().activeInHierarchy());
   Play(MidiKeyMode::Any);
-  EXPECT_FALSE(Active(0)._noteName->gameObject().activeInHierarchy());
+  EXPECT_FALSE(Active(0).KeyName()->gameObject().activeInHierarchy());
 
   struct Naming {
     const char* language;

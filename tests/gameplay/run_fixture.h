@@ -174,7 +174,7 @@ class RunTest : public ::testing::Test {
     return awards;
   }
 
-  float Speed() const { return run->speed.currentRunSpeed; }
+  float Speed() const { return run->GetCurrentSpeed(); }
 
   TestWorld world;
   FakeBoard board;

@@ -109,8 +109,8 @@ TEST_F(RunSceneTest, EncouragementPopsUpFadesAndReplaysFromTheStart) {
 TEST_F(RunSceneTest, StarRowShowsTheAwardAndTheOverlayLeavesAtTheStart) {
   NewGame(Song(3));
   EXPECT_TRUE(hud->startOverlay->activeSelf());
-  EXPECT_EQ(hud->infoTile->_txtSongTitle->text, "Song");
-  EXPECT_EQ(hud->infoTile->_txtHighScore->text, "0");
+  EXPECT_EQ(hud->infoTile->Title()->text, "Song");
+  EXPECT_EQ(hud->infoTile->HighScore()->text, "0");
   StartRun();
   EXPECT_FALSE(hud->startOverlay->activeSelf());
 

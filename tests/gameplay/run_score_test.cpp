@@ -234,8 +234,8 @@ TEST_F(RunScoreTest, AwardsShowTheirRowTriggersAndEffects) {
 TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   GameObject& card = world.engine().CreateGameObject("card");
   InfoTile& info = card.AddComponent<InfoTile>();
-  info._txtSongTitle = &world.engine().CreateGameObject("title").AddComponent<Label>();
-  info._txtHighScore = &world.engine().CreateGameObject("best").AddComponent<Label>();
+  info.SetLabels(world.engine().CreateGameObject("title").AddComponent<Label>(),
+                 world.engine().CreateGameObject("best").AddComponent<Label>());
   GameObject& overlay = world.engine().CreateGameObject("overlay");
   GameObject& stop = world.engine().CreateGameObject("stop");
   Hud().infoTile = &info;
@@ -243,8 +243,8 @@ TEST_F(RunScoreTest, ResetShowsTheSongCardAndTheStartOverlay) {
   Hud().stopAutoPlay = &stop;
   overlay.SetActive(false);
   NewGame(Song(3));
-  EXPECT_EQ(info._txtSongTitle->text, "Song");
-  EXPECT_EQ(info._txtHighScore->text, "0");  // no best score yet
+  EXPECT_EQ(info.Title()->text, "Song");
+  EXPECT_EQ(info.HighScore()->text, "0");  // no best score yet
   EXPECT_TRUE(overlay.activeSelf());
   EXPECT_FALSE(stop.activeSelf());
   EXPECT_EQ(run->CurrentGameStage(), GameState::Initialized);

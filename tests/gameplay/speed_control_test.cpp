@@ -32,15 +32,16 @@ TEST_F(SpeedTest, SpeedsFromTheTempoAndTheTileLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     NewGame(Song(9));
+    run->currentLevelData->songData->speedModifier = c.modifier;
+    run->SetLevelData(run->currentLevelData);
     run->currentLevelData->BPM = c.bpm;
     run->currentLevelData->tickPerQuarterNote = c.ticksPerQuarter;
     run->currentLevelData->songData->maxBPM = 2 * c.bpm;
     run->denominator = c.denominator;
     run->ticksPerTile = c.ticksPerTile;
-    run->speed.speedModifier = c.modifier;
     SetTileLength(c.tileLength);
     run->ResetGame();
-    const SpeedControl& speed = run->speed;
+    const SpeedControl& speed = run->Speed();
     EXPECT_FLOAT_EQ(speed._tileLengthInUnit, c.tileLength);
     EXPECT_FLOAT_EQ(speed.baseRunSpeed, c.base);
     EXPECT_FLOAT_EQ(speed.targetSpeed, c.base);
@@ -50,7 +51,7 @@ TEST_F(SpeedTest, SpeedsFromTheTempoAndTheTileLength) {
   }
   for (auto [tiles, rounded] : {std::pair{99, 99}, {100, 99}, {101, 102}, {1, 0}, {2, 3}}) {
     NewGame(Song(tiles));
-    EXPECT_EQ(run->speed.dataCountUsedInSpeedCalculating, rounded) << tiles;
+    EXPECT_EQ(run->Speed().dataCountUsedInSpeedCalculating, rounded) << tiles;
   }
 }
 
@@ -73,12 +74,12 @@ TEST_F(SpeedTest, TableFromTheSongTheConfigurationOrBuiltIn) {
   for (const Case& c : cases) {
     config->defaultSpeedTable = c.configured;
     NewGame(Song(9), 360, c.song);
-    EXPECT_EQ(run->speed.speedTableNotes, c.table);
+    EXPECT_EQ(run->Speed().speedTableNotes, c.table);
     EXPECT_EQ(run->currentLevelData->songData->speedPerStar, c.songAfter);
   }
   GameManager::Instance().SetGameConfigs(nullptr);
   NewGame(Song(9));
-  EXPECT_EQ(run->speed.speedTableNotes, builtIn);
+  EXPECT_EQ(run->Speed().speedTableNotes, builtIn);
 }
 
 // One step of a 3 s change of 0.1 s steps.
@@ -115,8 +116,8 @@ TEST_F(SpeedTest, StartRampFromTwoOverThreeSecondsOfPlay) {
     EXPECT_LE(Speed(), c.end - StepOf(c.start, c.end) / 2);
     world.StepSeconds(0.6);
     EXPECT_EQ(Speed(), c.end);
-    EXPECT_EQ(run->GetSpeedRatio(), c.end / run->speed.baseRunSpeed);
-    EXPECT_FALSE(run->speed.isIncreasingSpeed);
+    EXPECT_EQ(run->GetSpeedRatio(), c.end / run->Speed().baseRunSpeed);
+    EXPECT_FALSE(run->Speed().isIncreasingSpeed);
   }
 }
 
@@ -139,7 +140,7 @@ TEST_F(SpeedTest, StepsAtTheThirdStarAndEachCrown) {
     for (size_t award = 0; award < c.speeds.size(); ++award) {
       PlayToNextAward(3.5);
       EXPECT_NEAR(Speed(), c.speeds[award], 0.021f) << "award " << award + 1;
-      EXPECT_LE(Speed(), run->speed.maxRunSpeed + 0.021f);
+      EXPECT_LE(Speed(), run->Speed().maxRunSpeed + 0.021f);
     }
   }
 }
@@ -159,9 +160,9 @@ TEST_F(SpeedTest, EndlessClimbAtEveryFurtherThirdOfTheSong) {
       const int32_t consumed = run->TilesConsumed();
       const float before = Speed();
       run->IncreaseAndShowScore(1);
-      if (run->speed.isIncreasingSpeed) {
+      if (run->Speed().isIncreasingSpeed) {
         stepsAt.push_back(consumed);
-        EXPECT_NEAR(run->speed.targetSpeed, before * 3.5f, 1e-3f);
+        EXPECT_NEAR(run->Speed().targetSpeed, before * 3.5f, 1e-3f);
         world.StepSeconds(3.5);
       }
       run->TileFinished();
@@ -172,17 +173,20 @@ TEST_F(SpeedTest, EndlessClimbAtEveryFurtherThirdOfTheSong) {
 
 TEST_F(SpeedTest, UnusableTimingsAreRefusedWithAWarning) {
   NewGame(Song(9));
+  const GameState playing = GameState::Playing;
+  SpeedControl speed(*run, playing);
+  speed.currentRunSpeed = 1;
   LogCapture log;
   for (auto [duration, timeStep] : {std::pair{0.05f, 0.1f}, {3.0f, 0.0f}, {-1.0f, -2.0f}}) {
-    run->speed.IncreaseGameSpeed(1, 2, duration, timeStep);
-    EXPECT_FALSE(run->speed.isIncreasingSpeed);
+    speed.IncreaseGameSpeed(1, 2, duration, timeStep);
+    EXPECT_FALSE(speed.isIncreasingSpeed);
   }
   EXPECT_EQ(log.lines.size(), 3u);
   EXPECT_TRUE(log.Has(
       "Invalid arguments when trying to increase game speed. Duration: 0.05, TimeStep: 0.1"));
-  run->speed.IncreaseGameSpeed(1, 0.5f, 3, 0.1f);  // would lower the speed
-  EXPECT_FALSE(run->speed.isIncreasingSpeed);
-  EXPECT_FLOAT_EQ(Speed(), 1);
+  speed.IncreaseGameSpeed(1, 0.5f, 3, 0.1f);  // would lower the speed
+  EXPECT_FALSE(speed.isIncreasingSpeed);
+  EXPECT_FLOAT_EQ(speed.GetCurrentSpeed(), 1);
 }
 
 // A star or crown reached during the climb after a continue still takes its own step, from the
@@ -200,11 +204,11 @@ TEST_F(SpeedTest, AnAwardDuringTheClimbAfterAContinueStepsToItsEntry) {
   run->StartGame();
   world.StepSeconds(1);
   const float climbing = Speed();
-  ASSERT_TRUE(run->speed.isIncreasingSpeed);
+  ASSERT_TRUE(run->Speed().isIncreasingSpeed);
   ASSERT_LT(climbing, 3);
   PlayToNextAward();  // the third star
   EXPECT_GE(Speed(), climbing);
-  EXPECT_NEAR(run->speed.targetSpeed, 4.4f, 1e-3f);
+  EXPECT_NEAR(run->Speed().targetSpeed, 4.4f, 1e-3f);
   world.StepSeconds(3.5);
   EXPECT_NEAR(Speed(), 4.4f, 0.021f);
   PlayToNextAward(3.5);  // the first crown: its own step again

@@ -46,19 +46,19 @@ TEST_F(BoardTest, OnlyTheLowestClickableTileOrItsChordPartnerPlays) {
   const Case cases[] = {{0, 0, true},  {0, 1, false}, {1, 1, true}, {1, 2, true},
                         {1, 3, false}, {2, 1, true},  {2, 3, true}, {2, 4, false}};
   for (const Case& c : cases) {
-    for (int i = 0; i < 12; ++i) Active(i).isClickable = i >= c.lowest;
+    for (int i = 0; i < 12; ++i) Active(i).SetClickable(i >= c.lowest);
     EXPECT_EQ(board->CanTouchNote(Active(c.tile)), c.allowed) << c.lowest << " " << c.tile;
   }
-  for (int i = 0; i < 12; ++i) Active(i).isClickable = true;
+  for (int i = 0; i < 12; ++i) Active(i).SetClickable(true);
 
   // A touch on a later tile is ignored: nothing played, the run goes on.
   Tap(Center(Active(3)));
-  EXPECT_FALSE(Active(3).isFinish);
+  EXPECT_FALSE(Active(3).GetFinish());
   EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   Tap(Center(Active(0)));
   Tap(Center(Active(2)));  // the chord's second tile before its first
   Tap(Center(Active(1)));
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(i).isFinish) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(i).GetFinish()) << i;
   EXPECT_EQ(run->TilesConsumed(), 3);
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 3);
 }
@@ -82,7 +82,7 @@ TEST_F(BoardTest, WrongTouchOnlyBesideOneOfTheSixLowestTiles) {
   Freeze();
   for (int row = 0; row < 7; ++row) {
     const NoteSimple& tile = Active(row);
-    const int column = OtherColumn(tile.indexColumn, Active(row + 1).indexColumn);
+    const int column = OtherColumn(tile.Column(), Active(row + 1).Column());
     const Vector3 at{272.0f * column + 136, Center(tile).y, 0};
     EXPECT_EQ(board->CheckGameOver(TouchAt(*board, at)), row < 6) << row;
     EXPECT_FALSE(board->CheckGameOver(TouchAt(*board, Center(tile)))) << "on the tile " << row;
@@ -96,7 +96,7 @@ TEST_F(BoardTest, WrongTouchShowsTheRedTileAndEndsTheRunAfterItsSequence) {
   StartRun();
   Freeze();
   const NoteSimple& first = Active(0);
-  const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
+  const int column = OtherColumn(first.Column(), Active(1).Column());
   input->Tap(1, board->BoardToScreen({272.0f * column + 136, Center(first).y, 0}));
   world.Step();
   ASSERT_EQ(run->CurrentGameStage(), GameState::GameOver);
@@ -116,7 +116,7 @@ TEST_F(BoardTest, WrongTouchShowsTheRedTileAndEndsTheRunAfterItsSequence) {
   EXPECT_NEAR(gameOvers[0] - failedAt, 1.2, 0.02);
   // The tile to play sits on the view's bottom edge, ready for a continue.
   EXPECT_NEAR(board->GetBottomPosition().y, first.Bottom(), 0.5);
-  EXPECT_TRUE(first.isClickable);
+  EXPECT_TRUE(first.IsClickable());
 }
 
 TEST_F(BoardTest, PressOnAButtonOverTheBoardIsTheButtonsAlone) {
@@ -124,7 +124,7 @@ TEST_F(BoardTest, PressOnAButtonOverTheBoardIsTheButtonsAlone) {
   StartRun();
   Freeze();
   const NoteSimple& first = Active(0);
-  const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
+  const int column = OtherColumn(first.Column(), Active(1).Column());
   const Vector2 screen = board->BoardToScreen({272.0f * column + 136, Center(first).y, 0});
   GameObject& ui = world.engine().CreateGameObject("ui");
   Canvas& canvas = ui.AddComponent<Canvas>();
@@ -150,7 +150,7 @@ TEST_F(BoardTest, FirstTouchAfterAContinueResumesPlay) {
   StartRun();
   Freeze();
   const NoteSimple& first = Active(0);
-  const int column = OtherColumn(first.indexColumn, Active(1).indexColumn);
+  const int column = OtherColumn(first.Column(), Active(1).Column());
   const Vector3 wrongCell{272.0f * column + 136, Center(first).y, 0};
   Tap(wrongCell);
   world.StepSeconds(1.3);
@@ -163,7 +163,7 @@ TEST_F(BoardTest, FirstTouchAfterAContinueResumesPlay) {
   EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
   EXPECT_EQ(board->GetLastNoteCanTouch(), &first);
   Tap(Center(first));
-  EXPECT_TRUE(first.isFinish);
+  EXPECT_TRUE(first.GetFinish());
   EXPECT_EQ(gameOvers.size(), 1u);
 }
 
@@ -182,9 +182,9 @@ TEST_F(BoardTest, MissedTileBlinksAndEndsTheRunAfterItsSequence) {
   world.StepSeconds(0.1);
   ASSERT_EQ(gameOvers.size(), 1u);
   EXPECT_NEAR(gameOvers[0] - failedAt, 1.3, 0.02);
-  EXPECT_TRUE(missed.isClickable);
+  EXPECT_TRUE(missed.IsClickable());
   world.StepSeconds(0.5);
-  EXPECT_TRUE(missed._sprite->enabled());  // the blink ends visible
+  EXPECT_TRUE(missed.Picture()->enabled());  // the blink ends visible
 }
 
 TEST_F(BoardTest, TwoFingersHoldTwoLongTilesEachOnItsOwn) {
@@ -197,29 +197,29 @@ TEST_F(BoardTest, TwoFingersHoldTwoLongTilesEachOnItsOwn) {
   Freeze();
   auto& a = static_cast<NoteMulti&>(Active(0));
   auto& b = static_cast<NoteMulti&>(Active(1));
-  ASSERT_TRUE(a.isLongNote && b.isLongNote);
+  ASSERT_TRUE(a.IsLongNote() && b.IsLongNote());
   Press({a.transform().localPosition.x + 136, a.Bottom() + 100, 0}, 1);
   Press({b.transform().localPosition.x + 136, b.Bottom() + 400, 0}, 2);
-  ASSERT_TRUE(a.isFinish && b.isFinish);
-  EXPECT_FLOAT_EQ(a.cacheYHeight, 320);  // at least two thirds of a short tile
-  EXPECT_FLOAT_EQ(b.cacheYHeight, 560);  // 160 above the finger
+  ASSERT_TRUE(a.GetFinish() && b.GetFinish());
+  EXPECT_FLOAT_EQ(a.FillHeight(), 320);  // at least two thirds of a short tile
+  EXPECT_FLOAT_EQ(b.FillHeight(), 560);  // 160 above the finger
   EXPECT_EQ(board->HeldTileCount(), 2u);
   EXPECT_EQ(board->GlowPool().shownCount(), 2u);
 
-  run->speed.currentRunSpeed = 600;
+  run->HoldSpeed(600, run->GetSpeedRatio());
   world.StepSeconds(0.5);
   Release(2);  // b's fill is below its top: it keeps its press point only
   EXPECT_FALSE(b.IsMoveCompleted());
-  const float bFill = b.cacheYHeight;
+  const float bFill = b.FillHeight();
   EXPECT_TRUE(world.StepUntil([&] { return a.IsMoveCompleted(); }, 200));
   world.Step();
   EXPECT_EQ(board->HeldTileCount(), 0u);
   EXPECT_FALSE(b.IsMoveCompleted());
-  EXPECT_FLOAT_EQ(b.cacheYHeight, bFill);
-  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 2 + a.data->score - 1);
+  EXPECT_FLOAT_EQ(b.FillHeight(), bFill);
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 2 + a.Data()->score - 1);
   // Pressing the released tile again does nothing.
   Tap({b.transform().localPosition.x + 136, board->GetBottomPosition().y + 300, 0}, 3);
-  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 2 + a.data->score - 1);
+  EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 2 + a.Data()->score - 1);
 }
 
 // The finger stays on the tile while a failure is shown and while the application is paused.
@@ -236,7 +236,7 @@ TEST_F(BoardTest, AHeldLongTileStopsFillingOnceTheRunLeavesPlay) {
   const Case cases[] = {
       {"wrong touch beside it",
        [this](const NoteMulti& tile) {
-         const float x = 272.0f * static_cast<float>((tile.indexColumn + 1) % 4) + 136;
+         const float x = 272.0f * static_cast<float>((tile.Column() + 1) % 4) + 136;
          Tap({x, tile.Bottom() + 800, 0}, 2);
        },
        GameState::GameOver, 1},
@@ -250,18 +250,18 @@ TEST_F(BoardTest, AHeldLongTileStopsFillingOnceTheRunLeavesPlay) {
     StartRun();
     Freeze();
     auto& tile = static_cast<NoteMulti&>(Active(0));
-    ASSERT_TRUE(tile.isLongNote);
+    ASSERT_TRUE(tile.IsLongNote());
     Press({tile.transform().localPosition.x + 136, tile.Bottom() + 100, 0});
-    run->speed.currentRunSpeed = 600;
+    run->HoldSpeed(600, run->GetSpeedRatio());
     world.StepSeconds(0.3);
     c.leave(tile);
     ASSERT_EQ(run->CurrentGameStage(), c.state);
-    const float fill = tile.cacheYHeight;
+    const float fill = tile.FillHeight();
     const int32_t score = Counter::GetQuantity(Counter::KeyScore);
     world.StepSeconds(5);
     EXPECT_EQ(gameOvers.size(), c.gameOvers);
     EXPECT_FALSE(tile.IsMoveCompleted());
-    EXPECT_EQ(tile.cacheYHeight, fill);
+    EXPECT_EQ(tile.FillHeight(), fill);
     EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), score);
     Release();
   }
@@ -275,20 +275,20 @@ TEST_F(BoardTest, ListenModePlaysLongTilesThatFillByThemselves) {
   board->PlayAutoGame();
   ASSERT_EQ(run->CurrentGameStage(), GameState::AutoPlay);
   auto& tile = static_cast<NoteMulti&>(Active(0));
-  ASSERT_TRUE(world.StepUntil([&] { return tile.isFinish; }, 600));
-  EXPECT_GE(tile.cacheYHeight, 320);
+  ASSERT_TRUE(world.StepUntil([&] { return tile.GetFinish(); }, 600));
+  EXPECT_GE(tile.FillHeight(), 320);
   EXPECT_TRUE(world.StepUntil([&] { return tile.IsMoveCompleted(); }, 600));
-  EXPECT_GE(tile.cacheYHeight, static_cast<float>(tile.height));
+  EXPECT_GE(tile.FillHeight(), static_cast<float>(tile.Height()));
   EXPECT_EQ(Counter::GetQuantity(Counter::KeyScore), 0);  // nothing is scored in listen mode
 }
 
 // Lays the lowest tiles' touch areas out again for a speed ratio, as a placement at that speed
 // would.
 void Refit(KeystrideGamePlay& run, const std::vector<NoteSimple*>& views, float ratio) {
-  run.speed.speedRatio = ratio;
+  run.HoldSpeed(run.GetCurrentSpeed(), ratio);
   for (NoteSimple* view : views) {
-    view->Setup(*view->data, {0, view->Bottom() - GameBoard::FixStartHeight, 0}, view->tileIndex,
-                view->indexColumn, view->height);
+    view->Setup(*view->Data(), {0, view->Bottom() - GameBoard::FixStartHeight, 0},
+                view->TileIndex(), view->Column(), view->Height());
   }
 }
 
@@ -310,18 +310,18 @@ TEST_F(BoardTest, TapsAtTheEdgesAndTopOfTheNextTilePlayIt) {
       for (uint64_t seed = 1;; ++seed) {
         world.engine().random().Seed(seed);
         NewGame(Song(30));
-        if (std::abs(Active(0).indexColumn - Active(1).indexColumn) == 1) break;
+        if (std::abs(Active(0).Column() - Active(1).Column()) == 1) break;
       }
       StartRun();
       Freeze();
       Refit(*run, board->ActiveNotes(), ratio);
       Tap(Center(Active(0)));
-      ASSERT_TRUE(Active(0).isFinish);
+      ASSERT_TRUE(Active(0).GetFinish());
       const NoteSimple& next = Active(1);
-      const bool left = Active(0).indexColumn < next.indexColumn;
+      const bool left = Active(0).Column() < next.Column();
       const Vector3 corner = next.transform().localPosition;
       Tap({left ? corner.x + where.dx : corner.x + 272 - where.dx, corner.y + where.dy, 0});
-      EXPECT_TRUE(next.isFinish);
+      EXPECT_TRUE(next.GetFinish());
       EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
     }
   }
@@ -340,10 +340,10 @@ TEST_F(BoardTest, PressingTheColumnOfAPlayedLongTileAgainIsAWrongCell) {
     Freeze();
     Refit(*run, board->ActiveNotes(), ratio);
     NoteSimple& played = Active(0);
-    ASSERT_TRUE(played.isLongNote);
+    ASSERT_TRUE(played.IsLongNote());
     Press(Center(played));
     Release();
-    ASSERT_TRUE(played.isFinish);
+    ASSERT_TRUE(played.GetFinish());
     Tap(Center(played));
     EXPECT_EQ(run->CurrentGameStage(), GameState::Playing);
     const float above = played.Bottom() + 600 + 100;  // in the played tile's area, not its picture
@@ -362,10 +362,10 @@ TEST_F(BoardTest, ALongTileAnswersAtItsTop) {
   StartRun();
   Freeze();
   NoteSimple& tall = Active(0);
-  ASSERT_EQ(tall.height, 1440);
+  ASSERT_EQ(tall.Height(), 1440);
   const Vector3 at = tall.transform().localPosition;
   Press({at.x + 136, at.y + 1430, 0});
-  EXPECT_TRUE(tall.isFinish);
+  EXPECT_TRUE(tall.GetFinish());
   EXPECT_EQ(board->HeldTileCount(), 1u);
   Release();
 }

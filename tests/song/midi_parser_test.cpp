@@ -11,6 +11,7 @@ namespace keystride {
 namespace {
 
 using testing::MidiBytes;
+using testing::MidiTrackWriter;
 using testing::MidiWriter;
 
 MidiData Extract(const MidiBytes& bytes, const std::vector<int32_t>* tracks = nullptr) {
@@ -42,6 +43,28 @@ MidiBytes TwoTrackSong() {
       .NoteOff(1920, 60);
   writer.AddTrack().NoteOn(0, 72, 64).NoteOff(240, 72);
   return writer.Build();
+}
+
+// A track's list is reserved for the densest track there can be, so a dense one never grows
+// it, and a sparser one gives back the room it did not use.
+TEST(MidiParserTest, NoteListsHoldLittleMoreThanTheirNotes) {
+  constexpr int kNotes = 1000;
+  MidiWriter writer(480);
+  MidiTrackWriter& dense = writer.AddTrack();
+  dense.runningStatus = true;                   // 6 bytes a note
+  MidiTrackWriter& sparse = writer.AddTrack();  // 12 bytes a note with its pedal event
+  for (int i = 0; i < kNotes; ++i) {
+    const auto tick = static_cast<uint32_t>(10 * i);
+    const auto key = static_cast<uint8_t>(60 + i % 12);
+    dense.NoteOn(tick, key, 90).NoteOn(tick + 5, key, 0);
+    sparse.Channel(tick, 0xB0, {64, 127}).NoteOn(tick, key, 90).NoteOff(tick + 5, key);
+  }
+  MidiData data = Extract(writer.Build());
+  for (const auto& [track, notes] : data.notesData) {
+    SCOPED_TRACE(track);
+    EXPECT_EQ(notes.size(), size_t{kNotes});
+    EXPECT_LE(notes.capacity(), notes.size() + notes.size() / 8);
+  }
 }
 
 TEST(MidiParserTest, ExtractsEveryTrackInNoteOffOrder) {

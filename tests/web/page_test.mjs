@@ -154,8 +154,11 @@ async function loadToHome(page, onHome = async () => {}) {
   }
 }
 
-// Chooses the language for the next load, as the language popup leaves it in the settings.
+// Chooses the language for the next load, as the language popup leaves it in the settings. The
+// game does not know: the page then goes as one the browser drops, without the game's last save
+// (its own settings) over the file.
 const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, reject) => {
+  Module._keystride_page_left = () => {};
   const FS = Module.FS;
   const settings = JSON.parse(new TextDecoder().decode(FS.readFile('/data/settings.json')));
   settings.Language = ${JSON.stringify(language)};
@@ -186,6 +189,9 @@ async function strikeMidi(page, count, ms) {
 
 const hasFile = (page, path) => page.evaluate(
   `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
+
+const savedProfile = (page) => page.evaluate(
+  `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/lkh456')))`);
 
 const deviceID = (page) => page.evaluate(
   `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
@@ -283,6 +289,15 @@ async function main() {
     const second = await loadToHome(page);
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+    // Leaving the page ended the run under way as a desktop quit does: its best and its count.
+    const saved = await savedProfile(page);
+    const best = saved.listHighscore.find((item) => item.itemName === 'amazing_grace');
+    if (!(best?.highestScore >= midiRun.run.score)) {
+      fail(`the run of score ${midiRun.run.score} left before the reload kept ${JSON.stringify(best)}`);
+    }
+    if (!/^songFinish,1$/m.test(saved.achievementPropertiesValueCSV)) {
+      fail('the run left before the reload was not counted once as finished');
+    }
 
     // A second tab of the site would overwrite the first one's progress: it says so and runs no
     // game.
