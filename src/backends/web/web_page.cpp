@@ -46,6 +46,9 @@ EM_JS(void, ShowPageMessage, (const char* text), {
 EM_JS(void, WatchPageHide, (), {
   addEventListener('pagehide', (event) => Module['_keystride_page_left'](event.persisted ? 1 : 0));
 });
+EM_JS(void, WatchOnline, (), {
+  addEventListener('online', () => Module['_keystride_page_online']());
+});
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
 // clang-format on
@@ -67,6 +70,7 @@ WebPage::WebPage(Engine& engine) : engine_(engine) {
   ShownPage() = this;
   WatchPageHide();
   ResumeAudioOnGestures();
+  WatchOnline();
 }
 
 WebPage::~WebPage() {
@@ -136,4 +140,8 @@ bool WebPage::Launch(const std::vector<std::string>& argv) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_left(int persisted) {
   if (keystride::WebPage* page = keystride::ShownPage()) page->Leave(persisted != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_online() {
+  if (keystride::WebPage* page = keystride::ShownPage()) page->onOnline.Raise();
 }

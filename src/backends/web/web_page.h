@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 
@@ -20,6 +21,8 @@ class WebPage : public EngineService {
   void SetHidden(bool hidden);
   // The page is closed or left; `mayReturn`: kept by the browser to be shown again.
   void Leave(bool mayReturn);
+  // Raised when the browser says the network is back after it was lost.
+  Event<> onOnline;
   // The folder of the page's address, ending in "/": where its other files are served.
   static std::string BaseUrl();
   // A parameter of the page's address ("?content=…"); "" when it has none.
