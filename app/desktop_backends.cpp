@@ -5,6 +5,7 @@
 #include "backends/curl/curl_transport.h"
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_event_wait.h"
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_offscreen_canvas.h"
 #include "backends/sdl/sdl_paths.h"
@@ -12,6 +13,7 @@
 #include "backends/sdl/stderr_capture.h"
 #include "gameplay/midi_key_mode.h"
 #include "platform/audio/null_audio.h"
+#include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
 #include "platform/midi/scripted_midi.h"
@@ -50,6 +52,11 @@ bool InstallWindow(Engine& engine, const AppOptions& options, std::string& error
   renderer->SetWidestAspect(kViewAspect);
   engine.SetService<Renderer>(std::move(renderer));
   engine.SetService<Input>(std::make_unique<SdlInput>(engine));
+  // A key or a touch is handled as it comes, not at the next paced frame: a note sounds a frame
+  // sooner.
+  if (auto* clock = dynamic_cast<RealClock*>(&engine.clock())) {
+    clock->SetEventWait(std::make_unique<SdlEventWait>());
+  }
   std::string audioError;
   if (auto device = SdlAudio::Open(engine, {}, &audioError, options.audioBuffer)) {
     engine.SetService<AudioDevice>(std::move(device));

@@ -1,7 +1,8 @@
 // One frame of the home screen (update and SDL's software rendering at 540 × 960, painting what
 // changed as the window does) with a 500-song catalogue: while its list scrolls with the daily
-// gift put away (goal: under 4 ms), and still under the daily gift's popup (goal: under 1 ms);
-// and that popup's frame painted whole, as when it opens (goal: under 4 ms, a home frame's).
+// gift put away, in English and in Japanese (goal: under 4 ms), and still under the daily gift's
+// popup (goal: under 1 ms); and that popup's frame painted whole, as when it opens (goal: under
+// 4 ms, a home frame's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "platform/input/input.h"
 #include "platform/input/key.h"
 #include "platform/input/scripted_input.h"
+#include "platform/io/localization.h"
+#include "platform/io/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/scene_popup_manager.h"
 #include "platform/ui/scroll_list.h"
@@ -42,9 +45,11 @@ HomeSceneController* OpenHome(bench::BenchWorld& world, benchmark::State& state)
   return home;
 }
 
-void BM_HomeFrameScrolling(benchmark::State& state) {
+// The list scrolling in `language`: Japanese lays its texts out run by run, in two fonts.
+void ScrollHome(benchmark::State& state, const char* language) {
   bench::BenchCatalogue catalogue(500);
   bench::BenchWorld world("home", catalogue.path());
+  world.engine().Service<Settings>().SetString(Localization::kLanguageKey, language);
   HomeSceneController* home = OpenHome(world, state);
   if (!home) return;
   // The daily gift is put away, as a player does, with the back key.
@@ -64,7 +69,16 @@ void BM_HomeFrameScrolling(benchmark::State& state) {
     world.Frame();
   }
 }
+
+void BM_HomeFrameScrolling(benchmark::State& state) {
+  ScrollHome(state, "English");
+}
 BENCHMARK(BM_HomeFrameScrolling)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFrameScrollingInJapanese(benchmark::State& state) {
+  ScrollHome(state, "Japanese");
+}
+BENCHMARK(BM_HomeFrameScrollingInJapanese)->Unit(benchmark::kMillisecond);
 
 void BM_HomeFrameUnderAPopup(benchmark::State& state) {
   bench::BenchCatalogue catalogue(500);

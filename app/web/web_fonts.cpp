@@ -15,6 +15,10 @@
 namespace keystride {
 namespace {
 
+// The waits before fetching a font again, doubling from the first to the longest.
+constexpr double kFirstRetrySeconds = 2;
+constexpr double kLongestRetrySeconds = 60;
+
 constexpr std::pair<const char*, const char*> kLanguageFonts[] = {
     {"Japanese", "fontJapanese.ttf"},
     {"Korean", "fontKorean.ttf"},
@@ -44,21 +48,27 @@ WebFonts::WebFonts(Engine& engine, std::string baseUrl, std::function<void()> re
     : engine_(engine), baseUrl_(std::move(baseUrl)), ready_(std::move(ready)) {
   languageSubscription_ = engine.Service<Localization>().onLanguageChanged.Subscribe(
       [this](const std::string& language) { FetchFor(language); });
+  onlineSubscription_ = engine.Service<WebPage>().onOnline.Subscribe([this] {
+    for (Retry& retry : retries_) retry.at = 0;  // due at the next frame
+  });
   if (!FetchFor(PlayerLanguage(engine))) std::exchange(ready_, {})();
 }
 
 WebFonts::~WebFonts() {
   engine_.Service<Localization>().onLanguageChanged.Unsubscribe(languageSubscription_);
+  engine_.Service<WebPage>().onOnline.Unsubscribe(onlineSubscription_);
 }
 
-bool WebFonts::FetchFor(const std::string& language) {
+bool WebFonts::FetchFor(const std::string& language, double retryDelay) {
   const std::string file = FontFileOf(language);
   if (file.empty() || engine_.Service<Storage>().FindResource("Fonts/" + file)) return false;
   if (std::any_of(pending_.begin(), pending_.end(),
-                  [&](const Pending& p) { return p.file == file; })) {
+                  [&](const Pending& p) { return p.file == file; }) ||
+      std::any_of(retries_.begin(), retries_.end(),
+                  [&](const Retry& r) { return r.file == file; })) {
     return true;
   }
-  Pending pending{language, file, std::make_unique<WebRequest>(baseUrl_ + "fonts/" + file)};
+  Pending pending{file, std::make_unique<WebRequest>(baseUrl_ + "fonts/" + file), retryDelay};
   pending.request->Send(engine_.Service<Network>());
   pending_.push_back(std::move(pending));
   return true;
@@ -66,6 +76,7 @@ bool WebFonts::FetchFor(const std::string& language) {
 
 void WebFonts::OnFrame(FramePhase phase) {
   if (phase != FramePhase::Input) return;
+  StartDueRetries();
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (!it->request->isDone()) {
       ++it;
@@ -74,11 +85,32 @@ void WebFonts::OnFrame(FramePhase phase) {
     const Pending done = std::move(*it);
     it = pending_.erase(it);
     const bool stored = Store(done);
+    if (!stored) RetryLater(done);
+    const std::string language = PlayerLanguage(engine_);
     if (ready_) {
       std::exchange(ready_, {})();  // the game sets its font up as it starts
-    } else if (stored) {
-      GameManager::Instance().SetupGameFont(done.language);
+    } else if (stored && FontFileOf(language) == done.file) {
+      GameManager::Instance().SetupGameFont(language);
     }
+  }
+}
+
+void WebFonts::RetryLater(const Pending& failed) {
+  if (FontFileOf(PlayerLanguage(engine_)) != failed.file) return;  // the player chose another
+  const double delay = failed.retryDelay > 0 ? failed.retryDelay : kFirstRetrySeconds;
+  retries_.push_back({failed.file, engine_.clock().Now() + delay, delay});
+}
+
+void WebFonts::StartDueRetries() {
+  const double now = engine_.clock().Now();
+  for (auto it = retries_.begin(); it != retries_.end();) {
+    if (it->at > now) {
+      ++it;
+      continue;
+    }
+    const double delay = std::min(2 * it->delay, kLongestRetrySeconds);
+    it = retries_.erase(it);
+    FetchFor(PlayerLanguage(engine_), delay);
   }
 }
 

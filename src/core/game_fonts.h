@@ -8,6 +8,7 @@
 namespace keystride {
 
 class FontLibrary;
+class Localization;
 
 // The game's fonts by language: each is loaded on first use and becomes the replacement of the
 // reference font every label draws with unless it names its own.
@@ -19,13 +20,15 @@ class GameFonts {
   static constexpr const char* FONT_RESOURCE_KOREAN = "Fonts/fontKorean";
   static constexpr const char* FONT_RESOURCE_CHINESE = "Fonts/fontChinese";  // no language uses it
 
-  // The font of `language`'s script; a language the game does not offer changes nothing.
-  void SetupGameFont(FontLibrary& library, std::string_view language);
+  // The font of `language`'s script; a language the game does not offer changes nothing. While
+  // a Japanese or Korean font cannot be loaded (a page that has not fetched it yet), the Latin
+  // font draws and `texts` shows the first language's texts.
+  void SetupGameFont(FontLibrary& library, Localization& texts, std::string_view language);
 
  private:
   // Loads the font into `cache` on first use and makes it the reference font's replacement;
-  // logs `error` when it cannot be loaded.
-  static void UseFont(FontLibrary& library, std::shared_ptr<Font>& cache, const char* resourceName,
+  // logs `error` and returns false when it cannot be loaded.
+  static bool UseFont(FontLibrary& library, std::shared_ptr<Font>& cache, const char* resourceName,
                       const char* error);
 
   std::shared_ptr<Font> defaultFont_;

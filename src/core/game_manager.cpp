@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/io/csv_reader.h"
 #include "platform/io/json_record.h"
+#include "platform/io/localization.h"
 #include "platform/io/settings.h"
 #include "platform/io/storage.h"
 #include "platform/net/network.h"
@@ -274,7 +275,7 @@ const std::shared_ptr<Font>& GameManager::referenceFontAtlas() const {
 }
 
 void GameManager::SetupGameFont(std::string_view language) {
-  fonts_.SetupGameFont(engine().Service<FontLibrary>(), language);
+  fonts_.SetupGameFont(engine().Service<FontLibrary>(), engine().Service<Localization>(), language);
 }
 
 const std::string& GameManager::DeviceID() {

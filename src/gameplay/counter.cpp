@@ -13,7 +13,13 @@ int32_t Counter::GetQuantity(const std::string& key) {
 }
 
 void Counter::Clear() {
-  Instance().tallies_.clear();
+  Counter& counter = Instance();
+  counter.tallies_.clear();
+  ++counter.run_;
+}
+
+uint64_t Counter::RunNumber() {
+  return Instance().run_;
 }
 
 }  // namespace keystride

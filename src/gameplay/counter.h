@@ -25,12 +25,16 @@ class Counter : public EngineService {
   static int32_t Count(const std::string& key, int32_t value);
   // The key's total, 0 for an absent key.
   static int32_t GetQuantity(const std::string& key);
+  // Clears the tallies for a new run.
   static void Clear();
+  // Which run the tallies are of: a new number at every clear.
+  static uint64_t RunNumber();
 
  private:
   static Counter& Instance() { return Engine::Current().Service<Counter>(); }
 
   std::unordered_map<std::string, int32_t> tallies_;
+  uint64_t run_ = 0;
 };
 
 }  // namespace keystride

@@ -16,6 +16,7 @@
 #include "gameplay/counter.h"
 #include "gameplay/game_board.h"
 #include "gameplay/in_game_ui_controller.h"
+#include "gameplay/run_result.h"
 #include "gameplay/tile_melody.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -454,10 +455,33 @@ void KeystrideGamePlay::Update() {
   if (BoardScrolls()) board_->ProcessUpdate(speed_.currentRunSpeed);
 }
 
+bool KeystrideGamePlay::HasOpenRun() const {
+  if (listening_ || practising_ || !currentLevelData || !currentLevelData->songData) return false;
+  switch (state_) {
+    case GameState::Playing:
+    case GameState::Continue:
+    case GameState::GameOver:
+      return true;
+    case GameState::Paused:
+      return !resumeNotStarted_;
+    default:
+      return false;
+  }
+}
+
+void KeystrideGamePlay::EndOpenRun() {
+  if (HasOpenRun()) engine().Service<RunResult>().Record(currentLevelData->songData.get());
+}
+
+void KeystrideGamePlay::OnApplicationQuit() {
+  EndOpenRun();
+}
+
 // A return from the background passes to Continue, except after a game over: then the run
 // stays over, and the continue offer decides whether it goes on. A run that had not started
 // (the start tile still to press) returns to that state.
 void KeystrideGamePlay::OnApplicationPause(bool paused) {
+  if (paused && HasOpenRun()) engine().Service<RunResult>().Keep(*currentLevelData->songData);
   if (state_ == GameState::GameOver) return;
   if (paused) {
     if (state_ == GameState::Paused) return;

@@ -255,12 +255,20 @@ class KeystrideGamePlay : public Behaviour, public TilePlay {
   // A popup or a full-screen ad lies over the board: no touch or key reaches it, the run does
   // not start and its clock stands still.
   bool IsBoardCovered() const;
+  // Leaving the board ends a scored run under way as its result would, so nothing it earned is
+  // lost; a run already recorded is not counted again.
+  void EndOpenRun();
 
  protected:
   void Update() override;
+  // Going to the background keeps what an open run has earned; quitting ends it as its result.
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
+  // A scored run under way (playing, paused, waiting for a touch, or in its continue offer):
+  // started, neither listened nor practised.
+  bool HasOpenRun() const;
   void UseSongKeys() const;
   bool MadeForCurrentLevel(const SongTileData& record) const;
   void StopTilePreparation();

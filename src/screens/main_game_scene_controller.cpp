@@ -349,9 +349,10 @@ void MainGameSceneController::EndGame() {
 }
 
 void MainGameSceneController::GoHome() {
-  // Leaving a run on the way is leaving the song just played.
+  // Leaving a run on the way is leaving the song just played, with what it earned.
   if (_currentState == UIState::TransitioningToGamePlay)
     GameManager::Instance().StoreLastPlayLevel();
+  if (board_) board_->run().EndOpenRun();
   SceneManager::Instance().OpenScene(Scenes::HomeUI, {}, false);
 }
 

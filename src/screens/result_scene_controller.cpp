@@ -1,15 +1,12 @@
 #include "screens/result_scene_controller.h"
 
-#include <algorithm>
-
 #include "achievements/achievement_helper.h"
-#include "base/message_bus.h"
 #include "core/analytics_helper.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/newly_unlocked_song_model.h"
 #include "core/profile_helper.h"
-#include "gameplay/counter.h"
+#include "gameplay/run_result.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
@@ -57,11 +54,6 @@ std::shared_ptr<SongDataModel> CurrentSong() {
 }
 
 }  // namespace
-
-const std::shared_ptr<Message> ResultSceneController::saveUserDataMessage =
-    std::make_shared<Message>(Message{MessageBusType::UserDataChanged, {}});
-const std::shared_ptr<Message> ResultSceneController::gameDataChangedMessage =
-    std::make_shared<Message>(Message{MessageBusType::GameDataChanged, {}});
 
 SceneController& ResultSceneController::Build(GameObject& root) {
   auto& result = root.AddComponent<ResultSceneController>();
@@ -154,8 +146,6 @@ void ResultSceneController::BuildAnimations() {
 
 void ResultSceneController::OnSceneEnable() {
   ResetScene();
-  // Counted before the result's save below, so that the run is in what is written.
-  AchievementHelper::Instance().LogAchievement("songFinish", 1);
   DisplaySongResult();
 }
 
@@ -178,21 +168,19 @@ void ResultSceneController::ResetScene() {
   _txtScore->text = TEXT_0;
 }
 
-void ResultSceneController::ReadRunResults() {
-  score_ = Counter::GetQuantity(Counter::KeyScore);
-  const int stars = Counter::GetQuantity(Counter::KeyStar);
-  star_ = std::clamp(stars, 0, HighScoreManager::MAX_STARS_PER_SONG);
-  crown_ = std::max(stars - HighScoreManager::MAX_STARS_PER_SONG, 0);
-}
-
 void ResultSceneController::DisplaySongResult() {
   MidiPlayer::Instance().SetShouldPlay(true);
   badge_->SetActive(false);
-  ReadRunResults();
-  ProfileHelper& profile = ProfileHelper::Instance();
-  if (score_ < 1) profile.SetCurrentLife(profile.CurrentLife() + 1);
-
   const std::shared_ptr<SongDataModel> song = CurrentSong();
+  RunResult& runs = engine().Service<RunResult>();
+  // A run the game recorded already (a second visit) is shown, not counted again.
+  const bool recordedHere = !runs.Recorded();
+  const RunResult::Outcome& outcome = runs.Record(song.get());
+  score_ = outcome.score;
+  star_ = outcome.star;
+  crown_ = outcome.crown;
+  newBest_ = outcome.newBest;
+
   _songItem->gameObject().SetActive(song != nullptr);
   if (song) {
     _songItem->SetModel(song);
@@ -217,38 +205,14 @@ void ResultSceneController::DisplaySongResult() {
   } else {
     _songItem->SetNumStars(star_);
   }
-  GameManager& game = GameManager::Instance();
-  game.StoreLastPlayLevel();
-  newBest_ = RecordHighScores(storeID);
+  if (recordedHere && newBest_) {
+    unlockChecked_ = false;
+    Scheduler::Main(engine()).Start(CheckUnlockSongs(outcome.totalStarsBefore), this);
+  }
   _songItem->RefreshView();  // the row's best follows the record just made
-  AnalyticsHelper::Instance().LogLevelFinished(song->name, score_, star_, crown_);
-  MessageBus::Annouce(saveUserDataMessage);
-  profile.PushUserData(false);
   ShowBestScore(storeID);
-  AchievementHelper& achievements = AchievementHelper::Instance();
-  if (crown_ == HighScoreManager::MAX_STARS_PER_SONG) achievements.LogAchievement("turn6Stars", 1);
-  if (star_ == HighScoreManager::MAX_STARS_PER_SONG) achievements.LogAchievement("turn3Stars", 1);
-  game.SaveAchievementValue();
-  MessageBus::Annouce(gameDataChangedMessage);
   Scheduler::Main(engine()).Start(AnimateButtons(newBest_ ? BUTTONS_DELAY_NEW_BEST : BUTTONS_DELAY),
                                   this);
-}
-
-bool ResultSceneController::RecordHighScores(const std::string& storeID) {
-  HighScoreManager& scores = HighScoreManager::Instance();
-  if (!scores.UpdateHighScore(storeID, score_, ScoreType::Score)) return false;
-  // Started before the stars are written, so that it reads the total without this run.
-  unlockChecked_ = false;
-  Scheduler::Main(engine()).Start(CheckUnlockSongs(), this);
-  AchievementHelper& achievements = AchievementHelper::Instance();
-  const int most = HighScoreManager::MAX_STARS_PER_SONG;
-  if (crown_ > 0 && scores.UpdateHighScore(storeID, crown_, ScoreType::Crown) && crown_ == most) {
-    achievements.LogAchievement("song6Stars", 1);
-  }
-  if (star_ > 0 && scores.UpdateHighScore(storeID, star_, ScoreType::Star) && star_ == most) {
-    achievements.LogAchievement("song3Stars", 1);
-  }
-  return true;
 }
 
 void ResultSceneController::ShowBestScore(const std::string& storeID) {
@@ -257,7 +221,7 @@ void ResultSceneController::ShowBestScore(const std::string& storeID) {
     const int best = HighScoreManager::Instance().GetHighScore(storeID, ScoreType::Score);
     const std::string format = engine().Service<Localization>().Get(HighScoreFormat);
     _txtHighScore->text = S::FillIn(format, std::to_string(best));
-  } else if (score_ > 0) {
+  } else {
     Scheduler::Main(engine()).Start(ShowNewBest(), this);
   }
 }
@@ -280,11 +244,11 @@ std::vector<std::shared_ptr<SongDataModel>> ResultSceneController::SongsUnlocked
   return found;
 }
 
-Task ResultSceneController::CheckUnlockSongs() {
-  HighScoreManager& scores = HighScoreManager::Instance();
-  const int before = scores.TotalStars();
+// `before`: the star total before the run raised it, which the run may have done before the
+// result (kept as the game went to the background).
+Task ResultSceneController::CheckUnlockSongs(int before) {
   co_await NextFrame();
-  const int after = scores.TotalStars();
+  const int after = HighScoreManager::Instance().TotalStars();
   std::vector<std::shared_ptr<SongDataModel>> songs;
   if (!isNavigatingAway && after > before) songs = SongsUnlockedBetween(before, after);
   if (songs.empty()) {
@@ -295,15 +259,16 @@ Task ResultSceneController::CheckUnlockSongs() {
   if (const auto& session = GameManager::Instance().SessionData()) {
     session->needAttentionSongList = true;
   }
+  // Counted and saved before the wait, so that a player leaving or quitting meanwhile keeps it.
+  AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
+  GameManager::Instance().SaveAchievementValue();
+  ProfileHelper::Instance().PushUserData(false);
   co_await Seconds(UNLOCK_CHECK_DELAY);
   // The player may have left during the wait: the popup must not open over the next screen.
   if (isNavigatingAway) {
     unlockChecked_ = true;
     co_return;
   }
-  AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
-  GameManager::Instance().SaveAchievementValue();
-  ProfileHelper::Instance().PushUserData(false);
   unlocked_ = songs;
   unlockChecked_ = true;
   SceneManager::Instance().OpenPopup(Scenes::SongUnlockedPopup,

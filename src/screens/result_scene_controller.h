@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/message.h"
 #include "platform/time/task.h"
 #include "platform/time/tween.h"
 #include "platform/ui/scene_controller.h"
@@ -20,9 +19,9 @@ class Label;
 
 // The screen after a run: the song's row with the stars or crowns earned, the score counting
 // up, the best score or a new-best badge, and the home and replay buttons that slide in once
-// the counting is over. It records new bests, gives back the life of a run that scored nothing
-// and, when the star total passed the threshold of further songs, lists them in the
-// unlocked-songs popup.
+// the counting is over. It ends the run in the player's records (RunResult: new bests, the life
+// of a run that scored nothing, counters, the save) and, when the star total passed the
+// threshold of further songs, lists them in the unlocked-songs popup.
 class ResultSceneController : public SceneController {
  public:
   // The key of "Best: {0}", as the song rows show it.
@@ -56,7 +55,7 @@ class ResultSceneController : public SceneController {
   int score() const { return score_; }
   int star() const { return star_; }
   int crown() const { return crown_; }
-  // Whether this run raised the song's best score.
+  // Whether this run raised the song's best score (never a run that scored nothing).
   bool isNewBest() const { return newBest_; }
   // True once the score has counted up and the unlock check either found nothing or opened the
   // popup.
@@ -64,20 +63,15 @@ class ResultSceneController : public SceneController {
   // The storeIDs of the songs this run unlocked, as the popup lists them; empty when none.
   std::vector<std::string> unlockedSongs() const;
 
-  static const std::shared_ptr<Message> saveUserDataMessage;
-  static const std::shared_ptr<Message> gameDataChangedMessage;
-
  protected:
   void OnSceneEnable() override;
   void OnDisable() override;
 
  private:
   void BuildAnimations();
-  void ReadRunResults();
-  bool RecordHighScores(const std::string& storeID);
   void ShowBestScore(const std::string& storeID);
   std::vector<std::shared_ptr<SongDataModel>> SongsUnlockedBetween(int before, int after) const;
-  Task CheckUnlockSongs();
+  Task CheckUnlockSongs(int before);
   Task AnimateButtons(double delay);
   Task ShowNewBest();
 

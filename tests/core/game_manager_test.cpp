@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "achievements/achievement_helper.h"
 #include "platform/core/game_object.h"
+#include "platform/io/localization.h"
 #include "platform/render/camera.h"
 #include "player_data_fixture.h"
 #include "support/log_capture.h"
@@ -245,6 +248,35 @@ TEST_F(OwnResourcesTest, AFontThatCannotLoadLeavesTheReferenceFontAlone) {
   EXPECT_TRUE(log.Has("Can't load Japanese font from resource. No text will be shown"));
   EXPECT_TRUE(log.Has("Can't load default font from resource. No text will be shown"));
   EXPECT_EQ(ReferenceFontFile(), "");
+}
+
+// A page fetches the Japanese and Korean fonts: until one is there, its language's texts show
+// in English in the Latin font (never as boxes), and they switch once the font arrives.
+TEST_F(OwnResourcesTest, ALanguageWhoseFontIsMissingShowsTheFirstLanguageUntilItArrives) {
+  fs::create_directories(resources.path() / "Fonts");
+  const fs::path fonts = testing::SourceDir() / "resources" / "Fonts";
+  fs::create_symlink(fs::canonical(fonts / "fontLatin.ttf"),
+                     resources.path() / "Fonts" / "fontLatin.ttf");
+  Localization& texts = world.engine().Service<Localization>();
+  ASSERT_TRUE(texts.LoadCSV("Key,English,Japanese\nplay,Play,プレイ\n"));
+  ASSERT_TRUE(texts.SetLanguage("Japanese"));
+  std::vector<std::string> raised;
+  texts.onLanguageChanged.Subscribe(
+      [&](const std::string& language) { raised.push_back(language); });
+  LogCapture log;
+  game().SetupGameFont("Japanese");
+  EXPECT_TRUE(log.Has("Can't load Japanese font from resource. No text will be shown"));
+  EXPECT_EQ(ReferenceFontFile(), "fontLatin.ttf");
+  EXPECT_EQ(texts.Get("play"), "Play");
+  EXPECT_EQ(texts.language(), "Japanese");  // still the player's choice
+
+  fs::create_symlink(fs::canonical(fonts / "fontJapanese.ttf"),
+                     resources.path() / "Fonts" / "fontJapanese.ttf");
+  game().SetupGameFont("Japanese");
+  EXPECT_EQ(ReferenceFontFile(), "fontJapanese.ttf");
+  EXPECT_EQ(texts.Get("play"), "プレイ");
+  // Screens that wrote their texts out are told each time the texts switch.
+  EXPECT_EQ(raised, (std::vector<std::string>{"Japanese", "Japanese"}));
 }
 
 TEST_F(GameManagerTest, VideoRewardPaysOnlyAnEarnedReward) {

@@ -8,6 +8,7 @@
 #include "core/profile_helper.h"
 #include "gameplay/ads_status.h"
 #include "gameplay/keystride_game_play.h"
+#include "gameplay/run_result.h"
 #include "gameplay/run_score.h"
 #include "platform/net/network.h"
 #include "run_fixture.h"
@@ -104,6 +105,23 @@ TEST_F(RunStateTest, BackgroundPausesAndReturnPassesToContinueUnlessTheRunIsOver
     const GameState resumed = notStarted ? GameState::Initialized : GameState::Continue;
     EXPECT_EQ(run->CurrentGameStage(), over ? GameState::GameOver : resumed);
     EXPECT_EQ(run->Continues(), 0);  // a resume is not a paid continue
+  }
+}
+
+// Quitting ends a scored run under way as its result; a run not started, or listened to, has
+// nothing to record.
+TEST_F(RunStateTest, QuittingRecordsTheRunOnlyOnceItHasStartedAndIsScored) {
+  for (auto [state, recorded] : {std::pair{GameState::Initialized, false},
+                                 {GameState::Playing, true},
+                                 {GameState::Paused, true},
+                                 {GameState::GameOver, true},
+                                 {GameState::Continue, true},
+                                 {GameState::AutoPlay, false}}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    Reach(state);
+    world.engine().EndRun();
+    EXPECT_EQ(world.engine().Service<RunResult>().Recorded(), recorded);
+    world.engine().SetApplicationPaused(false);
   }
 }
 

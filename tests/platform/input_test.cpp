@@ -1,9 +1,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
+#include "backends/sdl/sdl_event_wait.h"
 #include "backends/sdl/sdl_input.h"
+#include "platform/core/clock.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/input/scripted_input.h"
@@ -208,6 +211,25 @@ TEST_F(SdlInputTest, KeysTheAndroidBackKeyAndClosingTheWindow) {
   SDL_PushEvent(&quit);
   world.Step();
   EXPECT_TRUE(world.engine().quitRequested());
+}
+
+// The frame loop sleeps between paced frames; a key must end that sleep, not wait for the next
+// frame, and still be there for the frame the loop then runs.
+TEST_F(SdlInputTest, AKeyOrAnotherThreadsWakeEndsTheFrameLoopsSleep) {
+  RealClock clock;
+  clock.SetEventWait(std::make_unique<SdlEventWait>());
+  Key(SDL_KEYDOWN, SDLK_d);
+  // Not woken, this would sleep the whole minute and say so.
+  EXPECT_TRUE(clock.SleepUntil(clock.Now() + 60));
+  world.Step();
+  EXPECT_TRUE(input.GetKeyDown(Key::D));
+
+  std::thread waker([&clock] { clock.Wake(); });  // a MIDI keyboard's thread
+  EXPECT_TRUE(clock.SleepUntil(clock.Now() + 60));
+  waker.join();
+  world.Step();  // reads the wake's own event, which is nothing to the game
+  EXPECT_TRUE(input.keyPresses().empty());
+  EXPECT_FALSE(clock.SleepUntil(clock.Now() + 0.005));
 }
 
 class PauseLog : public Component {

@@ -26,6 +26,7 @@ class Recorder : public Component {
   void OnApplicationPause(bool paused) override {
     g_calls.push_back(tag_ + (paused ? ".Pause" : ".Resume"));
   }
+  void OnApplicationQuit() override { g_calls.push_back(tag_ + ".Quit"); }
 
  private:
   std::string tag_;
@@ -58,19 +59,21 @@ TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
                                                "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
 }
 
-// However the run ends, the game is paused (and so saves) before the services flush: once.
-TEST_F(LifecycleTest, TheEndOfARunPausesFirstUnlessTheGameIsAlreadyAway) {
+// However the run ends, what is under way hears of it, then the game is paused (and so saves)
+// before the services flush: once. A hidden component hears neither.
+TEST_F(LifecycleTest, TheEndOfARunQuitsThenPausesUnlessTheGameIsAlreadyAway) {
   world.engine().CreateGameObject("a").AddComponent<Recorder>("a");
+  world.engine().CreateGameObject("off").AddComponent<Recorder>("off").SetEnabled(false);
   world.Step();
   g_calls.clear();
   world.engine().EndRun();
-  EXPECT_EQ(g_calls, std::vector<std::string>{"a.Pause"});
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Quit", "a.Pause"}));
 
   g_calls.clear();
   world.engine().SetApplicationPaused(false);
   world.engine().SetApplicationPaused(true);  // hidden, then closed
   world.engine().EndRun();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Resume", "a.Pause"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Resume", "a.Pause", "a.Quit"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivatedAndChildrenGoWithParent) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numeric>
+#include <vector>
 
 #include "backends/sdl/sdl_renderer.h"
 #include "platform/core/game_object.h"
@@ -344,6 +347,54 @@ TEST_F(RenderTest, LatinStretchesAndMissingSymbolsOfACjkLineAreDrawnInTheLatinFo
     }
     EXPECT_GT(lit, 50);
     EXPECT_LT(differing, lit / 5);  // the same glyphs, give or take the line's middle
+  }
+}
+
+// A Latin song title inside a wrapped Japanese or Korean paragraph is drawn whole in the Latin
+// font: the paragraph's first line has the ink, column by column, of the title drawn alone in
+// the Latin font (the CJK font's half-width Latin would spread it differently).
+TEST_F(RenderTest, ALatinTitleInAWrappedCjkParagraphIsDrawnInTheLatinFont) {
+  FontLibrary& fonts = world.engine().Service<FontLibrary>();
+  auto latin = fonts.Load("Fonts/fontLatin");
+  ASSERT_TRUE(latin);
+  GameObject& ui = world.engine().CreateGameObject("ui");
+  ui.AddComponent<Canvas>();
+  GameObject& object = Make("message", {0, 0}, {1080, 1920}, &ui.transform());
+  Label& label = object.AddComponent<Label>("", 170);
+  label.align = TextAlign::Left;
+  label.verticalAlign = VerticalAlign::Top;
+  const float scale = Canvas::ScaleFor(renderer.screenSize());
+  const char* title = "Ode to Joy";
+  fonts.referenceFont()->SetReplacement(latin);
+  // Room for the title and less than one more character.
+  UIRect::Of(object).size.x = label.TextWidth(title, scale) + 60;
+  const int pixelSize = static_cast<int>(std::lround(170 * scale));
+  auto inkByColumn = [&] {
+    auto shot = Shot();
+    std::vector<float> ink(100);
+    for (int y = 0; y < pixelSize * 11 / 10; ++y) {
+      for (int x = 0; x < 100; ++x) ink[x] += shot->PixelAt(x, y)->r;
+    }
+    return ink;
+  };
+  label.text = title;
+  const std::vector<float> alone = inkByColumn();
+  const float total = std::accumulate(alone.begin(), alone.end(), 0.0f);
+  ASSERT_GT(total, 20);
+  struct Case {
+    const char* font;
+    const char* text;
+  };
+  for (const Case& c : {Case{"Fonts/fontJapanese", "Ode to Joy をプレイしよう。"},
+                        Case{"Fonts/fontKorean", "Ode to Joy 곡을 연주하세요."}}) {
+    SCOPED_TRACE(c.text);
+    fonts.referenceFont()->SetReplacement(fonts.Load(c.font));
+    label.text = c.text;
+    ASSERT_GT(label.DrawnLines(scale).size(), 1u);
+    const std::vector<float> inParagraph = inkByColumn();
+    float differing = 0;
+    for (int x = 0; x < 100; ++x) differing += std::abs(alone[x] - inParagraph[x]);
+    EXPECT_LT(differing, total / 5);
   }
 }
 

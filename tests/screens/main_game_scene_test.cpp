@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "achievements/achievement_helper.h"
 #include "core/game_manager.h"
 #include "core/high_score_manager.h"
 #include "core/session_data_model.h"
@@ -239,6 +240,42 @@ TEST_F(MainGameSceneTest, BackgroundAfterAGameOverLeavesTheRunToTheOffer) {
   world().StepSeconds(1);
   EXPECT_EQ(Run().CurrentGameStage(), GameState::GameOver);
   EXPECT_EQ(TopPopup(), "ContinuePopup");
+}
+
+// The background keeps what the run has earned so far; the game's end, in the continue offer,
+// ends the run as Finish would: once, however often the game is told to end.
+TEST_F(MainGameSceneTest, TheBackgroundKeepsTheRunsBestAndTheQuitEndsTheRunOnce) {
+  PlaySong();
+  const std::string storeID = Run().CachedLevelData()->songData->storeID;
+  auto best = [&] { return HighScoreManager::Instance().GetHighScore(storeID, ScoreType::Score); };
+  auto finished = [] {
+    return AchievementHelper::Instance().AchievementManager().GetPropertyValue("songFinish");
+  };
+  auto play = [&](int tiles) {
+    for (int i = 0; i < tiles; ++i) {
+      Run().TileFinished();
+      Run().IncreaseAndShowScore(1);
+    }
+  };
+  Run().StartGame();
+  play(5);
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(best(), 5);
+  EXPECT_EQ(finished(), 0);
+  engine().SetApplicationPaused(false);
+  world().StepSeconds(0.6);
+  Run().StartGame();
+  play(3);
+  Fail();
+  ASSERT_EQ(TopPopup(), "ContinuePopup");
+  engine().EndRun();
+  engine().EndRun();
+  EXPECT_EQ(best(), 8);
+  EXPECT_EQ(finished(), 1);
+  EXPECT_EQ(
+      std::count_if(recorder_->events.begin(), recorder_->events.end(),
+                    [](const AnalyticsEvent& event) { return event.name == "Level Finished"; }),
+      1);
 }
 
 // Songs that cannot be played: the loading page says so and offers the way back or another try.

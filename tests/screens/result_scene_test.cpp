@@ -7,6 +7,7 @@
 #include "core/lives_manager.h"
 #include "core/newly_unlocked_song_model.h"
 #include "gameplay/counter.h"
+#include "gameplay/run_result.h"
 #include "screens/result_scene_controller.h"
 #include "screens/song_item_view.h"
 #include "screens/unlock_song_popup_controller.h"
@@ -26,17 +27,24 @@ class ResultSceneTest : public testing::ScreensTest {
   const std::shared_ptr<SongDataModel>& Song(size_t index) {
     return GameManager::Instance().StoreData()->listAllSongs.at(index);
   }
-  // Shows the result of a run of the song with that tally, as the board leaves it.
-  ResultSceneController& ShowResult(size_t song, int score, int stars) {
+  // A run of the song with that tally, as the board leaves it.
+  void Tally(size_t song, int score, int stars) {
     auto level = std::make_shared<LevelDataModel>();
     level->songData = Song(song);
     GameManager::Instance().SessionData()->currentLevel = level;
     Counter::Clear();
     Counter::Count(Counter::KeyScore, score);
     Counter::Count(Counter::KeyStar, stars);
+  }
+  ResultSceneController& OpenResult() {
     scenes().OpenScene(Scenes::ResultUI, {}, false);
     world().Step();
     return result();
+  }
+  // Shows the result of a run of the song with that tally.
+  ResultSceneController& ShowResult(size_t song, int score, int stars) {
+    Tally(song, score, stars);
+    return OpenResult();
   }
   ResultSceneController& result() {
     return *dynamic_cast<ResultSceneController*>(manager().topScreen());
@@ -119,7 +127,8 @@ TEST_F(ResultSceneTest, ANewBestCountsUpShowsTheBadgeAndRecordsStarsAndCrowns) {
 TEST_F(ResultSceneTest, ARunThatScoredNothingGivesItsLifeBackWithoutABadge) {
   Launch();
   const int lives = profile().CurrentLife();
-  ShowResult(0, 0, 0);
+  // The song's first run: nothing scored is still no new best.
+  EXPECT_FALSE(ShowResult(0, 0, 0).isNewBest());
   EXPECT_EQ(profile().CurrentLife(), lives + 1);
   world().StepSeconds(kSettled);
   EXPECT_FALSE(Find("NewBestBadge"));
@@ -172,6 +181,7 @@ TEST_F(UnlockTest, StarsFromNineToTwelveListTheSongsInBetweenThatAreNotBought) {
   EXPECT_EQ(TopPopup(), "");
   EXPECT_FALSE(screen.isSettled());
   EXPECT_TRUE(GameManager::Instance().SessionData()->needAttentionSongList);
+  EXPECT_EQ(Counted("numSongPlayed"), 3);  // already, so that leaving during the wait keeps it
   world().StepSeconds(0.2);
   ASSERT_EQ(TopPopup(), "SongUnlockedPopup");
   EXPECT_TRUE(screen.isSettled());
@@ -242,6 +252,38 @@ TEST_F(UnlockTest, ALaterVisitDoesNotOpenTheSongsOfAnEarlierOne) {
   EXPECT_TRUE(OnScreen("ResultUI"));
   EXPECT_EQ(TopPopup(), "");
   EXPECT_TRUE(result().unlockedSongs().empty());
+}
+
+// The game went to the background twice during the run, which kept its bests; then the offer
+// was finished, and the game quit on the result screen.
+TEST_F(UnlockTest, ARunKeptOnTheWayIsANewBestAtItsEndAndIsRecordedOnce) {
+  RunResult& runs = world().engine().Service<RunResult>();
+  const int lives = profile().CurrentLife();
+  Tally(0, 150, 2);
+  runs.Keep(*Song(0));
+  Counter::Count(Counter::KeyScore, 50);
+  Counter::Count(Counter::KeyStar, 1);
+  runs.Keep(*Song(0));
+  EXPECT_EQ(Best(0, ScoreType::Score), 200);
+  EXPECT_EQ(Best(0, ScoreType::Star), 3);
+  EXPECT_EQ(Counted("songFinish"), 0);  // counted at the run's end only
+
+  ResultSceneController& screen = OpenResult();
+  world().StepSeconds(2.6);
+  EXPECT_TRUE(screen.isNewBest());
+  EXPECT_EQ(screen.unlockedSongs(),
+            (std::vector<std::string>{Song(2)->storeID, Song(3)->storeID, Song(5)->storeID}));
+  runs.Record(Song(0).get());
+  Tap("Close");
+  GoHome();
+  OpenResult();  // the same run's result shown again
+  world().StepSeconds(3);
+  EXPECT_EQ(TopPopup(), "");
+  for (auto [counter, count] :
+       {std::pair{"songFinish", 1}, {"song3Stars", 1}, {"turn3Stars", 1}, {"numSongPlayed", 3}}) {
+    EXPECT_EQ(Counted(counter), count) << counter;
+  }
+  EXPECT_EQ(profile().CurrentLife(), lives);
 }
 
 class UnlockPopupTest : public ResultSceneTest {

@@ -9,6 +9,7 @@
 #include "gameplay/counter.h"
 #include "platform/io/localization.h"
 #include "platform/io/settings.h"
+#include "platform/render/font_library.h"
 #include "platform/render/label.h"
 #include "platform/render/null_renderer.h"
 #include "platform/ui/scene_controller.h"
@@ -130,6 +131,51 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextSizeTest,
                          [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
                            return std::string(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param));
+                         });
+
+// A message in Japanese or Korean naming a Latin song title draws the title in the Latin font,
+// its words whole, and starts no line with closing punctuation, at a phone's size.
+class LatinTitlePopupTest : public TextSizeTest {};
+
+TEST_P(LatinTitlePopupTest, AMessageDrawsItsSongTitleWholeInTheLatinFont) {
+  const bool japanese = std::string(Language()) == "Japanese";
+  const std::string title = "Twinkle, Twinkle, Little Star";
+  scenes().OpenPopup(Scenes::MessageBoxPopup,
+                     MessageBoxDataModel(japanese ? "「" + title +
+                                                        "」をダウンロードできませんでした。ネット"
+                                                        "ワークを確認して、もう一度お試しください。"
+                                                  : "「" + title +
+                                                        "」을(를) 다운로드하지 못했습니다. "
+                                                        "네트워크를 확인하고 다시 시도하세요.",
+                                         [] {}));
+  world().StepSeconds(1);
+  GameObject* message = Find("Message");
+  ASSERT_TRUE(message);
+  const Font* latin = engine().Service<FontLibrary>().Load("Fonts/fontLatin").get();
+  std::string inLatin;
+  const auto lines = message->GetComponent<Label>()->DrawnLines(kPixelsPerUnit);
+  ASSERT_GT(lines.size(), 1u);
+  for (const TextLine& line : lines) {
+    ASSERT_FALSE(line.empty());
+    for (const char* closing : {"。", "、", "」", "."}) {
+      EXPECT_FALSE(line.front().text.starts_with(closing)) << line.front().text;
+    }
+    for (const TextRun& run : line) {
+      if (run.font == latin) inLatin += run.text + "|";
+    }
+  }
+  // One run a line, cut only at a space.
+  EXPECT_TRUE(inLatin.starts_with("Twinkle, Twinkle, Little Star|") ||
+              inLatin.starts_with("Twinkle, Twinkle, Little|Star|") ||
+              inLatin.starts_with("Twinkle, Twinkle,|Little Star|"))
+      << inLatin;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LatinTitlePopupTest,
+                         ::testing::Combine(::testing::Values("Japanese", "Korean"),
+                                            ::testing::Values(1920)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           return std::string(std::get<0>(info.param));
                          });
 
 }  // namespace

@@ -6,7 +6,9 @@
 // Web MIDI access object the test puts in the page) plays the run's tiles, the catalogue comes
 // from the content server the address names, the page came gzipped, the player's data survives
 // a reload, a second tab runs no game, a start with no network reaches home from the service
-// worker's cache, and each language's font is there when its home screen shows.
+// worker's cache, a language font that could not be fetched arrives when the network is back
+// (the English texts showing until then), and each language's font is there when its home screen
+// shows.
 //   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
@@ -58,8 +60,10 @@ async function openPage(port, address = null) {
   let nextId = 1;
   const waiting = new Map();
   const console = [];
+  const listeners = new Map();  // DevTools event name → its handler
   socket.addEventListener('message', (event) => {
     const message = JSON.parse(event.data);
+    if (listeners.has(message.method)) listeners.get(message.method)(message.params);
     if (message.id && waiting.has(message.id)) {
       const { resolve, reject } = waiting.get(message.id);
       waiting.delete(message.id);
@@ -80,7 +84,8 @@ async function openPage(port, address = null) {
     if (thrown) throw new Error(`${expression}: ${thrown.exception?.description ?? thrown.text}`);
     return result.result.value;
   };
-  return { send, evaluate, console, close: () => socket.close() };
+  const on = (method, handler) => listeners.set(method, handler);
+  return { send, evaluate, on, console, close: () => socket.close() };
 }
 
 const probe = (page) => page.evaluate(
@@ -149,8 +154,11 @@ async function loadToHome(page, onHome = async () => {}) {
   }
 }
 
-// Chooses the language for the next load, as the language popup leaves it in the settings.
+// Chooses the language for the next load, as the language popup leaves it in the settings. The
+// game does not know: the page then goes as one the browser drops, without the game's last save
+// (its own settings) over the file.
 const chooseLanguage = (page, language) => page.evaluate(`new Promise((resolve, reject) => {
+  Module._keystride_page_left = () => {};
   const FS = Module.FS;
   const settings = JSON.parse(new TextDecoder().decode(FS.readFile('/data/settings.json')));
   settings.Language = ${JSON.stringify(language)};
@@ -181,6 +189,9 @@ async function strikeMidi(page, count, ms) {
 
 const hasFile = (page, path) => page.evaluate(
   `(() => { try { Module.FS.stat(${JSON.stringify(path)}); return true; } catch (e) { return false; } })()`);
+
+const savedProfile = (page) => page.evaluate(
+  `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/lkh456')))`);
 
 const deviceID = (page) => page.evaluate(
   `JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/settings.json'))).deviceID`);
@@ -278,6 +289,15 @@ async function main() {
     const second = await loadToHome(page);
     const after = await deviceID(page);
     if (!before || before !== after) fail(`the saved device id was ${before}, after a reload ${after}`);
+    // Leaving the page ended the run under way as a desktop quit does: its best and its count.
+    const saved = await savedProfile(page);
+    const best = saved.listHighscore.find((item) => item.itemName === 'amazing_grace');
+    if (!(best?.highestScore >= midiRun.run.score)) {
+      fail(`the run of score ${midiRun.run.score} left before the reload kept ${JSON.stringify(best)}`);
+    }
+    if (!/^songFinish,1$/m.test(saved.achievementPropertiesValueCSV)) {
+      fail('the run left before the reload was not counted once as finished');
+    }
 
     // A second tab of the site would overwrite the first one's progress: it says so and runs no
     // game.
@@ -318,10 +338,37 @@ async function main() {
       languages[language] = load.seconds;
     }
 
+    // A first start in Japanese whose font cannot be fetched shows the English texts (in the
+    // Latin font, so no boxes) and fetches the font again once the network is back; then the
+    // texts switch to Japanese. The service worker is bypassed so that the block reaches the page.
+    let fontBlocked = true;
+    await page.send('Network.setBypassServiceWorker', { bypass: true });
+    page.on('Fetch.requestPaused', ({ requestId }) => page.send(fontBlocked
+      ? 'Fetch.failRequest' : 'Fetch.continueRequest',
+      fontBlocked ? { requestId, errorReason: 'InternetDisconnected' } : { requestId }));
+    await page.send('Fetch.enable', { patterns: [{ urlPattern: '*/fonts/fontJapanese.ttf*' }] });
+    await chooseLanguage(page, 'Japanese');
+    await loadToHome(page);
+    await sleep(3000);  // past a retry or two, still blocked
+    await waitForScreen(page, 'HomeUI', 'Songs', 1);  // the English menu while Japanese is chosen
+    if (await hasFile(page, '/resources/Fonts/fontJapanese.ttf')) fail('a blocked font was stored');
+    await screenshot(page, 'home-Japanese-font-blocked.png');
+    fontBlocked = false;
+    const unblocked = Date.now();
+    await page.evaluate(`window.dispatchEvent(new Event('online'))`);
+    await waitForScreen(page, 'HomeUI', '曲', 10);  // the Japanese menu, with its font
+    const fontBackSeconds = (Date.now() - unblocked) / 1000;
+    if (!(await hasFile(page, '/resources/Fonts/fontJapanese.ttf'))) fail('no Japanese font arrived');
+    await sleep(1000);
+    await screenshot(page, 'home-Japanese-font-arrived.png');
+    await page.send('Fetch.disable');
+    await page.send('Network.setBypassServiceWorker', { bypass: false });
+
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
                                  offlineHomeSeconds: unplugged.seconds, backing: screen.backing,
                                  wasmBytes: screen.wasm, boardFps: Number(fps.toFixed(1)), audioFrames,
-                                 midiScore: midiRun.run.score, homeSecondsByLanguage: languages }));
+                                 midiScore: midiRun.run.score, homeSecondsByLanguage: languages,
+                                 fontBackSeconds }));
     page.close();
   } finally {
     await new Promise((resolve) => {

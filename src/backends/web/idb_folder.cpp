@@ -21,26 +21,78 @@ PendingMount& Pending() {
 }
 
 // clang-format off
+// A write to IndexedDB takes several turns of the page's event loop, which a page being closed
+// no longer gets: what was saved since the last write that completed is then put in local
+// storage, which writes at once, and the next mount puts it back.
 EM_JS(void, MountIdbFolder, (const char* path), {
   const folder = UTF8ToString(path);
+  const stashPrefix = 'keystride stash ';
+  const stashLimit = 256 * 1024;  // the profile and the settings; tile caches are made again
+  const unsaved = new Map();      // path: the number of the rename that wrote it
+  let renames = 0;
   let syncing = false;
   let again = false;
   const sync = () => {
     if (syncing) { again = true; return; }
     syncing = true;
+    const upTo = renames;
     FS.syncfs(false, (error) => {
       syncing = false;
-      if (error) console.warn('keystride: saving ' + folder + ' to IndexedDB failed: ' + error);
+      if (error) {
+        console.warn('keystride: saving ' + folder + ' to IndexedDB failed: ' + error);
+      } else {
+        unsaved.forEach((at, file) => { if (at <= upTo) unsaved.delete(file); });
+      }
       if (again) { again = false; sync(); }
     });
   };
   Module['keystrideSyncData'] = sync;
+  Module['keystrideStashData'] = () => {
+    for (const file of unsaved.keys()) {
+      try {
+        const bytes = FS.readFile(file);
+        if (bytes.length > stashLimit) continue;
+        let text = "";
+        for (let i = 0; i < bytes.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        localStorage.setItem(stashPrefix + file, text);
+      } catch (error) {
+        console.warn('keystride: keeping ' + file + ' for the next visit failed: ' + error);
+      }
+    }
+  };
   const rename = FS.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-    if (to === folder || to.startsWith(folder + '/')) sync();
+    if (to === folder || to.startsWith(folder + '/')) {
+      unsaved.set(to, ++renames);
+      sync();
+    }
   };
   const ready = () => Module['_keystride_idb_folder_ready']();
+  // Files stashed by the last visit are newer than the database's; they leave local storage once
+  // the database has them.
+  const unstash = () => {
+    const keys = [];
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const key = localStorage.key(i);
+        if (key.startsWith(stashPrefix + folder + '/')) keys.push(key);
+      }
+      for (const key of keys) {
+        const text = localStorage.getItem(key);
+        FS.writeFile(key.slice(stashPrefix.length), Uint8Array.from(text, (c) => c.charCodeAt(0)));
+      }
+    } catch (error) {
+      console.warn('keystride: restoring the files of the last visit failed: ' + error);
+    }
+    if (keys.length === 0) { ready(); return; }
+    FS.syncfs(false, (error) => {
+      if (!error) for (const key of keys) localStorage.removeItem(key);
+      ready();
+    });
+  };
   try {
     FS.mkdirTree(folder);
     FS.mount(IDBFS, {}, folder);
@@ -51,7 +103,7 @@ EM_JS(void, MountIdbFolder, (const char* path), {
   }
   FS.syncfs(true, (error) => {
     if (error) console.warn('keystride: loading ' + folder + ' from IndexedDB failed: ' + error);
-    ready();
+    unstash();
   });
 });
 
@@ -70,6 +122,10 @@ EM_JS(void, LockIdbFolder, (const char* path), {
 EM_JS(void, SyncIdbFolder, (), {
   if (Module['keystrideSyncData']) Module['keystrideSyncData']();
 });
+
+EM_JS(void, StashIdbFolder, (), {
+  if (Module['keystrideStashData']) Module['keystrideStashData']();
+});
 // clang-format on
 
 }  // namespace
@@ -82,6 +138,11 @@ void IdbFolder::Mount(const std::string& path, std::function<void()> ready,
 
 void IdbFolder::Sync() {
   SyncIdbFolder();
+}
+
+void IdbFolder::SyncBeforeLeaving() {
+  SyncIdbFolder();
+  StashIdbFolder();
 }
 
 }  // namespace keystride

@@ -1,5 +1,6 @@
 #include "backends/web/web_page.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdlib>
@@ -40,6 +41,14 @@ EM_JS(void, ShowPageMessage, (const char* text), {
       'font:1.2em sans-serif;text-align:center;box-shadow:0 8px 32px rgba(0,0,0,.4)';
   document.body.appendChild(box);
 });
+// Closing or leaving the page, even one that is still in front; `persisted`: into the browser's
+// back-forward cache, from which it may come back.
+EM_JS(void, WatchPageHide, (), {
+  addEventListener('pagehide', (event) => Module['_keystride_page_left'](event.persisted ? 1 : 0));
+});
+EM_JS(void, WatchOnline, (), {
+  addEventListener('online', () => Module['_keystride_page_online']());
+});
 EM_JS(int, InnerWidth, (), { return window.innerWidth; });
 EM_JS(int, InnerHeight, (), { return window.innerHeight; });
 // clang-format on
@@ -49,23 +58,24 @@ EM_BOOL VisibilityChanged(int /*type*/, const EmscriptenVisibilityChangeEvent* e
   return EM_FALSE;
 }
 
-// Closing or leaving the page, even one that is still in front: the last chance to save.
-const char* Leaving(int /*type*/, const void* /*reserved*/, void* page) {
-  static_cast<WebPage*>(page)->SetHidden(true);
-  return nullptr;  // no question to the player
+WebPage*& ShownPage() {
+  static WebPage* page = nullptr;
+  return page;
 }
 
 }  // namespace
 
 WebPage::WebPage(Engine& engine) : engine_(engine) {
   emscripten_set_visibilitychange_callback(this, false, VisibilityChanged);
-  emscripten_set_beforeunload_callback(this, Leaving);
+  ShownPage() = this;
+  WatchPageHide();
   ResumeAudioOnGestures();
+  WatchOnline();
 }
 
 WebPage::~WebPage() {
   emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
-  emscripten_set_beforeunload_callback(nullptr, nullptr);
+  if (ShownPage() == this) ShownPage() = nullptr;
 }
 
 // Animation frames stop while the page is hidden, so this runs from the browser's event rather
@@ -75,6 +85,19 @@ void WebPage::SetHidden(bool hidden) {
   hidden_ = hidden;
   engine_.SetApplicationPaused(hidden);
   if (hidden) IdbFolder::Sync();
+}
+
+// The last chance to save. A page that is gone ends the game as a desktop game quits, the run
+// under way with it; one that may come back waits in the background as a hidden one does, for
+// the run to go on. Either way the folder is written back while the page still runs.
+void WebPage::Leave(bool mayReturn) {
+  if (mayReturn) {
+    SetHidden(true);
+  } else {
+    engine_.EndRun();
+    hidden_ = true;
+  }
+  IdbFolder::SyncBeforeLeaving();
 }
 
 std::string WebPage::BaseUrl() {
@@ -114,3 +137,11 @@ bool WebPage::Launch(const std::vector<std::string>& argv) {
 }
 
 }  // namespace keystride
+
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_left(int persisted) {
+  if (keystride::WebPage* page = keystride::ShownPage()) page->Leave(persisted != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void keystride_page_online() {
+  if (keystride::WebPage* page = keystride::ShownPage()) page->onOnline.Raise();
+}

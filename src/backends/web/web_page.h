@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
 
 namespace keystride {
 
-// The page as a phone's application: hiding the tab (switching away, locking the screen,
-// closing it) is going to the background, and so is leaving the page, so the game saves and
-// the data folder is written back to IndexedDB while the page can still run.
+// The page as a phone's application: hiding the tab (switching away, locking the screen) is
+// going to the background, where the game saves and waits for the page to come back; leaving
+// the page for good (closing it, going elsewhere) ends the game. Either way the data folder is
+// written back to IndexedDB while the page can still run.
 class WebPage : public EngineService {
  public:
   explicit WebPage(Engine& engine);
@@ -17,6 +19,10 @@ class WebPage : public EngineService {
   bool RunsPerFrame() const override { return false; }
 
   void SetHidden(bool hidden);
+  // The page is closed or left; `mayReturn`: kept by the browser to be shown again.
+  void Leave(bool mayReturn);
+  // Raised when the browser says the network is back after it was lost.
+  Event<> onOnline;
   // The folder of the page's address, ending in "/": where its other files are served.
   static std::string BaseUrl();
   // A parameter of the page's address ("?content=…"); "" when it has none.

@@ -1,6 +1,8 @@
 #include "platform/core/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace keystride {
@@ -27,6 +29,7 @@ int64_t RealClock::UtcMillis() const {
 }
 
 bool RealClock::SleepUntil(double seconds) {
+  if (eventWait_) return SleepOnEvents(seconds);
   const std::chrono::steady_clock::time_point end(
       std::chrono::nanoseconds(startNanos_ + static_cast<int64_t>(seconds * 1e9)));
   std::unique_lock lock(wakeMutex_);
@@ -35,12 +38,33 @@ bool RealClock::SleepUntil(double seconds) {
   return woken;
 }
 
+// The event queue waits in whole milliseconds, one wake-up a frame. Each sleep is rounded to the
+// nearest, and what rounding added or took is given back by the next one, so that paced frames
+// keep their rate.
+bool RealClock::SleepOnEvents(double seconds) {
+  if (TakeWake()) return true;
+  const double wanted = std::max(0.0, seconds - Now() - roundingDebt_);  // late: no debt to pay
+  const double millis = std::round(wanted * 1000.0);
+  roundingDebt_ = millis / 1000.0 - wanted;
+  if (millis < 1) return false;
+  const bool event = eventWait_->WaitForEvent(millis / 1000.0);
+  if (!TakeWake() && !event) return false;  // an interruption's wake is spent with it
+  roundingDebt_ = 0;                        // cut short: nothing was added
+  return true;
+}
+
+bool RealClock::TakeWake() {
+  std::lock_guard lock(wakeMutex_);
+  return std::exchange(woken_, false);
+}
+
 void RealClock::Wake() {
   {
     std::lock_guard lock(wakeMutex_);
     woken_ = true;
   }
   wakeCall_.notify_one();
+  if (eventWait_) eventWait_->Interrupt();
 }
 
 ManualClock::ManualClock(int64_t utcMillis) : utcMillis_(utcMillis) {}

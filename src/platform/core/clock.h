@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/core/event_wait.h"
+
 namespace keystride {
 
 // The only source of time. `Now` is monotonic seconds since the clock was made; `UtcMillis` is
@@ -36,13 +38,20 @@ class RealClock : public Clock {
   int64_t UtcMillis() const override;
   bool SleepUntil(double seconds) override;
   void Wake() override;
+  // From then on a sleep also ends when `events` has one; set before any thread may call Wake.
+  void SetEventWait(std::unique_ptr<EventWait> events) { eventWait_ = std::move(events); }
 
  private:
+  bool SleepOnEvents(double seconds);
+  bool TakeWake();
+
   int64_t startNanos_;
   std::optional<int64_t> utcMillisAtStart_;
   std::mutex wakeMutex_;
   std::condition_variable wakeCall_;
   bool woken_ = false;
+  std::unique_ptr<EventWait> eventWait_;
+  double roundingDebt_ = 0;  // seconds the last sleep on events was rounded up by
 };
 
 // Time moves only when told; `Advance` moves the monotonic time and the date together. Its wall

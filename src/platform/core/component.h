@@ -17,7 +17,9 @@ class Transform;
 //   Update      every frame while enabled and active, in the order components were added;
 //   OnDisable   when it stops being enabled and active, and before OnDestroy;
 //   OnDestroy   at the end of the frame in which it, or its object, was destroyed;
-//   OnApplicationPause(bool)  when the application goes to the background (true) or returns.
+//   OnApplicationPause(bool)  when the application goes to the background (true) or returns;
+//   OnApplicationQuit  when the game ends, before the pause that saves: the last word of what
+//               is under way.
 class Component {
  public:
   virtual ~Component() = default;
@@ -45,6 +47,7 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
 
  private:
   friend class GameObject;

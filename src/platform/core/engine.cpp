@@ -232,6 +232,12 @@ void Engine::Run() {
 }
 
 void Engine::EndRun() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* component = components_[i];
+    if (component && component->live_ && !component->destroyPending_) {
+      component->OnApplicationQuit();
+    }
+  }
   if (!applicationPaused_) SetApplicationPaused(true);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnQuit();
 }

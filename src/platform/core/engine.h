@@ -156,9 +156,10 @@ class Engine {
   // woke it is played now; drawing keeps to the paced frames.
   void Run();
   void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
-  // The one way out, however the run ends: the game is paused first (unless it already is), so
-  // everything that saves on a pause saves, then every service's OnQuit. For a host that calls
-  // Frame() itself (a browser's animation frames).
+  // The one way out, however the run ends: the live components hear OnApplicationQuit (what is
+  // under way ends and is kept), then the game is paused (unless it already is), so everything
+  // that saves on a pause saves, then every service's OnQuit. For a host that calls Frame()
+  // itself (a browser's animation frames, a page that is closed).
   void EndRun();
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

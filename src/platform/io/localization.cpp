@@ -77,7 +77,7 @@ std::string Localization::Get(std::string_view key) const {
   auto it = texts_.find(std::string(key));
   if (it == texts_.end()) return std::string(key);
   const std::vector<std::string>& texts = it->second;
-  const int index = LanguageIndex(language_);
+  const int index = showFirst_ ? 0 : LanguageIndex(language_);
   if (index >= 0 && static_cast<size_t>(index) < texts.size() &&
       !texts[static_cast<size_t>(index)].empty()) {
     return texts[static_cast<size_t>(index)];
@@ -95,6 +95,12 @@ bool Localization::SetLanguage(std::string_view name) {
   Choose(languages_[static_cast<size_t>(index)]);
   engine_.Service<Settings>().SetString(kLanguageKey, language_);
   return true;
+}
+
+void Localization::ShowFirstLanguage(bool show) {
+  if (show == showFirst_) return;
+  showFirst_ = show;
+  onLanguageChanged.Raise(language_);
 }
 
 void Localization::Choose(const std::string& language) {

@@ -28,8 +28,8 @@ class Localization : public EngineService {
   bool LoadCSV(std::span<const uint8_t> bytes, bool merge = false);
   bool LoadCSV(std::string_view text, bool merge = false);
 
-  // The key's text in the current language, else in the first language; the key itself when
-  // the table does not have it.
+  // The key's text in the current language (the first one while `ShowFirstLanguage` holds),
+  // else in the first language; the key itself when the table does not have it.
   std::string Get(std::string_view key) const;
   bool Exists(std::string_view key) const;
 
@@ -38,8 +38,13 @@ class Localization : public EngineService {
   // changes nothing for a language the table does not have.
   bool SetLanguage(std::string_view name);
   const std::vector<std::string>& knownLanguages() const { return languages_; }
+  // While the current language's texts cannot be drawn (its font is not there yet), `Get`
+  // answers in the first language, the chosen one staying chosen and saved.
+  void ShowFirstLanguage(bool show);
+  bool showsFirstLanguage() const { return showFirst_; }
 
-  // Raised with the new language whenever it changes.
+  // Raised with the chosen language whenever it changes, and when the texts shown switch to the
+  // first language or back.
   Event<const std::string&> onLanguageChanged;
 
  private:
@@ -50,6 +55,7 @@ class Localization : public EngineService {
   std::vector<std::string> languages_;
   std::unordered_map<std::string, std::vector<std::string>> texts_;
   std::string language_;
+  bool showFirst_ = false;
 };
 
 }  // namespace keystride

@@ -1,9 +1,7 @@
 #include "platform/render/label.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <optional>
 
 #include <SDL_surface.h>
 
@@ -13,6 +11,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/look_hash.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/text_layout.h"
 #include "platform/render/ui_rect.h"
 
 namespace keystride {
@@ -20,69 +19,6 @@ namespace {
 
 // Accents and descenders may reach a little past a rect that is just the text's size.
 constexpr float kClipSlackPixels = 4;
-
-// A stretch of a line in one colour and one font.
-struct FontRun {
-  std::string text;
-  std::optional<Color> color;
-  const Font* font = nullptr;
-};
-
-// Latin letters, digits and punctuation, which a CJK font draws as half-width monospaced glyphs.
-bool IsLatin(char32_t c) {
-  return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F);
-}
-
-// The next UTF-8 character of `text` from `at`, moving `at` past it.
-char32_t NextCharacter(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 0; k < extra && at < text.size(); ++k) {
-    c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-  }
-  return c;
-}
-
-// Whether `c` is drawn in `latin` rather than `drawing`: Latin text, and any character the
-// language's font has no glyph for (a symbol would show as a box) that the Latin font has.
-bool DrawnInLatin(char32_t c, const Font& drawing, const Font& latin) {
-  return IsLatin(c) || (!drawing.HasGlyph(c) && latin.HasGlyph(c));
-}
-
-// Each run cut where the font changes: the characters `DrawnInLatin` picks in `latin`, the rest
-// in `drawing`.
-std::vector<std::vector<FontRun>> ScriptRuns(const std::vector<std::vector<RichRun>>& lines,
-                                             const Font& drawing, const Font* latin) {
-  std::vector<std::vector<FontRun>> result;
-  for (const auto& line : lines) {
-    auto& out = result.emplace_back();
-    for (const RichRun& run : line) {
-      size_t at = 0;
-      while (at < run.text.size()) {
-        const size_t from = at;
-        const char32_t c = NextCharacter(run.text, at);
-        const Font* font = latin && DrawnInLatin(c, drawing, *latin) ? latin : &drawing;
-        if (out.empty() || out.back().font != font || out.back().color != run.color) {
-          out.push_back({"", run.color, font});
-        }
-        out.back().text.append(run.text, from, at - from);
-      }
-    }
-  }
-  return result;
-}
-
-// Whether the text holds Latin letters or digits, or a character only the Latin font draws.
-bool NeedsLatinFont(std::string_view text, const Font& drawing, const Font& latin) {
-  for (size_t at = 0; at < text.size();) {
-    const char32_t c = NextCharacter(text, at);
-    if (c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : DrawnInLatin(c, drawing, latin)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // The text without its colour tags, as it shows.
 std::string PlainText(const std::string& text) {
@@ -114,7 +50,7 @@ float Label::TextWidth(std::string_view text, float pixelsPerUnit) const {
   const int pixelSize = PixelSize(pixelsPerUnit);
   if (pixelSize <= 0) return 0;
   const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
-  return static_cast<float>(EffectiveFont()->Resolve().TextWidth(text, pixelSize)) * unitsPerPixel;
+  return LineWidth(text, pixelSize) * unitsPerPixel;
 }
 
 Vector2 Label::RectPixels(float pixelsPerUnit) const {
@@ -124,8 +60,7 @@ Vector2 Label::RectPixels(float pixelsPerUnit) const {
 
 std::string Label::FittedText(std::string shown, int pixelSize, float widthPixels) const {
   if (!ellipsis || wrap || pixelSize <= 0 || shown.find('\n') != std::string::npos) return shown;
-  const Font& drawing = EffectiveFont()->Resolve();
-  if (static_cast<float>(drawing.TextWidth(shown, pixelSize)) <= widthPixels) return shown;
+  if (LineWidth(shown, pixelSize) <= widthPixels) return shown;
   static constexpr std::string_view kEllipsis = "\u2026";
   while (!shown.empty()) {
     // Back to the start of the last UTF-8 character, then past any spaces and commas it leaves.
@@ -134,7 +69,7 @@ std::string Label::FittedText(std::string shown, int pixelSize, float widthPixel
     shown.erase(cut);
     while (!shown.empty() && (shown.back() == ' ' || shown.back() == ',')) shown.pop_back();
     const std::string candidate = shown + std::string(kEllipsis);
-    if (static_cast<float>(drawing.TextWidth(candidate, pixelSize)) <= widthPixels) {
+    if (LineWidth(candidate, pixelSize) <= widthPixels) {
       return candidate;
     }
   }
@@ -153,21 +88,34 @@ int Label::DrawnPixelSize(float pixelsPerUnit) const {
   const int pixelSize = PixelSize(pixelsPerUnit);
   const Vector2 size = RectPixels(pixelsPerUnit);
   const std::string shown = FittedText(DisplayText(), pixelSize, size.x);
+  if (auto layout = LayOutRuns(shown, pixelSize, size)) return layout->pixelSize;
   return FittedPixelSize(PlainText(shown), pixelSize, size);
 }
 
 bool Label::IsClipped(float pixelsPerUnit) const {
-  const int pixelSize = DrawnPixelSize(pixelsPerUnit);
-  const std::string shown = PlainText(DisplayText());
-  if (shown.empty() || pixelSize <= 0) return false;
-  const Font& drawing = EffectiveFont()->Resolve();
+  const int pixelSize = PixelSize(pixelsPerUnit);
   const Vector2 size = RectPixels(pixelsPerUnit);
+  const std::string fitted = FittedText(DisplayText(), pixelSize, size.x);
+  if (auto layout = LayOutRuns(fitted, pixelSize, size)) {
+    return static_cast<float>(layout->lines.size()) * layout->lineHeight >
+           size.y + kClipSlackPixels;
+  }
+  const std::string shown = PlainText(DisplayText());
+  const int drawnSize = FittedPixelSize(PlainText(fitted), pixelSize, size);
+  if (shown.empty() || drawnSize <= 0) return false;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(size.x)) : 0;
-  SDL_Surface* surface = drawing.Render(shown, pixelSize, wrapWidth, 0);
+  SDL_Surface* surface = EffectiveFont()->Resolve().Render(shown, drawnSize, wrapWidth, 0);
   if (!surface) return false;
   const bool tooTall = static_cast<float>(surface->h) > size.y + kClipSlackPixels;
   SDL_FreeSurface(surface);
   return tooTall;
+}
+
+std::vector<TextLine> Label::DrawnLines(float pixelsPerUnit) const {
+  const int pixelSize = PixelSize(pixelsPerUnit);
+  const Vector2 size = RectPixels(pixelsPerUnit);
+  auto layout = LayOutRuns(FittedText(DisplayText(), pixelSize, size.x), pixelSize, size);
+  return layout ? std::move(layout->lines) : std::vector<TextLine>{};
 }
 
 void Label::AddLook(LookHash& hash) const {
@@ -184,7 +132,7 @@ void Label::AddLook(LookHash& hash) const {
   hash.Add(ellipsis);
   hash.Add(outlineWidth);
   hash.Add(outlineColor);
-  hash.Add(EffectiveFont().get());
+  hash.Add(&EffectiveFont()->Resolve());  // a swapped language font redraws the label
   hash.Add(transform().lossyScale().y);
 }
 
@@ -213,82 +161,92 @@ void Label::Paint(Painter& painter, const PaintState& state) {
                                                  static_cast<float>(style.pixelSize) / fontSize)));
     style.outlineColor = outlineColor;
   }
-  // A CJK font draws Latin as half-width monospaced glyphs and lacks some symbols: a line that
-  // holds any is drawn run by run, those in the Latin font.
-  const bool oneLine =
-      !wrap ||
-      (shown.find('\n') == std::string::npos &&
-       static_cast<float>(EffectiveFont()->Resolve().TextWidth(shown, pixelSize)) <= px.width);
-  const Font* latin = LatinFont();
-  if (RichText::HasTags(shown) ||
-      (oneLine && latin && NeedsLatinFont(shown, EffectiveFont()->Resolve(), *latin))) {
-    return PaintRich(painter, state, shown, style);
+  if (auto layout = LayOutRuns(shown, pixelSize, {px.width, px.height})) {
+    return PaintRuns(painter, state, *layout, style);
   }
   // Drawn at the size that fits rather than scaled down, so a shrunk text stays crisp.
   style.pixelSize = FittedPixelSize(shown, pixelSize, {px.width, px.height});
   painter.DrawText(*EffectiveFont(), shown, style, px, PaintColor(state));
 }
 
-// Line by line, run by run, each run in its colour and in the font of its script. Rich lines
-// break only where the text does; a text too big for the rect is drawn smaller to fit.
-void Label::PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
-                      TextStyle style) const {
+bool Label::DrawnByRuns(std::string_view shown) const {
+  if (RichText::HasTags(shown)) return true;
+  // A CJK font draws Latin as half-width monospaced glyphs and lacks some symbols, and its
+  // lines break by rules of their own: such a text is laid out here and drawn run by run.
+  const Font* latin = LatinFont();
+  return latin && (wrap || TextLayout::NeedsLatinFont(shown, EffectiveFont()->Resolve(), *latin));
+}
+
+std::optional<Label::RunLayout> Label::LayOutRuns(std::string_view shown, int pixelSize,
+                                                  Vector2 sizePixels) const {
+  if (shown.empty() || pixelSize <= 0 || !DrawnByRuns(shown)) return std::nullopt;
   const Font& drawing = EffectiveFont()->Resolve();
-  const Rect px = state.ToPixels(rect().WorldRect());
-  const auto lines = ScriptRuns(RichText::Lines(shown), drawing, LatinFont());
-  auto lineHeight = [&](int pixelSize) {
-    int height = drawing.LineHeight(pixelSize);
-    for (const auto& line : lines) {
-      for (const FontRun& run : line) height = std::max(height, run.font->LineHeight(pixelSize));
+  const Font* latin = LatinFont();
+  RunLayout layout{TextLayout::ScriptRuns(RichText::Lines(shown), drawing, latin), pixelSize, 0};
+  auto lineHeight = [&](int size) {
+    int height = drawing.LineHeight(size);
+    for (const auto& line : layout.lines) {
+      for (const TextRun& run : line) height = std::max(height, run.font->LineHeight(size));
     }
     return static_cast<float>(height);
   };
-  auto measure = [&](int pixelSize, std::vector<float>& widths) {
-    widths.clear();
+  if (wrap && latin) {
+    // Like any wrapped text, it keeps its size and takes the lines it needs.
+    layout.lines = TextLayout::Wrap(layout.lines, pixelSize, sizePixels.x);
+  } else {
+    // Lines break only where the text does; a text too big for the rect is drawn smaller to fit.
     float widest = 0;
-    for (const auto& line : lines) {
-      float width = 0;
-      for (const FontRun& run : line) {
-        width += static_cast<float>(run.font->TextWidth(run.text, pixelSize));
-      }
-      widths.push_back(width);
-      widest = std::max(widest, width);
+    for (const auto& line : layout.lines) {
+      widest = std::max(widest, TextLayout::LineWidth(line, pixelSize));
     }
-    return widest;
-  };
-  std::vector<float> widths;
-  const float widest = measure(style.pixelSize, widths);
-  const auto count = static_cast<float>(lines.size());
-  const float tall = count * lineHeight(style.pixelSize);
-  // A single line may reach past its rect's height, as a plain label's does.
-  const float fit = std::min({1.0f, widest > 0 ? px.width / widest : 1.0f,
-                              tall > 0 && count > 1 ? px.height / tall : 1.0f});
-  if (fit < 1) {
-    style.pixelSize = std::max(1, static_cast<int>(std::floor(style.pixelSize * fit)));
-    measure(style.pixelSize, widths);
+    const auto count = static_cast<float>(layout.lines.size());
+    const float tall = count * lineHeight(pixelSize);
+    // A single line may reach past its rect's height, as a plain label's does.
+    const float fit = std::min({1.0f, widest > 0 ? sizePixels.x / widest : 1.0f,
+                                tall > 0 && count > 1 ? sizePixels.y / tall : 1.0f});
+    if (fit < 1) layout.pixelSize = std::max(1, static_cast<int>(std::floor(pixelSize * fit)));
   }
-  const float height = lineHeight(style.pixelSize);
+  layout.lineHeight = lineHeight(layout.pixelSize);
+  return layout;
+}
+
+// Line by line, run by run, each run in its colour and in the font of its script.
+void Label::PaintRuns(Painter& painter, const PaintState& state, const RunLayout& layout,
+                      TextStyle style) const {
+  const Rect px = state.ToPixels(rect().WorldRect());
+  style.pixelSize = layout.pixelSize;
+  const float height = layout.lineHeight;
+  const float tall = static_cast<float>(layout.lines.size()) * height;
   float y = px.y;
-  if (verticalAlign == VerticalAlign::Middle) y += (px.height - count * height) / 2;
-  if (verticalAlign == VerticalAlign::Bottom) y += px.height - count * height;
+  if (verticalAlign == VerticalAlign::Middle) y += (px.height - tall) / 2;
+  if (verticalAlign == VerticalAlign::Bottom) y += px.height - tall;
   const Color base = PaintColor(state);
-  TextStyle runStyle = style;
-  runStyle.align = TextAlign::Left;
-  runStyle.verticalAlign = VerticalAlign::Middle;  // fonts of two scripts share the line's middle
-  runStyle.wrap = false;
-  runStyle.shrinkToFit = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  style.align = TextAlign::Left;
+  style.verticalAlign = VerticalAlign::Middle;  // fonts of two scripts share the line's middle
+  style.wrap = false;
+  style.shrinkToFit = false;
+  for (const TextLine& line : layout.lines) {
+    const float lineWidth = TextLayout::LineWidth(line, style.pixelSize);
     float x = px.x;
-    if (align == TextAlign::Center) x += (px.width - widths[i]) / 2;
-    if (align == TextAlign::Right) x += px.width - widths[i];
-    for (const FontRun& run : lines[i]) {
+    if (align == TextAlign::Center) x += (px.width - lineWidth) / 2;
+    if (align == TextAlign::Right) x += px.width - lineWidth;
+    for (const TextRun& run : line) {
       const auto width = static_cast<float>(run.font->TextWidth(run.text, style.pixelSize));
       const Color color = run.color ? run.color->WithAlpha(run.color->a * base.a) : base;
-      painter.DrawText(*run.font, run.text, runStyle, {x, y, width, height}, color);
+      painter.DrawText(*run.font, run.text, style, {x, y, width, height}, color);
       x += width;
     }
     y += height;
   }
+}
+
+float Label::LineWidth(std::string_view text, int pixelSize) const {
+  const Font& drawing = EffectiveFont()->Resolve();
+  const Font* latin = LatinFont();
+  if (!latin) return static_cast<float>(drawing.TextWidth(text, pixelSize));
+  const auto lines =
+      TextLayout::ScriptRuns({{RichRun{std::string(text), std::nullopt}}}, drawing, latin);
+  return TextLayout::LineWidth(lines.front(), pixelSize);
 }
 
 const Font* Label::LatinFont() const {

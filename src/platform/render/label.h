@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/graphic.h"
 #include "platform/render/painter.h"
+#include "platform/render/text_layout.h"
 
 namespace keystride {
 
@@ -29,13 +32,18 @@ class Label : public Graphic {
   // The font that draws the label: its own, else the reference font.
   std::shared_ptr<Font> EffectiveFont() const;
   std::string DisplayText() const;
-  // How wide a line of text is in the label's own units, measured at the pixel size it is drawn
-  // at when its space has `pixelsPerUnit` (1 for a canvas on the reference screen).
+  // How wide a line of text is drawn (each run in the font of its script) in the label's own
+  // units, measured at the pixel size it is drawn at when its space has `pixelsPerUnit` (1 for a
+  // canvas on the reference screen).
   float TextWidth(std::string_view text, float pixelsPerUnit) const;
   // The pixel size the text is drawn at when its space has `pixelsPerUnit`, after shrinking to
   // fit; and whether its lines are taller than its rect, so that part of them is cut off.
   int DrawnPixelSize(float pixelsPerUnit) const;
   bool IsClipped(float pixelsPerUnit) const;
+  // The lines as drawn run by run, each run in its font and colour: a text with colour tags, and
+  // one in a CJK font (its Latin runs in the Latin font, its lines broken here). Empty for a text
+  // its font lays out on its own.
+  std::vector<TextLine> DrawnLines(float pixelsPerUnit) const;
 
   std::string text;
   std::string key;
@@ -61,7 +69,19 @@ class Label : public Graphic {
   // The font for the Latin stretches of a text whose font is of another script; null when the
   // label's font draws them itself.
   const Font* LatinFont() const;
-  void PaintRich(Painter& painter, const PaintState& state, std::string_view shown,
+  // How wide the line is drawn, each run in the font of its script.
+  float LineWidth(std::string_view text, int pixelSize) const;
+
+  struct RunLayout {
+    std::vector<TextLine> lines;
+    int pixelSize = 0;
+    float lineHeight = 0;
+  };
+  bool DrawnByRuns(std::string_view shown) const;
+  // Nothing when the text is not drawn run by run.
+  std::optional<RunLayout> LayOutRuns(std::string_view shown, int pixelSize,
+                                      Vector2 sizePixels) const;
+  void PaintRuns(Painter& painter, const PaintState& state, const RunLayout& layout,
                  TextStyle style) const;
 };
 
