@@ -41,10 +41,13 @@ class CompactText {
   friend bool operator==(const CompactText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const CompactText& a, const char* b) { return a.view() == b; }
   friend bool operator==(const CompactText& a, const std::string& b) { return a.view() == b; }
+  // Through compare(): the browser build's standard library has no <=> on string views.
   friend auto operator<=>(const CompactText& a, const CompactText& b) {
-    return a.view() <=> b.view();
+    return a.view().compare(b.view()) <=> 0;
   }
-  friend auto operator<=>(const CompactText& a, std::string_view b) { return a.view() <=> b; }
+  friend auto operator<=>(const CompactText& a, std::string_view b) {
+    return a.view().compare(b) <=> 0;
+  }
   friend std::string operator+(std::string a, const CompactText& b) { return a.append(b.view()); }
   friend std::string operator+(const char* a, const CompactText& b) {
     return std::string(a).append(b.view());
