@@ -154,6 +154,12 @@ void Mixer::Render(float* out, int frames) {
   PublishDone();
 }
 
+bool Mixer::Idle() const {
+  if (!queue_.Empty()) return false;
+  return std::none_of(voices_.begin(), voices_.end(),
+                      [](const Voice& voice) { return voice.playing || voice.tailFrames > 0; });
+}
+
 bool Mixer::Mix(Sound& sound, float* out, int frames, float gain, float gainStep) {
   const AudioClip& clip = *sound.clip;
   const int16_t* data = clip.samples.data();

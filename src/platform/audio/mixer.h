@@ -76,6 +76,8 @@ class Mixer {
   // Render side: one thread at a time. Applies the queued commands, then mixes `frames` frames
   // of interleaved stereo into `out`, replacing what was there.
   void Render(float* out, int frames);
+  // Render side: nothing queued, playing or fading out, so a render would only write silence.
+  bool Idle() const;
 
  private:
   struct Sound {

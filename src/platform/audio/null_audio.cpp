@@ -28,6 +28,8 @@ int64_t NullAudio::FrameAtClock() const {
 
 void NullAudio::Pump() {
   int64_t target = FrameAtClock();
+  // Silence that nobody records needs no mixing: a headless run's frames stay cheap.
+  if (!recordingOn_ && mixer().Idle()) mixedFrames_ = target;
   while (mixedFrames_ < target) {
     int frames = static_cast<int>(std::min<int64_t>(kBufferFrames, target - mixedFrames_));
     mixer().Render(buffer_.data(), frames);

@@ -22,6 +22,11 @@ class SpscQueue {
     return true;
   }
 
+  // Consumer side.
+  bool Empty() const {
+    return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire);
+  }
+
   // Consumer side. False when the queue is empty.
   bool TryPop(T& item) {
     size_t head = head_.load(std::memory_order_relaxed);
