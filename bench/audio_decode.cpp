@@ -1,5 +1,5 @@
-// Decoding the 88 packaged piano samples, as the note player does at start-up: one after the
-// other on one thread, and through the clip loader's worker threads.
+// Decoding the 88 packaged piano samples: one after the other on one thread, as each of the clip
+// loader's workers does with its share, and through the loader's worker threads.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "bench_paths.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/clip_loader.h"
+#include "platform/audio/vorbis_decoder.h"
 #include "platform/io/scratch_folder.h"
 #include "platform/io/storage.h"
 
@@ -36,8 +37,9 @@ void BM_DecodeAllPianoSamplesOneThread(benchmark::State& state) {
     files.push_back(std::move(*bytes));
   }
   for (auto _ : state) {
+    keystride::VorbisDecoder decoder;
     for (const auto& bytes : files) {
-      if (!keystride::AudioClip::DecodeVorbis(bytes, "sample")) {
+      if (!decoder.Decode(bytes, "sample")) {
         keystride::bench::Fail("a piano sample does not decode");
       }
     }

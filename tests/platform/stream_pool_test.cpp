@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/null_audio.h"
+#include "platform/audio/vorbis_decoder.h"
 #include "platform/io/storage.h"
 #include "support/test_world.h"
 
@@ -71,7 +72,7 @@ TEST(StreamPoolTest, DecodesPackagedVorbisOnceAndRejectsDamagedData) {
 
   std::string error;
   std::vector<uint8_t> junk(4000, 0x4f);
-  EXPECT_EQ(AudioClip::DecodeVorbis(junk, "junk", &error), nullptr);
+  EXPECT_EQ(VorbisDecoder().Decode(junk, "junk", &error), nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(audio.LoadClip("Piano/20"), nullptr);
 }

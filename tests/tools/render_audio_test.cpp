@@ -6,7 +6,7 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/audio/audio_clip.h"
+#include "platform/audio/vorbis_decoder.h"
 #include "platform/io/json_record.h"
 #include "platform/io/storage.h"
 #include "support/midi_writer.h"
@@ -64,7 +64,7 @@ int BestShift(const std::vector<float>& signal, const std::vector<float>& sample
 std::vector<float> PianoSample(int key) {
   auto bytes = Storage::ReadFile(testing::SourceDir() / "resources" / "Piano" /
                                  (std::to_string(key) + ".ogg"));
-  auto clip = AudioClip::DecodeVorbis(*bytes, "sample");
+  auto clip = VorbisDecoder().Decode(*bytes, "sample");
   return {clip->samples.begin(), clip->samples.end()};
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,12 +22,6 @@ struct AudioClip {
 
   size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
   double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
-
-  // An Ogg Vorbis stream, or null with `error` set when it is damaged or has more than two
-  // channels.
-  static std::shared_ptr<const AudioClip> DecodeVorbis(std::span<const uint8_t> bytes,
-                                                       std::string name,
-                                                       std::string* error = nullptr);
 };
 
 }  // namespace keystride

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/audio/vorbis_decoder.h"
 #include "platform/core/log.h"
 #include "platform/io/storage.h"
 
@@ -22,14 +23,14 @@ struct Job {
 // A piano sample is about 40 kB; a few minutes of music fit well within this.
 constexpr uint64_t kMaxClipBytes = 16 << 20;
 
-ClipPtr Decode(const std::string& name, const std::filesystem::path& path) {
+ClipPtr Decode(VorbisDecoder& decoder, const std::string& name, const std::filesystem::path& path) {
   auto bytes = Storage::ReadFile(path, kMaxClipBytes);
   if (!bytes) {
     Log::Warning("Audio: cannot read sound \"" + name + "\"");
     return nullptr;
   }
   std::string error;
-  auto clip = AudioClip::DecodeVorbis(*bytes, name, &error);
+  auto clip = decoder.Decode(*bytes, name, &error);
   if (!clip) Log::Warning("Audio: sound \"" + name + "\" does not decode: " + error);
   return clip;
 }
@@ -77,11 +78,14 @@ void ClipLoader::Prefetch(const std::vector<std::string>& names) {
   threads = std::min(threads, jobs->size());
   for (size_t i = 0; i < threads; ++i) {
     workers_.emplace_back([jobs, next] {
-      for (size_t index; (index = next->fetch_add(1)) < jobs->size();) {
-        Job& job = (*jobs)[index];
-        job.result.set_value(Decode(job.name, job.path));
-        // Only the loader's future holds the clip now: forgotten, it is freed here.
-        std::promise<ClipPtr>().swap(job.result);
+      {
+        VorbisDecoder decoder;  // the samples share their setup: a worker builds it once
+        for (size_t index; (index = next->fetch_add(1)) < jobs->size();) {
+          Job& job = (*jobs)[index];
+          job.result.set_value(Decode(decoder, job.name, job.path));
+          // Only the loader's future holds the clip now: forgotten, it is freed here.
+          std::promise<ClipPtr>().swap(job.result);
+        }
       }
       ReleaseFreeHeapMemory();  // as each worker runs out of work, not after the last one
     });
@@ -95,7 +99,10 @@ std::shared_ptr<const AudioClip> ClipLoader::Load(std::string_view name) {
     return nullptr;
   }
   auto pending = pending_.find(path->string());
-  if (pending == pending_.end()) return Decode(std::string(name), *path);
+  if (pending == pending_.end()) {
+    VorbisDecoder decoder;
+    return Decode(decoder, std::string(name), *path);
+  }
   ClipPtr clip = pending->second.clip.get();
   pending_.erase(pending);
   return clip;
