@@ -1,5 +1,7 @@
 #include "core/profile_helper.h"
 
+#include <algorithm>
+
 #include "achievements/achievement_helper.h"
 #include "base/message_bus.h"
 #include "core/game_manager.h"
@@ -145,6 +147,12 @@ void ProfileHelper::SetTimeToResumeAds(int64_t value) {
 
 std::vector<std::string>* ProfileHelper::ListBoughtSongs() {
   return rawUserData ? &rawUserData->listBoughtSongs : nullptr;
+}
+
+bool ProfileHelper::IsBought(const std::string& storeID) const {
+  if (!rawUserData) return false;
+  const auto& bought = rawUserData->listBoughtSongs;
+  return std::find(bought.begin(), bought.end(), storeID) != bought.end();
 }
 
 std::vector<ScoreItemModel>* ProfileHelper::ListHighScore() {

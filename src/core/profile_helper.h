@@ -56,6 +56,8 @@ class ProfileHelper : public SingleInstance<ProfileHelper> {
   void SetTimeToResumeAds(int64_t value);
   // The live list, which callers add to; null without a profile.
   std::vector<std::string>* ListBoughtSongs();
+  // Some entry of the bought songs is `storeID`.
+  bool IsBought(const std::string& storeID) const;
   // The live list; null without a profile.
   std::vector<ScoreItemModel>* ListHighScore();
   void SetListHighScore(std::vector<ScoreItemModel> list);

@@ -48,6 +48,13 @@ const RunResult::Outcome& RunResult::Record(const SongDataModel* song) {
   const int most = HighScoreManager::MAX_STARS_PER_SONG;
   if (raised.crown && outcome.crown == most) achievements.LogAchievement("song6Stars", 1);
   if (raised.star && outcome.star == most) achievements.LogAchievement("song3Stars", 1);
+  if (outcome.newBest) {
+    outcome.unlocked =
+        SongsUnlockedBetween(outcome.totalStarsBefore, HighScoreManager::Instance().TotalStars());
+  }
+  if (!outcome.unlocked.empty()) {
+    achievements.LogAchievement("numSongPlayed", static_cast<int>(outcome.unlocked.size()));
+  }
   AnalyticsHelper::Instance().LogLevelFinished(song->name, outcome.score, outcome.star,
                                                outcome.crown);
   MessageBus::Annouce(saveUserDataMessage);
@@ -57,6 +64,19 @@ const RunResult::Outcome& RunResult::Record(const SongDataModel* song) {
   game.SaveAchievementValue();
   MessageBus::Annouce(gameDataChangedMessage);
   return outcome;
+}
+
+std::vector<std::shared_ptr<SongDataModel>> RunResult::SongsUnlockedBetween(int before, int after) {
+  std::vector<std::shared_ptr<SongDataModel>> found;
+  const auto& store = GameManager::Instance().StoreData();
+  if (!store || after <= before) return found;
+  for (const auto& song : store->listAllSongs) {
+    const int needed = song->starsToUnlock;
+    if (before < needed && needed <= after && !ProfileHelper::Instance().IsBought(song->storeID)) {
+      found.push_back(song);
+    }
+  }
+  return found;
 }
 
 void RunResult::Keep(const SongDataModel& song) {

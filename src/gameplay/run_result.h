@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/message.h"
 #include "platform/core/engine.h"
@@ -24,6 +25,8 @@ class RunResult : public EngineService {
     bool newBest = false;
     // The player's star total before this run raised it.
     int totalStarsBefore = 0;
+    // The songs the run's stars unlocked (not those already bought), counted as they unlock.
+    std::vector<std::shared_ptr<SongDataModel>> unlocked;
   };
 
   explicit RunResult(Engine& /*engine*/) {}
@@ -33,8 +36,9 @@ class RunResult : public EngineService {
   static const std::shared_ptr<Message> gameDataChangedMessage;
 
   // Ends the run of `song` (none: the run is only counted): counts it finished, gives back the
-  // life of a run that scored nothing, records new bests and what they reach, logs the level's
-  // end and saves. A run already recorded is not recorded again: its first outcome is returned.
+  // life of a run that scored nothing, records new bests, what they reach and the songs they
+  // unlock, logs the level's end and saves. A run already recorded is not recorded again: its first
+  // outcome is returned.
   const Outcome& Record(const SongDataModel* song);
   bool Recorded() const;
   // What the run has earned so far is kept while it goes on (the game goes to the background,
@@ -56,6 +60,8 @@ class RunResult : public EngineService {
   };
 
   static Outcome Read();
+  // The songs whose stars to unlock lie above `before` and within `after`, not bought.
+  static std::vector<std::shared_ptr<SongDataModel>> SongsUnlockedBetween(int before, int after);
   // Writes the outcome's new bests; stars and crowns are written only with a better score.
   Raised WriteBests(const std::string& storeID, Outcome& outcome);
 

@@ -205,9 +205,9 @@ void ResultSceneController::DisplaySongResult() {
   } else {
     _songItem->SetNumStars(star_);
   }
-  if (recordedHere && newBest_) {
+  if (recordedHere && !outcome.unlocked.empty()) {
     unlockChecked_ = false;
-    Scheduler::Main(engine()).Start(CheckUnlockSongs(outcome.totalStarsBefore), this);
+    Scheduler::Main(engine()).Start(CheckUnlockSongs(outcome.unlocked), this);
   }
   _songItem->RefreshView();  // the row's best follows the record just made
   ShowBestScore(storeID);
@@ -232,26 +232,10 @@ Task ResultSceneController::ShowNewBest() {
   _anmBestScore->SetTrigger("NewBest");
 }
 
-std::vector<std::shared_ptr<SongDataModel>> ResultSceneController::SongsUnlockedBetween(
-    int before, int after) const {
-  std::vector<std::shared_ptr<SongDataModel>> found;
-  const auto& store = GameManager::Instance().StoreData();
-  if (!store) return found;
-  for (const auto& song : store->listAllSongs) {
-    const int needed = song->starsToUnlock;
-    if (before < needed && needed <= after && !IsBought(song->storeID)) found.push_back(song);
-  }
-  return found;
-}
-
-// `before`: the star total before the run raised it, which the run may have done before the
-// result (kept as the game went to the background).
-Task ResultSceneController::CheckUnlockSongs(int before) {
+// The songs were counted unlocked with the run's record.
+Task ResultSceneController::CheckUnlockSongs(std::vector<std::shared_ptr<SongDataModel>> songs) {
   co_await NextFrame();
-  const int after = HighScoreManager::Instance().TotalStars();
-  std::vector<std::shared_ptr<SongDataModel>> songs;
-  if (!isNavigatingAway && after > before) songs = SongsUnlockedBetween(before, after);
-  if (songs.empty()) {
+  if (isNavigatingAway) {
     unlockChecked_ = true;
     co_return;
   }
@@ -259,10 +243,6 @@ Task ResultSceneController::CheckUnlockSongs(int before) {
   if (const auto& session = GameManager::Instance().SessionData()) {
     session->needAttentionSongList = true;
   }
-  // Counted and saved before the wait, so that a player leaving or quitting meanwhile keeps it.
-  AchievementHelper::Instance().LogAchievement("numSongPlayed", static_cast<int>(songs.size()));
-  GameManager::Instance().SaveAchievementValue();
-  ProfileHelper::Instance().PushUserData(false);
   co_await Seconds(UNLOCK_CHECK_DELAY);
   // The player may have left during the wait: the popup must not open over the next screen.
   if (isNavigatingAway) {

@@ -70,8 +70,7 @@ class ResultSceneController : public SceneController {
  private:
   void BuildAnimations();
   void ShowBestScore(const std::string& storeID);
-  std::vector<std::shared_ptr<SongDataModel>> SongsUnlockedBetween(int before, int after) const;
-  Task CheckUnlockSongs(int before);
+  Task CheckUnlockSongs(std::vector<std::shared_ptr<SongDataModel>> songs);
   Task AnimateButtons(double delay);
   Task ShowNewBest();
 

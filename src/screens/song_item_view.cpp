@@ -1,7 +1,5 @@
 #include "screens/song_item_view.h"
 
-#include <algorithm>
-
 #include "core/high_score_manager.h"
 #include "core/profile_helper.h"
 #include "platform/core/game_object.h"
@@ -229,8 +227,7 @@ void SongItemView::RefreshItemView() {
 }
 
 bool SongItemView::IsBought(const std::string& storeID) {
-  const auto* bought = ProfileHelper::Instance().ListBoughtSongs();
-  return bought && std::find(bought->begin(), bought->end(), storeID) != bought->end();
+  return ProfileHelper::Instance().IsBought(storeID);
 }
 
 void SongItemView::CheckCurrentStarToUnlockSong() {

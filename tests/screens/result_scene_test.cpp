@@ -286,6 +286,18 @@ TEST_F(UnlockTest, ARunKeptOnTheWayIsANewBestAtItsEndAndIsRecordedOnce) {
   EXPECT_EQ(profile().CurrentLife(), lives);
 }
 
+// The game quitting with a run open records it with no result screen: what it unlocked still
+// counts, once.
+TEST_F(UnlockTest, ARunRecordedWithoutItsResultScreenCountsTheSongsItUnlocksOnce) {
+  Tally(0, 200, 3);
+  RunResult& runs = world().engine().Service<RunResult>();
+  const RunResult::Outcome& outcome = runs.Record(Song(0).get());
+  EXPECT_EQ(outcome.unlocked.size(), 3u);
+  EXPECT_EQ(Counted("numSongPlayed"), 3);
+  runs.Record(Song(0).get());
+  EXPECT_EQ(Counted("numSongPlayed"), 3);
+}
+
 class UnlockPopupTest : public ResultSceneTest {
  protected:
   void OpenPopup() {
