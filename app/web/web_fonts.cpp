@@ -46,83 +46,62 @@ void WebFonts::Install(Engine& engine, std::function<void()> ready) {
 
 WebFonts::WebFonts(Engine& engine, std::string baseUrl, std::function<void()> ready)
     : engine_(engine), baseUrl_(std::move(baseUrl)), ready_(std::move(ready)) {
+  Scheduler::Main(engine);  // made before this service, so that it outlives the fetches
   languageSubscription_ = engine.Service<Localization>().onLanguageChanged.Subscribe(
       [this](const std::string& language) { FetchFor(language); });
-  onlineSubscription_ = engine.Service<WebPage>().onOnline.Subscribe([this] {
-    for (Retry& retry : retries_) retry.at = 0;  // due at the next frame
-  });
+  onlineSubscription_ = engine.Service<WebPage>().onOnline.Subscribe([this] { ++onlineCount_; });
   if (!FetchFor(PlayerLanguage(engine))) std::exchange(ready_, {})();
 }
 
 WebFonts::~WebFonts() {
+  // The fetches hold this service.
+  for (const auto& [file, fetch] : fetches_) Scheduler::Main(engine_).Stop(fetch);
   engine_.Service<Localization>().onLanguageChanged.Unsubscribe(languageSubscription_);
   engine_.Service<WebPage>().onOnline.Unsubscribe(onlineSubscription_);
 }
 
-bool WebFonts::FetchFor(const std::string& language, double retryDelay) {
+bool WebFonts::FetchFor(const std::string& language) {
   const std::string file = FontFileOf(language);
   if (file.empty() || engine_.Service<Storage>().FindResource("Fonts/" + file)) return false;
-  if (std::any_of(pending_.begin(), pending_.end(),
-                  [&](const Pending& p) { return p.file == file; }) ||
-      std::any_of(retries_.begin(), retries_.end(),
-                  [&](const Retry& r) { return r.file == file; })) {
-    return true;
-  }
-  Pending pending{file, std::make_unique<WebRequest>(baseUrl_ + "fonts/" + file), retryDelay};
-  pending.request->Send(engine_.Service<Network>());
-  pending_.push_back(std::move(pending));
+  Scheduler& scheduler = Scheduler::Main(engine_);
+  TaskHandle& fetch = fetches_[file];
+  if (!scheduler.IsRunning(fetch)) fetch = scheduler.Start(Fetch(file));
   return true;
 }
 
-void WebFonts::OnFrame(FramePhase phase) {
-  if (phase != FramePhase::Input) return;
-  StartDueRetries();
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (!it->request->isDone()) {
-      ++it;
-      continue;
-    }
-    const Pending done = std::move(*it);
-    it = pending_.erase(it);
-    const bool stored = Store(done);
-    if (!stored) RetryLater(done);
+Task WebFonts::Fetch(std::string file) {
+  for (double wait = kFirstRetrySeconds;; wait = std::min(2 * wait, kLongestRetrySeconds)) {
+    auto request = std::make_shared<WebRequest>(baseUrl_ + "fonts/" + file);
+    request->Send(engine_.Service<Network>());
+    std::function<bool()> done = [request] { return request->isDone(); };
+    co_await Until(done);
+    const bool stored = Store(file, *request);
     const std::string language = PlayerLanguage(engine_);
     if (ready_) {
       std::exchange(ready_, {})();  // the game sets its font up as it starts
-    } else if (stored && FontFileOf(language) == done.file) {
+    } else if (stored && FontFileOf(language) == file) {
       GameManager::Instance().SetupGameFont(language);
     }
+    if (stored || FontFileOf(language) != file) co_return;  // done, or the player chose another
+    // Tried again after the wait, or at once when the network comes back.
+    const double due = engine_.clock().Now() + wait;
+    const int onlineCount = onlineCount_;
+    std::function<bool()> retry = [this, due, onlineCount] {
+      return onlineCount_ != onlineCount || engine_.clock().Now() >= due;
+    };
+    co_await Until(retry);
   }
 }
 
-void WebFonts::RetryLater(const Pending& failed) {
-  if (FontFileOf(PlayerLanguage(engine_)) != failed.file) return;  // the player chose another
-  const double delay = failed.retryDelay > 0 ? failed.retryDelay : kFirstRetrySeconds;
-  retries_.push_back({failed.file, engine_.clock().Now() + delay, delay});
-}
-
-void WebFonts::StartDueRetries() {
-  const double now = engine_.clock().Now();
-  for (auto it = retries_.begin(); it != retries_.end();) {
-    if (it->at > now) {
-      ++it;
-      continue;
-    }
-    const double delay = std::min(2 * it->delay, kLongestRetrySeconds);
-    it = retries_.erase(it);
-    FetchFor(PlayerLanguage(engine_), delay);
-  }
-}
-
-bool WebFonts::Store(const Pending& pending) const {
-  if (!pending.request->succeeded()) {
-    Log::Warning("Font " + pending.file + " could not be fetched: " + pending.request->error());
+bool WebFonts::Store(const std::string& file, const WebRequest& request) const {
+  if (!request.succeeded()) {
+    Log::Warning("Font " + file + " could not be fetched: " + request.error());
     return false;
   }
-  const auto path = engine_.Service<Storage>().resourcesDir() / "Fonts" / pending.file;
+  const auto path = engine_.Service<Storage>().resourcesDir() / "Fonts" / file;
   std::string error;
-  if (!Storage::WriteFileAtomic(path, pending.request->data(), &error)) {
-    Log::Warning("Font " + pending.file + " could not be stored: " + error);
+  if (!Storage::WriteFileAtomic(path, request.data(), &error)) {
+    Log::Warning("Font " + file + " could not be stored: " + error);
     return false;
   }
   return true;

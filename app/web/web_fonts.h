@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/net/web_request.h"
+#include "platform/time/scheduler.h"
+#include "platform/time/task.h"
 
 namespace keystride {
 
@@ -25,33 +27,20 @@ class WebFonts : public EngineService {
 
   WebFonts(Engine& engine, std::string baseUrl, std::function<void()> ready);
   ~WebFonts() override;
-  void OnFrame(FramePhase phase) override;
 
  private:
-  struct Pending {
-    std::string file;  // in the resources' Fonts folder
-    std::unique_ptr<WebRequest> request;
-    double retryDelay = 0;  // seconds to wait after this fetch fails, before the next one
-  };
-  struct Retry {
-    std::string file;
-    double at = 0;  // on the engine's clock
-    double delay = 0;
-  };
-
   // Starts fetching the font `language` needs unless it is there or on its way; false when
   // nothing is to be fetched.
-  bool FetchFor(const std::string& language, double retryDelay = 0);
-  bool Store(const Pending& pending) const;
-  // A failed fetch of the font the player's language still needs is tried again later.
-  void RetryLater(const Pending& failed);
-  void StartDueRetries();
+  bool FetchFor(const std::string& language);
+  // Fetches `file` until it is stored or the player's language no longer needs it.
+  Task Fetch(std::string file);
+  bool Store(const std::string& file, const WebRequest& request) const;
 
   Engine& engine_;
   std::string baseUrl_;
-  std::function<void()> ready_;  // until the player's language has its font
-  std::vector<Pending> pending_;
-  std::vector<Retry> retries_;
+  std::function<void()> ready_;                          // until the player's language has its font
+  std::unordered_map<std::string, TaskHandle> fetches_;  // by font file
+  int onlineCount_ = 0;                                  // times the network came back
   int languageSubscription_ = 0;
   int onlineSubscription_ = 0;
 };
