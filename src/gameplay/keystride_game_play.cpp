@@ -57,7 +57,6 @@ void KeystrideGamePlay::SetLevelData(std::shared_ptr<LevelDataModel> level,
   currentLevelData = std::move(level);
   ticksPerTile = currentLevelData->songData->tickPerTile;
   denominator = currentLevelData->denominator;
-  speed_.speedModifier = currentLevelData->songData->speedModifier;
   const SongTiles::TickLimits limits = SongTiles::Limits(ticksPerTile, tickTolerance);
   minTickPerTile = limits.minTickPerTile;
   maxTickPerTile = limits.maxTickPerTile;
@@ -198,7 +197,7 @@ void KeystrideGamePlay::ResetGame() {
   MeasureTileLength();
   speed_.SetUp(*currentLevelData, ticksPerTile, denominator, normalTileHeight_,
                listTilesData.size());
-  stream_.Reset(normalTileHeight_, ticksPerTile, speed_.baseLocalRunSpeed);
+  stream_.Reset(normalTileHeight_, ticksPerTile, speed_.BaseLocalRunSpeed());
   StartPractice();
   state_ = GameState::Initialized;
   resumeNotStarted_ = false;
@@ -208,7 +207,7 @@ void KeystrideGamePlay::ResetGame() {
 
 void KeystrideGamePlay::MeasureTileLength() {
   if (!tileMarks_[0] || !tileMarks_[1]) return;
-  speed_._tileLengthInUnit = tileMarks_[0]->position().y - tileMarks_[1]->position().y;
+  speed_.SetTileLength(tileMarks_[0]->position().y - tileMarks_[1]->position().y);
 }
 
 PracticePlan::Span KeystrideGamePlay::SongSpan() const {
@@ -227,7 +226,7 @@ void KeystrideGamePlay::GenerateNextTile() {
   const GameConfigModel& config = Config();
   DiamondOdds odds;
   odds.playing = state_ == GameState::Playing && !practising_;  // practice earns nothing
-  odds.speed = speed_.currentRunSpeed;
+  odds.speed = speed_.GetCurrentSpeed();
   odds.score = Counter::GetQuantity(Counter::KeyScore);
   odds.maxPerGame = config.maxDiamondPerGame;
   odds.chance = config.diamondChance;
@@ -382,7 +381,7 @@ Task KeystrideGamePlay::RunMetronome() {
   constexpr float kClickVolume = 0.35f;
   const float bpm = currentLevelData ? currentLevelData->BPM : 0;
   while (true) {
-    const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed_.speedModifier);
+    const float rate = PracticePlan::PlaybackRate(practice_.Tempo(), speed_.SpeedModifier());
     const float beat = PracticePlan::BeatSeconds(bpm, denominator, rate);
     if (beat <= 0) co_return;
     if (state_ == GameState::Playing)
@@ -452,7 +451,7 @@ bool KeystrideGamePlay::IsBoardCovered() const {
 void KeystrideGamePlay::Update() {
   if (!board_ || IsBoardCovered()) return;
   board_->OnProcessInputControl();
-  if (BoardScrolls()) board_->ProcessUpdate(speed_.currentRunSpeed);
+  if (BoardScrolls()) board_->ProcessUpdate(speed_.GetCurrentSpeed());
 }
 
 bool KeystrideGamePlay::HasOpenRun() const {

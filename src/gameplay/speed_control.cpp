@@ -43,6 +43,7 @@ void SpeedControl::SetUp(const LevelDataModel& level, int32_t ticksPerTile, int3
   const float tilesPerSecond = level.BPM / 60.0f * static_cast<float>(level.tickPerQuarterNote) *
                                4.0f / std::exp2(static_cast<float>(denominator)) /
                                static_cast<float>(ticksPerTile);
+  speedModifier = level.songData->speedModifier;
   baseRunSpeed = speedModifier * _tileLengthInUnit * tilesPerSecond;
   currentRunSpeed = baseRunSpeed * speedTableNotes[0];
   baseLocalRunSpeed = speedModifier * tilesPerSecond * static_cast<float>(tileRowHeight);

@@ -37,7 +37,8 @@ class SpeedControl {
   // Chooses the table: the song's own, else the configuration's default table (which the song
   // record then takes), else DEFAULT_SPEED_TABLE.
   void PrepareSpeedTableNotes(SongDataModel& song, const GameConfigModel* config);
-  // At every reset: speeds from the level's tempo and the run's tile length, the start ramp
+  // At every reset: speeds from the level's tempo, its song's speed modifier and the run's tile
+  // length, the start ramp
   // (a run whose speed is at least speedAfterContinue starts at that speed and climbs to its
   // own), and the tile count used by the endless climb.
   void SetUp(const LevelDataModel& level, int32_t ticksPerTile, int32_t denominator,
@@ -64,11 +65,26 @@ class SpeedControl {
   // Ends a running change.
   void Stop();
 
+  // The scene length of one normal tile, as the board's marks measure it.
+  void SetTileLength(float length) { _tileLengthInUnit = length; }
+  float TileLength() const { return _tileLengthInUnit; }
+
   float GetCurrentSpeed() const { return currentRunSpeed; }
   float GetSpeedRatio() const { return speedRatio; }
   float ConvertTilePerSec2Speed(float tilesPerSecond) const {
     return _tileLengthInUnit * tilesPerSecond * speedModifier;
   }
+  float BaseRunSpeed() const { return baseRunSpeed; }
+  float MaxRunSpeed() const { return maxRunSpeed; }
+  float BaseLocalRunSpeed() const { return baseLocalRunSpeed; }
+  float TargetSpeed() const { return targetSpeed; }
+  float SpeedModifier() const { return speedModifier; }
+  bool IsIncreasingSpeed() const { return isIncreasingSpeed; }
+  const std::vector<float>& SpeedTableNotes() const { return speedTableNotes; }
+  int32_t DataCountUsedInSpeedCalculating() const { return dataCountUsedInSpeedCalculating; }
+
+ private:
+  Task RunSpeedChange(float startSpeed, float target, float duration, float timeStep);
 
   float _tileLengthInUnit = 480;  // scene length of one normal tile
   float baseRunSpeed = 0.75f;
@@ -82,9 +98,6 @@ class SpeedControl {
   bool isIncreasingSpeed = false;
   std::vector<float> speedTableNotes;
   int32_t dataCountUsedInSpeedCalculating = 0;  // tile count rounded to a multiple of 3
-
- private:
-  Task RunSpeedChange(float startSpeed, float target, float duration, float timeStep);
 
   Behaviour& owner_;
   const GameState& state_;

@@ -42,16 +42,16 @@ TEST_F(SpeedTest, SpeedsFromTheTempoAndTheTileLength) {
     SetTileLength(c.tileLength);
     run->ResetGame();
     const SpeedControl& speed = run->Speed();
-    EXPECT_FLOAT_EQ(speed._tileLengthInUnit, c.tileLength);
-    EXPECT_FLOAT_EQ(speed.baseRunSpeed, c.base);
-    EXPECT_FLOAT_EQ(speed.targetSpeed, c.base);
-    EXPECT_FLOAT_EQ(speed.baseLocalRunSpeed, c.baseLocal);
-    EXPECT_FLOAT_EQ(speed.maxRunSpeed, 2 * c.base);
-    EXPECT_FLOAT_EQ(speed.speedRatio, c.modifier);
+    EXPECT_FLOAT_EQ(speed.TileLength(), c.tileLength);
+    EXPECT_FLOAT_EQ(speed.BaseRunSpeed(), c.base);
+    EXPECT_FLOAT_EQ(speed.TargetSpeed(), c.base);
+    EXPECT_FLOAT_EQ(speed.BaseLocalRunSpeed(), c.baseLocal);
+    EXPECT_FLOAT_EQ(speed.MaxRunSpeed(), 2 * c.base);
+    EXPECT_FLOAT_EQ(speed.GetSpeedRatio(), c.modifier);
   }
   for (auto [tiles, rounded] : {std::pair{99, 99}, {100, 99}, {101, 102}, {1, 0}, {2, 3}}) {
     NewGame(Song(tiles));
-    EXPECT_EQ(run->Speed().dataCountUsedInSpeedCalculating, rounded) << tiles;
+    EXPECT_EQ(run->Speed().DataCountUsedInSpeedCalculating(), rounded) << tiles;
   }
 }
 
@@ -74,12 +74,12 @@ TEST_F(SpeedTest, TableFromTheSongTheConfigurationOrBuiltIn) {
   for (const Case& c : cases) {
     config->defaultSpeedTable = c.configured;
     NewGame(Song(9), 360, c.song);
-    EXPECT_EQ(run->Speed().speedTableNotes, c.table);
+    EXPECT_EQ(run->Speed().SpeedTableNotes(), c.table);
     EXPECT_EQ(run->currentLevelData->songData->speedPerStar, c.songAfter);
   }
   GameManager::Instance().SetGameConfigs(nullptr);
   NewGame(Song(9));
-  EXPECT_EQ(run->Speed().speedTableNotes, builtIn);
+  EXPECT_EQ(run->Speed().SpeedTableNotes(), builtIn);
 }
 
 // One step of a 3 s change of 0.1 s steps.
@@ -116,8 +116,8 @@ TEST_F(SpeedTest, StartRampFromTwoOverThreeSecondsOfPlay) {
     EXPECT_LE(Speed(), c.end - StepOf(c.start, c.end) / 2);
     world.StepSeconds(0.6);
     EXPECT_EQ(Speed(), c.end);
-    EXPECT_EQ(run->GetSpeedRatio(), c.end / run->Speed().baseRunSpeed);
-    EXPECT_FALSE(run->Speed().isIncreasingSpeed);
+    EXPECT_EQ(run->GetSpeedRatio(), c.end / run->Speed().BaseRunSpeed());
+    EXPECT_FALSE(run->Speed().IsIncreasingSpeed());
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(SpeedTest, StepsAtTheThirdStarAndEachCrown) {
     for (size_t award = 0; award < c.speeds.size(); ++award) {
       PlayToNextAward(3.5);
       EXPECT_NEAR(Speed(), c.speeds[award], 0.021f) << "award " << award + 1;
-      EXPECT_LE(Speed(), run->Speed().maxRunSpeed + 0.021f);
+      EXPECT_LE(Speed(), run->Speed().MaxRunSpeed() + 0.021f);
     }
   }
 }
@@ -160,9 +160,9 @@ TEST_F(SpeedTest, EndlessClimbAtEveryFurtherThirdOfTheSong) {
       const int32_t consumed = run->TilesConsumed();
       const float before = Speed();
       run->IncreaseAndShowScore(1);
-      if (run->Speed().isIncreasingSpeed) {
+      if (run->Speed().IsIncreasingSpeed()) {
         stepsAt.push_back(consumed);
-        EXPECT_NEAR(run->Speed().targetSpeed, before * 3.5f, 1e-3f);
+        EXPECT_NEAR(run->Speed().TargetSpeed(), before * 3.5f, 1e-3f);
         world.StepSeconds(3.5);
       }
       run->TileFinished();
@@ -175,17 +175,17 @@ TEST_F(SpeedTest, UnusableTimingsAreRefusedWithAWarning) {
   NewGame(Song(9));
   const GameState playing = GameState::Playing;
   SpeedControl speed(*run, playing);
-  speed.currentRunSpeed = 1;
+  speed.Hold(1, 1);
   LogCapture log;
   for (auto [duration, timeStep] : {std::pair{0.05f, 0.1f}, {3.0f, 0.0f}, {-1.0f, -2.0f}}) {
     speed.IncreaseGameSpeed(1, 2, duration, timeStep);
-    EXPECT_FALSE(speed.isIncreasingSpeed);
+    EXPECT_FALSE(speed.IsIncreasingSpeed());
   }
   EXPECT_EQ(log.lines.size(), 3u);
   EXPECT_TRUE(log.Has(
       "Invalid arguments when trying to increase game speed. Duration: 0.05, TimeStep: 0.1"));
   speed.IncreaseGameSpeed(1, 0.5f, 3, 0.1f);  // would lower the speed
-  EXPECT_FALSE(speed.isIncreasingSpeed);
+  EXPECT_FALSE(speed.IsIncreasingSpeed());
   EXPECT_FLOAT_EQ(speed.GetCurrentSpeed(), 1);
 }
 
@@ -204,11 +204,11 @@ TEST_F(SpeedTest, AnAwardDuringTheClimbAfterAContinueStepsToItsEntry) {
   run->StartGame();
   world.StepSeconds(1);
   const float climbing = Speed();
-  ASSERT_TRUE(run->Speed().isIncreasingSpeed);
+  ASSERT_TRUE(run->Speed().IsIncreasingSpeed());
   ASSERT_LT(climbing, 3);
   PlayToNextAward();  // the third star
   EXPECT_GE(Speed(), climbing);
-  EXPECT_NEAR(run->Speed().targetSpeed, 4.4f, 1e-3f);
+  EXPECT_NEAR(run->Speed().TargetSpeed(), 4.4f, 1e-3f);
   world.StepSeconds(3.5);
   EXPECT_NEAR(Speed(), 4.4f, 0.021f);
   PlayToNextAward(3.5);  // the first crown: its own step again
