@@ -3,17 +3,24 @@
 server with a null sink, its tiles pressed on the computer keyboard with xdotool, the sink's
 monitor recorded, and the time from each key event to the onset of the note it sounds.
 
-    bench/key_to_sound.py --game BUILD/app/keystride --resources DIR [--keys N]
-                          [--audio-buffer FRAMES] [--tile-seconds S]
+    bench/key_to_sound.py (--game BUILD/app/keystride --resources DIR | --page BUILD_WEB)
+                          [--keys N] [--audio-buffer FRAMES] [--tile-seconds S]
 
-Prints one JSON line: the latency of each key in milliseconds, their median and worst, and what
-the clocks were aligned by. Exits with status 1 and a line on stderr when the run goes wrong (a
-game over, a note that never sounds).
+--game plays the desktop game; --page the browser page of a build-web folder in Chromium, in a
+window on the same X server with its sound on the same PulseAudio server (the page served with
+its content beside it, as scripts/test-web serves them, and driven by bench/page_driver.mjs).
+--audio-buffer sets the desktop game's --audio-buffer or the page's `audio-buffer` parameter.
+
+Prints one JSON line: the latency of each key in milliseconds, their median and worst, what the
+clocks were aligned by, and the gaps heard in the recording. Exits with status 1 and a line on
+stderr when the run goes wrong (a game over, a note that never sounds).
 
 One clock, CLOCK_MONOTONIC, for both ends:
 - The key event: the X server stamps each event with its own time, which is CLOCK_MONOTONIC in
-  whole milliseconds (32 bits); xev, listening on the game's window, prints that stamp for each
-  key press xdotool makes. The stamp is taken as the middle of its millisecond.
+  whole milliseconds (32 bits); a client here takes the server's raw key events (XInput 2, on
+  the root window) with that stamp for each key press xdotool makes, whichever window has the
+  focus and however it listens (Chromium takes its keys as XInput 2 events, which hides them
+  from a core listener such as xev). The stamp is taken as the middle of its millisecond.
 - The note: a client on libpulse-simple records the sink's monitor in blocks of 2 ms and takes
   CLOCK_MONOTONIC as each read returns. A block cannot reach the client before the sink rendered
   it, so the earliest of (return time - duration of every sample read so far) over the reads
@@ -25,10 +32,11 @@ One clock, CLOCK_MONOTONIC, for both ends:
   the server's output plays it.
 - The song is written here: one note a tile and nothing else, so each press sounds exactly one
   note at once, and a tile every TILE-SECONDS lets the note before it fade. The onset is the first
-  millisecond after the key whose energy stands well above the last 20 ms before the key.
-The column to press comes from the game's own `dump` (`run.column`), asked for a good while
-before each press, so that the frame that handles the key does nothing else; the press lands at
-a random moment of the frame.
+  millisecond after the key whose energy stands well above the last 20 ms before the key. The
+  page plays it as the first song of its catalogue, served in that song's place.
+The column to press comes from the game's own `dump` (`run.column`), or the page's probe, asked
+for a good while before each press, so that the frame that handles the key does nothing else;
+the press lands at a random moment of the frame.
 """
 import argparse
 import array
@@ -40,6 +48,7 @@ import re
 import select
 import shutil
 import signal
+import socket as socketlib
 import statistics
 import struct
 import subprocess
@@ -47,6 +56,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
+import urllib.request
 
 RATE = 48000
 BLOCK_FRAMES = 96  # 2 ms
@@ -64,8 +75,7 @@ def now():
 
 
 # The song: track 0 holds what sounds, track 1 the tiles; one quarter-note tile each.
-def write_song(path, tiles, tile_seconds):
-    division = 480
+def write_song(path, tiles, tile_seconds, division=480):
     tempo = int(tile_seconds * 1e6)  # microseconds a quarter note
 
     def varlen(value):
@@ -156,10 +166,16 @@ class Recorder(threading.Thread):
 class Game:
     """The game with its script read from a pipe, so that `dump` can be asked at any time."""
 
-    def __init__(self, command, env, log):
+    def __init__(self, command, env, log_path):
+        self.log_path = log_path
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=log, env=env)
+                                        stderr=open(log_path, "w"), env=env)
         self.pending = b""
+
+    def fail(self, problem):
+        with open(self.log_path, errors="replace") as f:
+            said = f.read().strip()[-2000:]
+        fail(problem + (": " + said if said else ""))
 
     def dump(self, timeout=5.0):
         self.process.stdin.write(b"dump\n")
@@ -176,11 +192,11 @@ class Game:
                     return state
             left = end - now()
             if left <= 0 or self.process.poll() is not None:
-                fail("the game did not answer dump")
+                self.fail("the game did not answer dump")
             if select.select([self.process.stdout], [], [], left)[0]:
                 chunk = os.read(self.process.stdout.fileno(), 65536)
                 if not chunk:
-                    fail("the game ended")
+                    self.fail("the game ended")
                 self.pending += chunk
 
     def stop(self):
@@ -202,10 +218,90 @@ def wait_for(predicate, seconds, what):
     fail(what)
 
 
-# xev's key presses: (keysym name, server time in ms).
-def key_presses(text):
-    found = re.findall(r"KeyPress event.*?time (\d+),.*?keysym 0x[0-9a-f]+, (\w+)\)", text, re.S)
-    return [(name, int(stamp)) for stamp, name in found]
+class XEventCookie(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("extension", ctypes.c_int),
+                ("evtype", ctypes.c_int), ("cookie", ctypes.c_uint), ("data", ctypes.c_void_p)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("cookie", XEventCookie), ("pad", ctypes.c_long * 24)]
+
+
+class XIRawEvent(ctypes.Structure):
+    _fields_ = XEventCookie._fields_[:6] + [("time", ctypes.c_ulong), ("deviceid", ctypes.c_int),
+                                            ("sourceid", ctypes.c_int), ("detail", ctypes.c_int)]
+
+
+class XIEventMask(ctypes.Structure):
+    _fields_ = [("deviceid", ctypes.c_int), ("mask_len", ctypes.c_int),
+                ("mask", ctypes.POINTER(ctypes.c_ubyte))]
+
+
+class KeyStamps(threading.Thread):
+    """The X server's raw key presses, as XInput 2 reports them to any client on the root window:
+    `presses` holds (keysym name, server time in ms). Raw events come whichever client has the
+    focus and however it selects its events (a browser takes them as XInput 2 events, which no
+    core listener such as xev sees on its window), with the stamp the server gives the event."""
+
+    RAW_KEY_PRESS, GENERIC_EVENT, ALL_MASTER_DEVICES = 13, 35, 1
+
+    def __init__(self, display):
+        super().__init__(daemon=True)
+        self.presses = []
+        self.stopping = False
+        x11, xi = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXi.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XKeysymToString.restype = ctypes.c_char_p
+        x11.XkbKeycodeToKeysym.restype = ctypes.c_ulong
+        x11.XkbKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                           ctypes.c_int]
+        for name in ("XQueryExtension", "XNextEvent", "XGetEventData", "XFreeEventData", "XFlush",
+                     "XPending", "XConnectionNumber", "XCloseDisplay"):
+            getattr(x11, name).argtypes = None
+        self.x11, self.display = x11, x11.XOpenDisplay(display.encode())
+        if not self.display:
+            fail("cannot open the display " + display)
+        opcode, unused = ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(2), ctypes.c_int(2)
+        if not x11.XQueryExtension(ctypes.c_void_p(self.display), b"XInputExtension",
+                                   ctypes.byref(opcode), ctypes.byref(unused),
+                                   ctypes.byref(unused)) or \
+                xi.XIQueryVersion(ctypes.c_void_p(self.display), ctypes.byref(major),
+                                  ctypes.byref(minor)) != 0:
+            fail("the X server has no XInput 2.2")
+        self.opcode = opcode.value
+        bits = (ctypes.c_ubyte * 4)()
+        bits[self.RAW_KEY_PRESS >> 3] |= 1 << (self.RAW_KEY_PRESS & 7)
+        mask = XIEventMask(self.ALL_MASTER_DEVICES, len(bits), bits)
+        xi.XISelectEvents(ctypes.c_void_p(self.display),
+                          ctypes.c_ulong(x11.XDefaultRootWindow(self.display)),
+                          ctypes.byref(mask), 1)
+        x11.XFlush(ctypes.c_void_p(self.display))
+
+    def run(self):
+        x11, display, event = self.x11, ctypes.c_void_p(self.display), XEvent()
+        connection = x11.XConnectionNumber(display)
+        # Polled, so that the display is closed here before the server goes: Xlib ends the
+        # process when its server vanishes under a blocked read.
+        while not self.stopping:
+            if not x11.XPending(display):
+                select.select([connection], [], [], 0.05)
+                continue
+            x11.XNextEvent(display, ctypes.byref(event))
+            cookie = event.cookie
+            if cookie.type != self.GENERIC_EVENT or cookie.extension != self.opcode or \
+                    not x11.XGetEventData(display, ctypes.byref(cookie)):
+                continue
+            raw = ctypes.cast(cookie.data, ctypes.POINTER(XIRawEvent)).contents
+            if raw.evtype == self.RAW_KEY_PRESS:
+                name = x11.XKeysymToString(x11.XkbKeycodeToKeysym(self.display, raw.detail, 0, 0))
+                self.presses.append(((name or b"?").decode(), raw.time & 0xFFFFFFFF))
+            x11.XFreeEventData(display, ctypes.byref(cookie))
+        x11.XCloseDisplay(display)
 
 
 def server_time(stamp_ms, near):
@@ -240,6 +336,24 @@ def onset(samples, key_index):
     return None
 
 
+def dropouts(samples):
+    """The gaps in the recording: sound that stops dead (a millisecond above -50 dB, then two or
+    more of digital silence), as an output buffer that was not filled in time sounds. A note's
+    own fade takes far longer."""
+    window, loud, silent = RATE // 1000, 3e-3, 1e-6
+    count, index = 0, window
+    while index + 2 * window <= len(samples):
+        if abs(samples[index]) < silent and max(map(abs, samples[index - window:index])) > loud:
+            end = index
+            while end < len(samples) and abs(samples[end]) < silent:
+                end += 1
+            if end - index >= 2 * window:
+                count += 1
+            index = end
+        index += 1
+    return count
+
+
 def pactl_list(env, what):
     return subprocess.run(["pactl", "list", what], env=env, capture_output=True, text=True).stdout
 
@@ -259,12 +373,16 @@ def sink_latency(env):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--resources", required=True)
+    target = parser.add_mutually_exclusive_group(required=True)
+    target.add_argument("--game", help="the desktop game")
+    target.add_argument("--page", help="a build-web folder: the browser page, in Chromium")
+    parser.add_argument("--resources", help="the desktop game's resources")
     parser.add_argument("--keys", type=int, default=24)
     parser.add_argument("--audio-buffer", type=int)
     parser.add_argument("--tile-seconds", type=float, default=0.75)
     args = parser.parse_args()
+    if args.game and not args.resources:
+        parser.error("--game needs --resources")
 
     folder = tempfile.mkdtemp(prefix="keystride-key-to-sound-")
     children = []
@@ -325,8 +443,25 @@ def measure(args, folder, start):
     if recorder.error:
         fail(recorder.error)
 
-    song = os.path.join(folder, "song.mid")
     tiles = 3 * (args.keys + 8)  # no star, so no change of speed, while keys are pressed
+    launch = open_page if args.page else open_game
+    target = launch(args, folder, env, start, tiles)
+    try:
+        play(args, folder, env, target, recorder, start)
+    finally:
+        target.game.stop()
+
+
+class Target:
+    """What is played: `game` answers `dump`, `window` names its window, `device()` tells (or
+    fails) that its sound goes to the server, `extra(state)` adds what it knows to the result."""
+
+    def __init__(self, game, window, device, extra):
+        self.game, self.window, self.device, self.extra = game, window, device, extra
+
+
+def open_game(args, folder, env, start, tiles):
+    song = os.path.join(folder, "song.mid")
     division = write_song(song, tiles, args.tile_seconds)
     data = os.path.join(folder, "data")
     os.mkdir(data)
@@ -335,25 +470,116 @@ def measure(args, folder, start):
     if args.audio_buffer:
         command += ["--audio-buffer", str(args.audio_buffer)]
     game_env = dict(env, SDL_AUDIODRIVER="pulseaudio")
-    game = Game(command, game_env, open(os.path.join(folder, "game.err"), "w"))
+    game = Game(command, game_env, os.path.join(folder, "game.err"))
+
+    def device():
+        with open(os.path.join(data, "keystride.log"), errors="replace") as f:
+            found = re.search(r"Audio: (\S+) output at .*", f.read())
+        if not found or found.group(1) != "pulseaudio":
+            fail("the game did not play on PulseAudio: " + (found.group(0) if found else
+                                                             "no device"))
+        return found.group(0)
+
+    def extra(state):
+        with open(os.path.join(folder, "game.err")) as f:
+            return {"gameWarnings": f.read().strip()}
+
+    return Target(game, "Keystride", device, extra)
+
+
+# The page plays a song of the catalogue it is served: the first one, free from the first start,
+# comes as the bench's own song in place of its own, at the catalogue's tile length.
+PAGE_SONG = ("New World Largo", "new_world_largo", 240)
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def free_port():
+    with socketlib.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def write_content(site, tiles, tile_seconds):
+    """The content server's tree: the bundled one, with the bench's song in place of the page's."""
+    content = os.path.join(site, "content")
+    os.makedirs(os.path.join(content, "songs"))
+    for name in ("config.json", "version.json", "newversion"):
+        os.symlink(os.path.join(ROOT, "content", name), os.path.join(content, name))
+    _, store_id, division = PAGE_SONG
+    write_song(os.path.join(content, "songs", store_id + ".mid"), tiles, tile_seconds, division)
+
+
+def open_page(args, folder, env, start, tiles):
+    # The page beside its content on one origin, served as scripts/test-web serves them.
+    site = os.path.join(folder, "site")
+    os.mkdir(site)
+    build = os.path.abspath(args.page)
+    for name in os.listdir(build):
+        if name.startswith("index.") or name in ("sw.js", "manifest.webmanifest", "fonts") or \
+                name.startswith("icon"):
+            os.symlink(os.path.join(build, name), os.path.join(site, name))
+    write_content(site, tiles, args.tile_seconds)
+    port = free_port()
+    start([os.path.join(ROOT, "scripts", "serve-web"), str(port)],
+          env=dict(env, KEYSTRIDE_WEB_BUILD_DIR=site), stderr=subprocess.DEVNULL)
+    origin = "http://127.0.0.1:%d" % port
+    wait_for(lambda: reachable(origin + "/"), 10, "the page's server did not start")
+
+    # A real window on the X server, so that the keys are stamped as the desktop game's are; the
+    # page's sound starts without a gesture, as the desktop game's does.
+    devtools = free_port()
+    query = {"content": origin + "/content"}
+    if args.audio_buffer:
+        query["audio-buffer"] = args.audio_buffer
+    profile = os.path.join(folder, "chromium")
+    start(["chromium", "--no-sandbox", "--user-data-dir=" + profile, "--no-first-run",
+           "--no-default-browser-check", "--password-store=basic",
+           "--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader",
+           "--enable-unsafe-swiftshader", "--window-position=0,0", "--window-size=540,960",
+           "--remote-debugging-port=%d" % devtools,
+           "--app=%s/index.html?%s" % (origin, urllib.parse.urlencode(query))],
+          env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "chromium.err"),
+                                                          "w"))
+    driver = os.path.join(ROOT, "bench", "page_driver.mjs")
+    game = Game(["node", "--experimental-websocket", driver, str(devtools), PAGE_SONG[0],
+                 PAGE_SONG[1]], env, os.path.join(folder, "driver.err"))
+
+    def device():
+        found = re.search(r'application\.name = "([^"]*)"', pactl_list(env, "sink-inputs"))
+        if not found or "Chromium" not in found.group(1):
+            fail("Chromium did not play on PulseAudio: " +
+                 (found.group(0) if found else "no stream"))
+        return "Chromium on PulseAudio"
+
+    def extra(state):
+        with open(os.path.join(folder, "driver.err")) as f:
+            return {"page": state.get("page", {}), "driverWarnings": f.read().strip()}
+
+    return Target(game, "Keystride", device, extra)
+
+
+def reachable(url):
     try:
-        play(args, folder, env, game, recorder, start)
-    finally:
-        game.stop()
+        urllib.request.urlopen(url, timeout=1).close()
+        return True
+    except OSError:
+        return False
 
 
-def play(args, folder, env, game, recorder, start):
-    wait_for(lambda: game.dump().get("run", {}).get("column", -1) >= 0, 30,
+def play(args, folder, env, target, recorder, start):
+    game = target.game
+    # A page loads and compiles its code first: its first answers may be slow.
+    wait_for(lambda: game.dump(timeout=30).get("run", {}).get("column", -1) >= 0, 60,
              "the board did not show its tiles")
-    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Keystride"], env=env,
-                            capture_output=True, text=True, timeout=10).stdout.split()
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             target.window], env=env, capture_output=True, text=True,
+                            timeout=10).stdout.split()
     if not window:
         fail("no window of the game")
     subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env, check=True,
                    timeout=10)
-    xev_out = open(os.path.join(folder, "xev.txt"), "w")
-    start(["stdbuf", "-oL", "xev", "-id", window[0], "-event", "keyboard"], env=env,
-          stdout=xev_out, stderr=subprocess.DEVNULL)
+    stamps = KeyStamps(env["DISPLAY"])
+    stamps.start()
     # One xdotool for every key: it runs each command as its line comes.
     xdotool = start(["xdotool", "-"], env=env, stdin=subprocess.PIPE,
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -384,31 +610,27 @@ def play(args, folder, env, game, recorder, start):
         time.sleep(max(0.0, due + random.uniform(0, frame) - now()))
         sent.append((COLUMN_KEYS[state["column"]], press(COLUMN_KEYS[state["column"]])))
     time.sleep(0.5)
-    state = game.dump().get("run", {})
-    if state.get("state") != "playing":
-        fail("the run ended while keys were pressed: %s" % json.dumps(state))
+    last = game.dump()
+    if last.get("run", {}).get("state") != "playing":
+        fail("the run ended while keys were pressed: %s" % json.dumps(last.get("run", {})))
     latency, configured, stream_buffer = sink_latency(env)
+    device = target.device()
     recorder.stopping = True
     recorder.join(5)
     if recorder.error:
         fail(recorder.error)
     time.sleep(0.2)
-    with open(os.path.join(folder, "xev.txt")) as f:
-        presses = [p for p in key_presses(f.read()) if p[0] != "space"]
+    stamps.stopping = True
+    stamps.join(5)
+    presses = [p for p in stamps.presses if p[0] != "space"]
     if len(presses) != len(sent):
-        fail("xev saw %d key presses of %d" % (len(presses), len(sent)))
-    with open(os.path.join(folder, "game.err")) as f:
-        complaints = f.read().strip()
-    with open(os.path.join(folder, "data", "keystride.log"), errors="replace") as f:
-        device = re.search(r"Audio: (\S+) output at .*", f.read())
-    if not device or device.group(1) != "pulseaudio":
-        fail("the game did not play on PulseAudio: " + (device.group(0) if device else "no device"))
+        fail("the X server saw %d key presses of %d" % (len(presses), len(sent)))
 
     samples = recorder.samples
     latencies, delivery = [], []
     for (key, written), (name, stamp) in zip(sent, presses):
         if key != name:
-            fail("xev saw %s where %s was pressed" % (name, key))
+            fail("the X server saw %s where %s was pressed" % (name, key))
         pressed = server_time(stamp, written)
         delivery.append((pressed - written) * 1000)
         zero = recorder.first_sample_time(pressed)
@@ -416,7 +638,7 @@ def play(args, folder, env, game, recorder, start):
         if index is None:
             fail("no note sounded within 250 ms of key %d" % (len(latencies) + 1))
         latencies.append((zero + index / RATE + latency - pressed) * 1000)
-    print(json.dumps({
+    print(json.dumps(dict({
         "keys": len(latencies),
         "medianMs": round(statistics.median(latencies), 2),
         "worstMs": round(max(latencies), 2),
@@ -426,10 +648,10 @@ def play(args, folder, env, game, recorder, start):
         "sinkConfiguredMs": round(configured * 1000, 2),
         "streamBufferMs": round(stream_buffer, 2),
         "xdotoolToServerMs": round(statistics.median(delivery), 2),
-        "device": device.group(0),
+        "dropouts": dropouts(samples),
+        "device": device,
         "load": float(open("/proc/loadavg").read().split()[0]),
-        "gameWarnings": complaints,
-    }))
+    }, **target.extra(last))))
 
 
 if __name__ == "__main__":
