@@ -9,7 +9,7 @@
 // worker's cache, a language font that could not be fetched arrives when the network is back
 // (the English texts showing until then), and each language's font is there when its home screen
 // shows.
-//   node --experimental-websocket tests/web/page_test.mjs URL OUT_DIR
+//   node tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -31,53 +31,64 @@ function fail(message) {
   throw new Error(message);
 }
 
+// Chromium with its DevTools protocol on the pipe it reads on fd 3 and writes on fd 4, one JSON
+// message per NUL-ended chunk: no WebSocket client is needed, so Debian's Node.js runs the test.
+// send(method, params, session) answers with the result; `sessions` routes each attached page's
+// messages to it.
 async function launchBrowser(profile) {
   const browser = spawn('chromium', [
-    '--headless=new', '--no-sandbox', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+    '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
     `--window-size=${kPhone.width},${kPhone.height}`, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--no-first-run', '--no-default-browser-check', 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
-  const endpoint = await new Promise((resolve, reject) => {
-    let text = '';
-    browser.stderr.on('data', (chunk) => {
-      text += chunk;
-      const found = text.match(/DevTools listening on (ws:\/\/\S+)/);
-      if (found) resolve(found[1]);
-    });
-    browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
+  ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  let said = '';
+  browser.stderr.on('data', (chunk) => { said += chunk; });
+  let nextId = 1;
+  const waiting = new Map();
+  const sessions = new Map();  // session id → its page's message handler
+  let unread = Buffer.alloc(0);
+  browser.stdio[4].on('data', (chunk) => {
+    unread = Buffer.concat([unread, chunk]);
+    for (let end; (end = unread.indexOf(0)) >= 0; unread = unread.subarray(end + 1)) {
+      const message = JSON.parse(unread.subarray(0, end).toString('utf8'));
+      if (message.id && waiting.has(message.id)) {
+        const { resolve, reject } = waiting.get(message.id);
+        waiting.delete(message.id);
+        if (message.error) reject(new Error(JSON.stringify(message.error)));
+        else resolve(message.result);
+      } else if (message.sessionId && sessions.has(message.sessionId)) {
+        sessions.get(message.sessionId)(message);
+      }
+    }
   });
-  return { browser, port: new URL(endpoint).port };
+  const exited = new Promise((resolve) => browser.on('exit', resolve));
+  exited.then(() => {
+    for (const { reject } of waiting.values()) reject(new Error('chromium exited: ' + said));
+  });
+  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    waiting.set(id, { resolve, reject });
+    browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+  });
+  return { browser, exited, send, sessions };
 }
 
 // One page's DevTools session: send(method, params) and the console messages it printed. The
 // browser's first tab, or a new one opened on `address`.
-async function openPage(port, address = null) {
-  const target = address
-    ? await (await fetch(`http://127.0.0.1:${port}/json/new?${address}`, { method: 'PUT' })).json()
-    : (await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()).find((t) => t.type === 'page');
-  const socket = new WebSocket(target.webSocketDebuggerUrl);
-  await new Promise((resolve) => socket.addEventListener('open', resolve));
-  let nextId = 1;
-  const waiting = new Map();
+async function openPage(connection, address = null) {
+  const targetId = address
+    ? (await connection.send('Target.createTarget', { url: address })).targetId
+    : (await connection.send('Target.getTargets')).targetInfos.find((t) => t.type === 'page').targetId;
+  const { sessionId } = await connection.send('Target.attachToTarget', { targetId, flatten: true });
   const console = [];
   const listeners = new Map();  // DevTools event name → its handler
-  socket.addEventListener('message', (event) => {
-    const message = JSON.parse(event.data);
+  connection.sessions.set(sessionId, (message) => {
     if (listeners.has(message.method)) listeners.get(message.method)(message.params);
-    if (message.id && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    } else if (message.method === 'Runtime.consoleAPICalled') {
+    if (message.method === 'Runtime.consoleAPICalled') {
       console.push(message.params.args.map((a) => a.value).join(' '));
     }
   });
-  const send = (method, params = {}) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    waiting.set(id, { resolve, reject });
-    socket.send(JSON.stringify({ id, method, params }));
-  });
+  const send = (method, params = {}) => connection.send(method, params, sessionId);
   const evaluate = async (expression) => {
     const result = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
     const thrown = result.exceptionDetails;
@@ -85,7 +96,11 @@ async function openPage(port, address = null) {
     return result.result.value;
   };
   const on = (method, handler) => listeners.set(method, handler);
-  return { send, evaluate, on, console, close: () => socket.close() };
+  const close = () => {
+    connection.sessions.delete(sessionId);
+    return connection.send('Target.detachFromTarget', { sessionId });
+  };
+  return { send, evaluate, on, console, close };
 }
 
 const probe = (page) => page.evaluate(
@@ -207,9 +222,9 @@ function fillsThePage(what, box) {
 
 async function main() {
   const profile = mkdtempSync(join(tmpdir(), 'keystride-chromium-'));
-  const { browser, port } = await launchBrowser(profile);
+  const connection = await launchBrowser(profile);
   try {
-    const page = await openPage(port);
+    const page = await openPage(connection);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.send('Network.enable');
@@ -301,7 +316,7 @@ async function main() {
 
     // A second tab of the site would overwrite the first one's progress: it says so and runs no
     // game.
-    const other = await openPage(port, url);
+    const other = await openPage(connection, url);
     let told = '';
     for (let i = 0; i < 100 && !told; ++i) {
       await sleep(100);
@@ -310,7 +325,7 @@ async function main() {
     if (!told.includes('already open in another tab')) fail(`a second tab said "${told}"`);
     if ((await probe(other)).screen) fail('a second tab started a game of its own');
     await screenshot(other, 'second-tab.png');
-    other.close();
+    await other.close();
     await page.send('Page.bringToFront');
 
     // With no network at all, the service worker's cache starts the game.
@@ -369,12 +384,10 @@ async function main() {
                                  wasmBytes: screen.wasm, boardFps: Number(fps.toFixed(1)), audioFrames,
                                  midiScore: midiRun.run.score, homeSecondsByLanguage: languages,
                                  fontBackSeconds }));
-    page.close();
+    await page.close();
   } finally {
-    await new Promise((resolve) => {
-      browser.on('exit', resolve);
-      browser.kill();
-    });
+    connection.browser.kill();
+    await connection.exited;
     // The browser's helpers may still be writing its profile for a moment after it exits.
     rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
