@@ -192,7 +192,8 @@ class Game:
                     return state
             left = end - now()
             if left <= 0 or self.process.poll() is not None:
-                self.fail("the game did not answer dump")
+                self.fail("the game did not answer dump within %g s (%d bytes unread)"
+                          % (timeout, len(self.pending)))
             if select.select([self.process.stdout], [], [], left)[0]:
                 chunk = os.read(self.process.stdout.fileno(), 65536)
                 if not chunk:
@@ -527,22 +528,17 @@ def open_page(args, folder, env, start, tiles):
 
     # A real window on the X server, so that the keys are stamped as the desktop game's are; the
     # page's sound starts without a gesture, as the desktop game's does.
-    devtools = free_port()
     query = {"content": origin + "/content"}
     if args.audio_buffer:
         query["audio-buffer"] = args.audio_buffer
-    profile = os.path.join(folder, "chromium")
-    start(["chromium", "--no-sandbox", "--user-data-dir=" + profile, "--no-first-run",
-           "--no-default-browser-check", "--password-store=basic",
-           "--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader",
-           "--enable-unsafe-swiftshader", "--window-position=0,0", "--window-size=540,960",
-           "--remote-debugging-port=%d" % devtools,
-           "--app=%s/index.html?%s" % (origin, urllib.parse.urlencode(query))],
-          env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "chromium.err"),
-                                                          "w"))
+    chromium = ["chromium", "--no-sandbox", "--user-data-dir=" + os.path.join(folder, "chromium"),
+                "--no-first-run", "--no-default-browser-check", "--password-store=basic",
+                "--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader",
+                "--enable-unsafe-swiftshader", "--window-position=0,0", "--window-size=540,960",
+                "--app=%s/index.html?%s" % (origin, urllib.parse.urlencode(query))]
     driver = os.path.join(ROOT, "bench", "page_driver.mjs")
-    game = Game(["node", "--experimental-websocket", driver, str(devtools), PAGE_SONG[0],
-                 PAGE_SONG[1]], env, os.path.join(folder, "driver.err"))
+    game = Game(["node", driver, PAGE_SONG[0], PAGE_SONG[1], os.path.join(folder, "chromium.err")]
+                + chromium, env, os.path.join(folder, "driver.err"))
 
     def device():
         found = re.search(r'application\.name = "([^"]*)"', pactl_list(env, "sink-inputs"))

@@ -1,52 +1,69 @@
-// The browser page as bench/key_to_sound.py drives the desktop game: attached to the page a
-// Chromium window already shows (through its DevTools port), it opens the song whose name it is
-// given from the home screen or the song list, and answers each "dump" line on its stdin with one
-// JSON line: the page probe's state (the screen, the run and its due column) and the page's sound
-// output (SDL's buffer, the audio context's rate and latencies).
+// The browser page as bench/key_to_sound.py drives the desktop game: it starts Chromium with the
+// command it is given (a window showing the page) and speaks to it over the DevTools pipe, opens
+// the song whose name it is given from the home screen or the song list, and answers each "dump"
+// line on its stdin with one JSON line: the page probe's state (the screen, the run and its due
+// column) and the page's sound output (SDL's buffer, the audio context's rate and latencies).
 // The page packages ready-made tiles for some songs of its catalogue; the bench serves a song of
 // its own under that song's address, so the packaged tiles are dropped from the page's memory
 // before the song opens and the page makes the tiles from the song it downloads.
-//   node --experimental-websocket bench/page_driver.mjs DEVTOOLS_PORT SONG_NAME STORE_ID
+//   node bench/page_driver.mjs SONG_NAME STORE_ID BROWSER_LOG CHROMIUM [ARGUMENT...]
 // The keys themselves are pressed from outside, on the X server; nothing here touches the timing.
+import { spawn } from 'node:child_process';
+import { openSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 
-const [port, songName, storeID] = process.argv.slice(2);
+const [songName, storeID, browserLog, ...command] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The page's DevTools session once it is open: send(method, params) and evaluate(expression).
-async function openSession() {
-  let socket = null;
-  for (let attempt = 0; !socket; ++attempt) {
-    try {
-      const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-      // The window's first target may still be a blank one the page replaces.
-      const page = targets.find((t) => t.type === 'page' && t.url.includes('index.html'));
-      if (page) socket = new WebSocket(page.webSocketDebuggerUrl);
-    } catch (error) {
-      if (attempt > 300) throw error;
-    }
-    if (!socket) await sleep(100);
-  }
-  await new Promise((resolve) => socket.addEventListener('open', resolve));
-  let nextId = 1;
-  const waiting = new Map();
-  socket.addEventListener('message', (event) => {
-    const message = JSON.parse(event.data);
-    if (!message.id || !waiting.has(message.id)) return;
+// Chromium reads the DevTools protocol on fd 3 and writes it on fd 4, one JSON message per
+// NUL-ended chunk, so no WebSocket client is needed.
+const log = openSync(browserLog, 'w');
+const browser = spawn(command[0], [...command.slice(1), '--remote-debugging-pipe'],
+                      { stdio: ['ignore', log, log, 'pipe', 'pipe'] });
+const stop = () => { browser.kill(); process.exit(0); };
+process.on('SIGTERM', stop);
+browser.on('exit', (code) => {
+  console.error(`page_driver: chromium exited (${code}); see ${browserLog}`);
+  process.exit(1);
+});
+let nextId = 1;
+const waiting = new Map();
+let unread = Buffer.alloc(0);
+browser.stdio[4].on('data', (chunk) => {
+  unread = Buffer.concat([unread, chunk]);
+  for (let end; (end = unread.indexOf(0)) >= 0; unread = unread.subarray(end + 1)) {
+    const message = JSON.parse(unread.subarray(0, end).toString('utf8'));
+    if (!message.id || !waiting.has(message.id)) continue;
     const { resolve, reject } = waiting.get(message.id);
     waiting.delete(message.id);
     if (message.error) reject(new Error(JSON.stringify(message.error)));
     else resolve(message.result);
-  });
-  const send = (method, params = {}) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    waiting.set(id, { resolve, reject });
-    socket.send(JSON.stringify({ id, method, params }));
-  });
-  // Undefined while the page has no context to answer in (it is still loading).
-  const evaluate = (expression) => send('Runtime.evaluate', { expression, returnByValue: true })
-    .then((result) => (result.exceptionDetails ? undefined : result.result.value), () => undefined);
-  return { send, evaluate };
+  }
+});
+const sendTo = (sessionId, method, params = {}) => new Promise((resolve, reject) => {
+  const id = nextId++;
+  waiting.set(id, { resolve, reject });
+  browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+});
+
+// The page's DevTools session once the window shows it: send(method, params) and
+// evaluate(expression).
+async function openSession() {
+  for (;;) {
+    const { targetInfos } = await sendTo(undefined, 'Target.getTargets');
+    // The window's first target may still be a blank one the page replaces.
+    const page = targetInfos.find((t) => t.type === 'page' && t.url.includes('index.html'));
+    if (page) {
+      const { sessionId } = await sendTo(undefined, 'Target.attachToTarget',
+                                         { targetId: page.targetId, flatten: true });
+      const send = (method, params) => sendTo(sessionId, method, params);
+      // Undefined while the page has no context to answer in (it is still loading).
+      const evaluate = (expression) => send('Runtime.evaluate', { expression, returnByValue: true })
+        .then((result) => (result.exceptionDetails ? undefined : result.result.value), () => undefined);
+      return { send, evaluate };
+    }
+    await sleep(100);
+  }
 }
 
 let session = null;
@@ -55,6 +72,7 @@ async function state() {
   const found = session && await session.evaluate(`(() => {
     if (typeof Module === 'undefined' || !Module.calledRun) return { screen: '' };
     const state = JSON.parse(Module.UTF8ToString(Module._keystride_page_probe()));
+    state.screen ??= '';  // the probe says {} until the game has started
     const audio = Module.SDL2?.audio, context = Module.SDL2?.audioContext;
     state.page = { bufferFrames: audio?.scriptProcessorNode?.bufferSize ?? 0,
                    sampleRate: context?.sampleRate ?? 0, contextState: context?.state ?? '',
@@ -72,10 +90,11 @@ const lines = createInterface({ input: process.stdin });
 let answering = Promise.resolve();
 lines.on('line', (line) => {
   if (line.trim() !== 'dump') return;
-  const answer = Promise.race([state(), sleep(1000).then(() => ({ screen: '' }))]);
+  const answer = Promise.race([state().catch(() => ({ screen: '' })),
+                               sleep(1000).then(() => ({ screen: '' }))]);
   answering = answering.then(async () => process.stdout.write(JSON.stringify(await answer) + '\n'));
 });
-lines.on('close', () => answering.then(() => process.exit(0)));
+lines.on('close', () => answering.then(stop));
 
 // A finger on a button, as a player taps it.
 async function tap(button) {
