@@ -7,8 +7,8 @@
 // from the content server the address names, the page came gzipped, the player's data survives
 // a reload, a second tab runs no game, a start with no network reaches home from the service
 // worker's cache, a language font that could not be fetched arrives when the network is back
-// (the English texts showing until then), and each language's font is there when its home screen
-// shows.
+// (the English texts showing until then), each language's font is there when its home screen
+// shows, and the page's sound buffer follows its audio-buffer parameter.
 //   node tests/web/page_test.mjs URL OUT_DIR
 // Prints the figures it measured as one JSON line; exits 1 naming the first failed check.
 import { spawn } from 'node:child_process';
@@ -143,9 +143,9 @@ async function key(page, code, key, keyCode) {
 
 // The home screen with its songs; the first start of a day's gift is put aside with Later.
 // `onHome` runs once the home screen is up, before anything is tapped.
-async function loadToHome(page, onHome = async () => {}) {
+async function loadToHome(page, onHome = async () => {}, address = url) {
   const started = Date.now();
-  await page.send('Page.navigate', { url });
+  await page.send('Page.navigate', { url: address });
   const deadline = started + 20 * 1000;
   let homeAt = 0;  // the home screen is up, whatever popup comes over it
   for (;;) {
@@ -378,6 +378,17 @@ async function main() {
     await screenshot(page, 'home-Japanese-font-arrived.png');
     await page.send('Fetch.disable');
     await page.send('Network.setBypassServiceWorker', { bypass: false });
+
+    // The page's sound buffer follows its audio-buffer parameter; a size the browser cannot take
+    // leaves the default, with a warning.
+    for (const [asked, wanted] of [['256', 256], ['300', audioFrames]]) {
+      await loadToHome(page, async () => {}, `${url}&audio-buffer=${asked}`);
+      const frames = await page.evaluate(`Module.SDL2.audio.scriptProcessorNode.bufferSize`);
+      if (frames !== wanted) fail(`audio-buffer=${asked} gave ${frames} frames, not ${wanted}`);
+    }
+    if (!page.console.some((line) => line.includes('audio-buffer takes a power of two'))) {
+      fail('audio-buffer=300 was taken without a warning');
+    }
 
     console.log(JSON.stringify({ homeSeconds: first.seconds, reloadHomeSeconds: second.seconds,
                                  offlineHomeSeconds: unplugged.seconds, backing: screen.backing,
