@@ -12,11 +12,12 @@ import { spawn } from 'node:child_process';
 import { openSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 
+import { devtoolsPipe } from '../tests/web/devtools_pipe.mjs';
+
 const [songName, storeID, browserLog, ...command] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Chromium reads the DevTools protocol on fd 3 and writes it on fd 4, one JSON message per
-// NUL-ended chunk, so no WebSocket client is needed.
+// Chromium with its DevTools protocol on a pipe (tests/web/devtools_pipe.mjs).
 const log = openSync(browserLog, 'w');
 const browser = spawn(command[0], [...command.slice(1), '--remote-debugging-pipe'],
                       { stdio: ['ignore', log, log, 'pipe', 'pipe'] });
@@ -26,37 +27,19 @@ browser.on('exit', (code) => {
   console.error(`page_driver: chromium exited (${code}); see ${browserLog}`);
   process.exit(1);
 });
-let nextId = 1;
-const waiting = new Map();
-let unread = Buffer.alloc(0);
-browser.stdio[4].on('data', (chunk) => {
-  unread = Buffer.concat([unread, chunk]);
-  for (let end; (end = unread.indexOf(0)) >= 0; unread = unread.subarray(end + 1)) {
-    const message = JSON.parse(unread.subarray(0, end).toString('utf8'));
-    if (!message.id || !waiting.has(message.id)) continue;
-    const { resolve, reject } = waiting.get(message.id);
-    waiting.delete(message.id);
-    if (message.error) reject(new Error(JSON.stringify(message.error)));
-    else resolve(message.result);
-  }
-});
-const sendTo = (sessionId, method, params = {}) => new Promise((resolve, reject) => {
-  const id = nextId++;
-  waiting.set(id, { resolve, reject });
-  browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-});
+const { send: sendTo } = devtoolsPipe(browser);
 
 // The page's DevTools session once the window shows it: send(method, params) and
 // evaluate(expression).
 async function openSession() {
   for (;;) {
-    const { targetInfos } = await sendTo(undefined, 'Target.getTargets');
+    const { targetInfos } = await sendTo('Target.getTargets');
     // The window's first target may still be a blank one the page replaces.
     const page = targetInfos.find((t) => t.type === 'page' && t.url.includes('index.html'));
     if (page) {
-      const { sessionId } = await sendTo(undefined, 'Target.attachToTarget',
+      const { sessionId } = await sendTo('Target.attachToTarget',
                                          { targetId: page.targetId, flatten: true });
-      const send = (method, params) => sendTo(sessionId, method, params);
+      const send = (method, params) => sendTo(method, params, sessionId);
       // Undefined while the page has no context to answer in (it is still loading).
       const evaluate = (expression) => send('Runtime.evaluate', { expression, returnByValue: true })
         .then((result) => (result.exceptionDetails ? undefined : result.result.value), () => undefined);

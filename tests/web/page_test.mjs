@@ -16,6 +16,8 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { devtoolsPipe } from './devtools_pipe.mjs';
+
 const [url, outDir] = process.argv.slice(2);
 const kHomeSeconds = 3;   // the goal for load to home on the loopback server
 const kMinFps = 55;       // a 60 Hz board, with room for the headless compositor's jitter
@@ -31,10 +33,7 @@ function fail(message) {
   throw new Error(message);
 }
 
-// Chromium with its DevTools protocol on the pipe it reads on fd 3 and writes on fd 4, one JSON
-// message per NUL-ended chunk: no WebSocket client is needed, so Debian's Node.js runs the test.
-// send(method, params, session) answers with the result; `sessions` routes each attached page's
-// messages to it.
+// Chromium with its DevTools protocol on a pipe (devtools_pipe.mjs).
 async function launchBrowser(profile) {
   const browser = spawn('chromium', [
     '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
@@ -43,34 +42,8 @@ async function launchBrowser(profile) {
   ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let said = '';
   browser.stderr.on('data', (chunk) => { said += chunk; });
-  let nextId = 1;
-  const waiting = new Map();
-  const sessions = new Map();  // session id → its page's message handler
-  let unread = Buffer.alloc(0);
-  browser.stdio[4].on('data', (chunk) => {
-    unread = Buffer.concat([unread, chunk]);
-    for (let end; (end = unread.indexOf(0)) >= 0; unread = unread.subarray(end + 1)) {
-      const message = JSON.parse(unread.subarray(0, end).toString('utf8'));
-      if (message.id && waiting.has(message.id)) {
-        const { resolve, reject } = waiting.get(message.id);
-        waiting.delete(message.id);
-        if (message.error) reject(new Error(JSON.stringify(message.error)));
-        else resolve(message.result);
-      } else if (message.sessionId && sessions.has(message.sessionId)) {
-        sessions.get(message.sessionId)(message);
-      }
-    }
-  });
   const exited = new Promise((resolve) => browser.on('exit', resolve));
-  exited.then(() => {
-    for (const { reject } of waiting.values()) reject(new Error('chromium exited: ' + said));
-  });
-  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    waiting.set(id, { resolve, reject });
-    browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-  });
-  return { browser, exited, send, sessions };
+  return { browser, exited, ...devtoolsPipe(browser, () => 'chromium exited: ' + said) };
 }
 
 // One page's DevTools session: send(method, params) and the console messages it printed. The
